@@ -1,0 +1,59 @@
+#include "cli/common.h"
+
+#include "core/cp1251.h"
+#include "core/refused.h"
+#include "core/random_source.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace varitask::cli {
+
+void add_draw_options(CLI::App &command, DrawOptions &options) {
+    command.add_option("--draws", options.draws, "scripted draws in [0, 1), comma-separated, used first");
+    command.add_option("--seed", options.seed, "seed of the random source (a seeded run repeats exactly)");
+}
+
+void apply_draw_options(const DrawOptions &options) {
+    RandomSource &source = random_source();
+    if (!options.seed.empty()) {
+        char *end = nullptr;
+        unsigned long long seed = std::strtoull(options.seed.c_str(), &end, 10);
+        if (*end != '\0')
+            throw Refused("--seed takes a whole number, not \"" + options.seed + "\"");
+        source.set_seed(seed);
+    }
+    if (!options.draws.empty()) {
+        std::vector<double> draws;
+        std::size_t start = 0;
+        while (start <= options.draws.size()) {
+            std::size_t comma = options.draws.find(',', start);
+            std::string item = options.draws.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            char *end = nullptr;
+            double value = std::strtod(item.c_str(), &end);
+            if (item.empty() || *end != '\0' || !(value >= 0.0 && value < 1.0))
+                throw Refused("--draws takes numbers in [0, 1) separated by commas; \"" + item + "\" is not one");
+            draws.push_back(value);
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        source.set_script(draws);
+    }
+}
+
+std::string arg_text(const std::string &utf8, const std::string &what) { return to_cp1251(utf8, what); }
+
+int run_command(const std::function<void()> &body) {
+    try {
+        body();
+    } catch (const Refused &refused) {
+        std::cerr << "varitask: " << refused.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+void print_line(const std::string &cp1251) { std::cout << to_utf8(cp1251) << '\n'; }
+
+} // namespace varitask::cli

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace varitask::cli {
+
+/// Options that every engine command shares: scripted draws and a seed for the random source.
+struct DrawOptions {
+    std::string draws; ///< "0.5,0.1,0.25"
+    std::string seed;
+};
+
+void add_draw_options(CLI::App &command, DrawOptions &options);
+
+/// Sets up the program's random source from the options; refused on a malformed list or seed.
+void apply_draw_options(const DrawOptions &options);
+
+/// A command-line argument (UTF-8) as windows-1251; refused when it has no such form.
+std::string arg_text(const std::string &utf8, const std::string &what);
+
+/// Runs a command's body: a refusal is printed to stderr and gives exit status 1.
+int run_command(const std::function<void()> &body);
+
+/// Prints a windows-1251 text as one UTF-8 line.
+void print_line(const std::string &cp1251);
+
+} // namespace varitask::cli

@@ -1,0 +1,19 @@
+#include "cli/eval_commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+int main(int argc, char **argv) {
+    CLI::App app{"Varitask: test variants from task blocks"};
+    app.set_version_flag("--version", std::string("varitask ") + VARITASK_VERSION);
+    int exit_code = 0;
+    varitask::cli::add_eval_commands(app, exit_code);
+    CLI11_PARSE(app, argc, argv);
+    if (argc == 1) {
+        // The window is not part of this build yet: show what the command line offers.
+        std::cout << app.help();
+        return 0;
+    }
+    return exit_code;
+}

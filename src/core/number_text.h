@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varitask {
+
+/// The signed-blank number form: a blank before a non-negative number, "-" before a negative
+/// one, no zero before the point (" .5"), 15 significant digits, trailing zeros dropped, an
+/// exponent form at 10^15 and above and below 10^-4 (" 1E+15", " 1E-05").
+std::string num_to_text(double x);
+
+/// The same form for a single-precision value: 7 significant digits, exponent at 10^7.
+std::string num_to_text(float x);
+
+/// Decimal points of a finished HTML text to decimal commas; sentence dots (before a blank or
+/// a tag) and image file names (".bmp") keep their dot.
+std::string tochka(std::string_view c);
+
+/// The leading run of the digits 0-9 of a text (empty when it does not start with one).
+std::string vir_ch(std::string_view x_ch);
+
+} // namespace varitask

@@ -1,0 +1,84 @@
+#include "tasks/project_file.h"
+
+#include "core/cp1251.h"
+#include "core/files.h"
+#include "core/number.h"
+#include "core/number_text.h"
+#include "core/refused.h"
+#include "tasks/field_reader.h"
+
+namespace varitask {
+namespace {
+
+const char *const line_end = "\r\n";
+
+/// A text field as written: in double quotes when the reader would otherwise cut or trim it.
+std::string field_text(const std::string &text, const std::string &what) {
+    if (text.find_first_of("\r\n") != std::string::npos)
+        throw Refused(what + " " + to_utf8(text) + " holds a line break, which a project file cannot keep");
+    bool needs_quotes = text.find(',') != std::string::npos ||
+                        (!text.empty() && (text[0] == ' ' || text[0] == '\t' || text[0] == '"'));
+    if (!needs_quotes)
+        return text;
+    if (text.find('"') != std::string::npos)
+        throw Refused(what + " " + to_utf8(text) +
+                      " holds a double quote together with a comma or a leading blank, which a project file cannot keep");
+    return "\"" + text + "\"";
+}
+
+/// A selection flag as a number printed to a text file: " 1 ", " 0 ".
+std::string flag_text(float value) { return num_to_text(value) + " "; }
+
+} // namespace
+
+std::string project_text(const ProgramState &s) {
+    std::string out = num_to_text(s.block_count) + line_end;
+    int count = static_cast<int>(s.block_count);
+    for (int i = 1; i <= count; ++i) {
+        out += field_text(s.block_paths[i], "the block path") + line_end;
+        for (int r = 0; r <= 15; ++r)
+            out += flag_text(s.block_selection[r][i]) + line_end;
+    }
+    out += field_text(s.form.Text6.caption, "the date text") + line_end;
+    out += std::string("end") + line_end;
+    return out;
+}
+
+void save_project(ProgramState &s) {
+    if (s.Text8.empty() || s.Text8 == "0" || s.Text8 == "1" || s.Text8 == "2")
+        throw Refused("no file name was given for the project");
+    write_file_atomically(fs_path(s.Text8), project_text(s));
+    s.Text8 = "0";
+}
+
+void open_project(ProgramState &s) {
+    if (s.Text4.empty())
+        throw Refused("no project file was chosen");
+    std::filesystem::path file = std::filesystem::absolute(fs_path(s.Text4));
+    FieldReader reader(file, FieldMode::project);
+    double count = text_to_number(reader.next_field("its block count"));
+    if (!(count >= 0 && count <= ProgramState::max_blocks) || count != static_cast<int>(count))
+        throw Refused(reader.name() + ": the project has " + num_to_text(count).substr(1) +
+                      " blocks; a project holds 0 to 10");
+
+    ProgramState opened = s;
+    opened.block_count = static_cast<float>(count);
+    for (int i = 1; i <= static_cast<int>(count); ++i) {
+        std::string block = "block " + std::to_string(i);
+        std::string path = reader.next_field("the path of " + block);
+        std::filesystem::path p = fs_path(path);
+        if (!path.empty() && p.is_relative())
+            path = path_text((file.parent_path() / p).lexically_normal());
+        opened.block_paths[i] = path;
+        for (int r = 0; r <= 15; ++r)
+            opened.block_selection[r][i] = static_cast<float>(
+                text_to_number(reader.next_field("selection row " + std::to_string(r) + " of " + block)));
+    }
+    opened.form.Text6.caption = reader.next_field("the date line");
+    opened.Text8 = "0";
+    opened.Text4.clear();
+    opened.form.Command3.enabled = true;
+    s = std::move(opened);
+}
+
+} // namespace varitask

@@ -1,0 +1,107 @@
+#include "core/cp1251.h"
+#include "core/operation.h"
+#include "core/state.h"
+
+#include <gtest/gtest.h>
+
+namespace varitask {
+namespace {
+
+TEST(ProgramState, ControlsStartWithTheirCaptions) {
+    ProgramState s;
+    EXPECT_EQ(s.form.caption, "VaritaskV2.0");
+    EXPECT_EQ(to_utf8(s.form.Check1[0].caption), "Задание1");
+    EXPECT_EQ(to_utf8(s.form.Check1[14].caption), "Задание15");
+    EXPECT_EQ(to_utf8(s.form.Command4.caption), "Дабавить выбранные задания в проект");
+    EXPECT_EQ(to_utf8(s.form.Command3.caption), "Генерировать варианты");
+    EXPECT_EQ(to_utf8(s.form.command3_tooltip), "Не забудь добавить задания в проект");
+    EXPECT_EQ(to_utf8(s.form.Text1.caption), "имя открытого файла в виде темы\r\n");
+    EXPECT_EQ(s.form.Text7.caption, "0");
+    EXPECT_EQ(s.nom_file, 1);
+    EXPECT_FALSE(s.form.Text5.enabled);
+    EXPECT_FALSE(s.form.Text5.visible);
+}
+
+TEST(ProgramState, StartUpDisablesTheTaskControls) {
+    ProgramState s;
+    s.form.Command3.enabled = s.form.Command2.enabled = true;
+    s.form.Check1[3].enabled = true;
+    s.n_vop = 4;
+    s.block_count = 3;
+    start_up(s, "22.12.2026");
+    EXPECT_FALSE(s.form.Command1.enabled || s.form.Command2.enabled || s.form.Command3.enabled ||
+                 s.form.Command4.enabled);
+    for (const Control &box : s.form.Check1)
+        EXPECT_FALSE(box.enabled);
+    EXPECT_TRUE(s.form.Command5.enabled && s.form.Command6.enabled && s.form.Check2.enabled);
+    EXPECT_EQ(s.form.Text6.caption, "22.12.2026");
+    EXPECT_EQ(s.form.html, "<body background='fon.JPG'>");
+    EXPECT_EQ(s.n_vop, 0);
+    EXPECT_EQ(s.block_count, 0);
+    EXPECT_EQ(s.nom_file, 1);
+}
+
+TEST(ProgramState, NewProjectResetsCountersButKeepsPaths) {
+    ProgramState s;
+    s.block_count = 2;
+    s.block_paths[1] = "a.zbk";
+    s.block_selection[3][1] = 1;
+    s.form.Text7.caption = " 3";
+    s.form.Text3.caption = "5";
+    s.n_pic = 7;
+    s.kl_new = 1;
+    s.nom_file = 6;
+    toggle_extra_panel(s);
+    new_project(s, "01.09.2026");
+    EXPECT_EQ(s.form.Text7.caption, "0");
+    EXPECT_EQ(s.form.Text3.caption, "0");
+    EXPECT_EQ(s.n_pic, 0);
+    EXPECT_EQ(s.kl_new, 0);
+    EXPECT_EQ(s.nom_file, 1);
+    EXPECT_EQ(s.block_count, 0);
+    EXPECT_EQ(s.kl_dop, 0);
+    EXPECT_FALSE(s.form.Check4.visible);
+    EXPECT_EQ(s.block_paths[1], "a.zbk");
+    EXPECT_EQ(s.block_selection[3][1], 1);
+}
+
+TEST(ProgramState, ExtraPanelTwiceIsAsBefore) {
+    ProgramState s;
+    Form1Controls before = s.form;
+    toggle_extra_panel(s);
+    EXPECT_EQ(s.form.window_height, before.window_height + 600);
+    EXPECT_EQ(s.form.command6_top, before.command6_top + 600);
+    EXPECT_TRUE(s.form.Text5.visible && s.form.Check4.visible && s.form.Shape6.visible && s.form.Shape7.visible);
+    EXPECT_EQ(s.form.command6_picture, 2);
+    toggle_extra_panel(s);
+    EXPECT_EQ(s.form.window_height, before.window_height);
+    EXPECT_EQ(s.form.command6_top, before.command6_top);
+    EXPECT_FALSE(s.form.Text5.visible);
+    EXPECT_EQ(s.form.command6_picture, 1);
+    EXPECT_EQ(s.kl_dop, 0);
+}
+
+TEST(ProgramState, SeriesCountFollowsCheck4) {
+    ProgramState s;
+    toggle_series_count(s);
+    EXPECT_TRUE(s.form.Check4.ticked);
+    EXPECT_TRUE(s.form.Text5.enabled);
+    toggle_series_count(s);
+    EXPECT_FALSE(s.form.Text5.enabled);
+}
+
+TEST(Operation, RefusalLeavesTheStateAsItWas) {
+    ProgramState s;
+    s.n_vop = 2;
+    std::string message = run_operation(s, [](ProgramState &w) {
+        w.n_vop = 9;
+        throw Refused("no");
+    });
+    EXPECT_EQ(message, "no");
+    EXPECT_EQ(s.n_vop, 2);
+    EXPECT_TRUE(run_operation(s, [](ProgramState &w) { w.n_vop = 3; }).empty());
+    EXPECT_EQ(s.n_vop, 3);
+}
+
+} // namespace
+} // namespace varitask
