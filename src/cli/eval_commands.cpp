@@ -52,6 +52,10 @@ void add_eval_commands(CLI::App &app, int &exit_code) {
             print_line(args->single ? num_to_text(static_cast<float>(value)) : num_to_text(value));
         });
     });
+
+    add_eval_engine(*eval, exit_code);
+    add_eval_fractions(*eval, exit_code);
+    add_eval_placeholders(*eval, exit_code);
 }
 
 } // namespace varitask::cli

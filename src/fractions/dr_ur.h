@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/services.h"
+#include "core/state.h"
+
+#include <string>
+
+namespace varitask {
+
+/// The fractional expression engine: draws the expression `a` (formula markup) with the letters
+/// replaced by values drawn from the parameter line `bz`, writes the picture and returns its HTML
+/// image tag (always ending in "'>"). In document mode (kl_pic = 1) the picture is
+/// ImageF/www N.bmp of the working folder and factor_table receives one row per element; in
+/// preview mode it is www_2.bmp. Refused for bad markup or a picture that cannot be written.
+std::string dr_ur(ProgramState &s, Services &services, const std::string &a, const std::string &bz);
+
+} // namespace varitask
