@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace varitask {
+
+/// The picture surface formula pictures are drawn on. Coordinates are twips (15 to a pixel),
+/// x to the right, y downwards, the origin at the top-left corner; whatever falls outside the
+/// canvas is lost. Text is "Times New Roman" bold italic in the size set last, black, with a
+/// transparent background; lines are black and one pixel wide.
+class Canvas {
+public:
+    static constexpr double width_twips = 10575;
+    static constexpr double height_twips = 1335;
+    static constexpr double twips_per_pixel = 15;
+
+    virtual ~Canvas() = default;
+
+    /// Clears everything drawn to white.
+    virtual void clear() = 0;
+
+    /// The size of the text printed from now on, in points.
+    virtual void set_font_size(double points) = 0;
+
+    /// Underlines the text printed from now on (the underlined "<" and ">").
+    virtual void set_underline(bool on) = 0;
+
+    /// Sets one white pixel at (x, y) and moves the text position there.
+    virtual void point(double x, double y) = 0;
+
+    /// Prints a windows-1251 text with the top-left corner of its line box at the text position.
+    virtual void print(const std::string &text) = 0;
+
+    /// A black line from (x1, y1) to (x2, y2).
+    virtual void line(double x1, double y1, double x2, double y2) = 0;
+
+    /// Writes the whole canvas as a BMP file; refused, naming the path, when it cannot be written.
+    virtual void save(const std::filesystem::path &path) = 0;
+
+    /// Writes the top-left part of the canvas, `width` by `height` twips, as a BMP file; where the
+    /// part reaches beyond the canvas it is white. Refused, naming the path, when it cannot be
+    /// written.
+    virtual void save_part(const std::filesystem::path &path, double width, double height) = 0;
+};
+
+/// The pixels a length in twips takes in a saved picture (to the nearest pixel).
+inline int twips_to_pixels(double twips) {
+    return static_cast<int>(std::lround(twips / Canvas::twips_per_pixel));
+}
+
+} // namespace varitask
