@@ -37,10 +37,11 @@ void complete_block_opening(ProgramState &s) {
     if (s.block_count >= ProgramState::max_blocks)
         throw Refused("the project already holds " + std::to_string(ProgramState::max_blocks) +
                       " blocks; " + to_utf8(s.Text4) + " is not opened");
-    BlockHeader header = read_block_header(fs_path(s.Text4));
+    std::filesystem::path block = std::filesystem::absolute(fs_path(s.Text4));
+    BlockHeader header = read_block_header(block);
     Form1Controls &f = s.form;
     s.block_count += 1;
-    s.block_paths[static_cast<int>(s.block_count)] = s.Text4;
+    s.block_paths[static_cast<int>(s.block_count)] = path_text(block.lexically_normal());
     f.Command2.enabled = true;
     f.Command4.enabled = true;
     f.Command1.enabled = false;
