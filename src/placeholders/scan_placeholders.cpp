@@ -1,0 +1,117 @@
+#include "placeholders/scan_placeholders.h"
+
+#include "core/number.h"
+#include "core/number_text.h"
+#include "placeholders/krok_value.h"
+#include "placeholders/positions.h"
+
+namespace varitask {
+namespace {
+
+using detail::Positions;
+
+bool is_operator(std::string_view cmd) {
+    return cmd == "/s" || cmd == "/v" || cmd == "/p" || cmd == "/d" || cmd == "/z";
+}
+
+bool is_command(std::string_view cmd) { return is_operator(cmd) || cmd == "/m"; }
+
+/// The commands of one chain, from the first command after the placeholder to the place where
+/// no command stands. `i` is the position of the first command's letter; on return it is where
+/// the chain stopped. Returns the last two characters read as a command.
+std::string run_chain(const ProgramState &s, const Positions &t, long &i, long close, KrokValue &krok) {
+    std::string cmd;
+    for (;;) {
+        cmd = std::string(t.sub(i - 1, 2));
+        std::string_view name = t.sub(i + 1, 2);
+        char index = t.at(i + 3);
+        if (cmd == "/m" && name != "} ") {
+            krok = magnitude(krok);
+            i += 2;
+        } else if (is_table_name(name)) {
+            if (is_operator(cmd))
+                krok = combine(krok, cmd[1], table_entry(s, name, index));
+            if (i + 4 == close)
+                break;
+            i += 5;
+        } else if (is_operator(cmd)) {
+            // A literal is the run of digits after the command letter; the "}" ends it too.
+            std::string literal = vir_ch(t.from(i + 1));
+            krok = combine(krok, cmd[1], KrokValue::literal(text_to_number(literal)));
+            i += static_cast<long>(literal.size()) + 2;
+        } else {
+            break;
+        }
+    }
+    return cmd;
+}
+
+} // namespace
+
+ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view text, ScanMode mode) {
+    const Positions t(text);
+    const long L = t.length();
+    const bool question = mode == ScanMode::question;
+    ScanResult result;
+    std::string &out = result.text;
+    KrokValue krok;
+    long i = 1;
+    while (i <= L - 2) {
+        bool pending = false;
+        // 1. A placeholder; its terminator now stands at i - 1.
+        if (is_table_name(t.sub(i, 2))) {
+            krok = table_entry(s, t.sub(i, 2), t.at(i + 2));
+            s.krok = krok.value();
+            i += 4;
+            pending = true;
+        } else if (question && t.at(i) == '^') {
+            // 2. Superscript shorthand. Not right after a placeholder: the character after a
+            // consumed blank is copied as it stands, as any other character there is.
+            out += "<sup>" + num_to_text(text_to_number(t.sub(i + 1, 1))) + "</sup>";
+            i += 2;
+        }
+        // 3. Simple reference: the blank is consumed.
+        if (pending && t.at(i - 1) == ' ') {
+            std::string number = krok.text();
+            if (question && i - 6 >= 1 && t.sub(i - 6, 2) == "r/")
+                number.erase(0, 1); // inside "{dr/": no sign position
+            out += number;
+            pending = false;
+        }
+        // 4. Command chain.
+        if (pending) {
+            const long start = i - 4;
+            const long close = t.find("}", i);
+            if (!is_command(t.sub(i - 1, 2))) {
+                // Neither a blank nor a command: the value, and the terminator is read again
+                // as text.
+                out += krok.text();
+                i -= 1;
+                continue;
+            }
+            if (close == 0) {
+                // A chain that is never closed stays as written.
+                out += t.sub(start, 3);
+                i -= 1;
+                continue;
+            }
+            std::string cmd = run_chain(s, t, i, close, krok);
+            if (cmd == "/m")
+                krok = magnitude(krok); // the chain ended with "/m}"
+            s.krok = krok.value();
+            out += krok.text();
+            i = close + 1;
+        }
+        // 5, 6.
+        t.copy(i, out);
+        ++i;
+    }
+    result.rest = std::string(t.from(i));
+    return result;
+}
+
+std::string scan_placeholders(ProgramState &s, std::string_view text, ScanMode mode) {
+    return scan_placeholders_with_rest(s, text, mode).text;
+}
+
+} // namespace varitask
