@@ -59,13 +59,17 @@ TEST(Multipliers, LettersAreDrawnOnceAndAppendedToCoefAs) {
 }
 
 TEST(Multipliers, AnEleventhMultiplierIsRefused) {
-    std::string ten;
-    for (int i = 0; i < 10; ++i)
-        ten += "+(x+1)";
-    EXPECT_EQ(multiplied(ten + "=0").mult.count, 10);
-    EXPECT_THROW(multiplied(ten + "+(x+1)=0"), Refused);
+    // Ten groups, five on each side, stay within the term tables.
+    const std::string ten = "(x+1)+(x+1)+(x+1)+(x+1)+(x+1)=(x+1)+(x+1)+(x+1)+(x+1)+(x+1)";
+    EXPECT_EQ(multiplied(ten).mult.count, 10);
+    try {
+        multiplied(ten + "+(x+1)");
+        ADD_FAILURE() << "not refused";
+    } catch (const Refused &refused) {
+        EXPECT_THAT(refused.what(), ::testing::HasSubstr("more than 10 group multipliers"));
+    }
     // Placeholder multipliers count too.
-    EXPECT_THROW(multiplied(ten + "+A01(x+1)=0"), Refused);
+    EXPECT_THROW(multiplied(ten + "+A01(x+1)"), Refused);
 }
 
 TEST(Placeholders, ReferToValuesDrawnInThisRun) {
