@@ -18,9 +18,15 @@ void run_kv_ur(benchmark::State &state, const char *tpl) {
         benchmark::DoNotOptimize(varitask::kv_ur(s, text, line));
 }
 
-void plain_quadratic(benchmark::State &state) { run_kv_ur(state, "ax^2+bx+c=0"); }
-void product_of_groups(benchmark::State &state) { run_kv_ur(state, "(ax+b)(cx+d)=ex^2"); }
-void squared_group_with_multiplier(benchmark::State &state) { run_kv_ur(state, "a(cx+d)^2+bx=e"); }
+void plain_quadratic(benchmark::State &state) {
+    run_kv_ur(state, "ax^2+bx+c=0");
+}
+void product_of_groups(benchmark::State &state) {
+    run_kv_ur(state, "(ax+b)(cx+d)=ex^2");
+}
+void squared_group_with_multiplier(benchmark::State &state) {
+    run_kv_ur(state, "a(cx+d)^2+bx=e");
+}
 
 } // namespace
 

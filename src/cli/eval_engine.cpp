@@ -24,10 +24,14 @@ struct KvUrArgs {
 void add_eval_engine(CLI::App &eval, int &exit_code) {
     auto args = std::make_shared<KvUrArgs>();
     CLI::App *command = eval.add_subcommand(
-        "kv_ur", "the expression template engine on one equation: text, normal form and coefficient tables as JSON");
-    command->add_option("--template", args->tpl, "the expression template, one equation (ax^2+bx+c=0)")->required();
+        "kv_ur",
+        "the expression template engine on one equation: text, normal form and coefficient tables as JSON");
+    command->add_option("--template", args->tpl, "the expression template, one equation (ax^2+bx+c=0)")
+        ->required();
     command->add_option("--params", args->params, "the parameter line (a=18;as=2;b=...;)")->required();
-    command->add_option("--mode", args->mode, "display mode: n writes the text, o leaves it to the question text")
+    command
+        ->add_option("--mode", args->mode,
+                     "display mode: n writes the text, o leaves it to the question text")
         ->check(CLI::IsMember({"n", "o"}));
     CLI::Option *tables = command->add_option(
         "--tables", args->tables,
@@ -43,7 +47,8 @@ void add_eval_engine(CLI::App &eval, int &exit_code) {
                 s.kl_new = 1;
             }
             apply_draw_options(args->draws);
-            std::string text = kv_ur(s, arg_text(args->tpl, "--template"), arg_text(args->params, "--params"));
+            std::string text =
+                kv_ur(s, arg_text(args->tpl, "--template"), arg_text(args->params, "--params"));
 
             nlohmann::json out;
             out["text"] = to_utf8(text);

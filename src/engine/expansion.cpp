@@ -50,8 +50,9 @@ private:
 
     [[noreturn]] void no_multiplier(int group) const {
         run_.refuse("the group " + std::to_string(group) +
-                    " has no multiplier: write a sign or a number directly before its \"(\" (a product "
-                    "takes two groups)");
+                    " has no multiplier: no sign, number or letter before its \"(\" was recognised (the "
+                    "group before it may hold a single character, as in (x), which hides the sign that "
+                    "follows; a product takes two groups)");
     }
 
     /// Second factor of a product: its lowest row multiplies the whole group by the first factor
@@ -64,11 +65,11 @@ private:
         double S = sum(t, g);
         const TermTables &terms = run_.terms;
         double B = sum(terms.of(0, left), h), D = sum(terms.of(1, left), h), F = sum(terms.of(2, left), h);
-        double M = 0;
+        double M = 0; // the product's multiplier; its power is not applied
         bool found = false;
-        for (int j = 1; j <= mult_rows; ++j) {
+        for (int j = 1; j <= run_.mult.count; ++j) {
             const MultRow &m = run_.mult.row[static_cast<std::size_t>(j)];
-            if (m.group == h && j <= run_.mult.count) {
+            if (m.group == h) {
                 M += static_cast<double>(m.value);
                 found = true;
             }

@@ -39,8 +39,8 @@ private:
     std::vector<int> opens_;
 };
 
-inline constexpr int term_rows = 10;  ///< rows of a term table
-inline constexpr int mult_rows = 10;  ///< rows of the multiplier table
+inline constexpr int term_rows = 10; ///< rows of a term table
+inline constexpr int mult_rows = 10; ///< rows of the multiplier table
 
 /// One term: its coefficient and where it stands (group, product partner, what ends the group).
 struct TermRow {
@@ -117,9 +117,17 @@ struct KvRun {
 KvRun start_run(const ProgramState &s, const std::string &template_text, const std::string &param_line);
 
 /// Characters the phases ask about.
-inline bool is_letter(char c) { return c >= 'a' && c <= 'g'; }
-inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
-inline bool is_number_char(char c) { return is_digit(c) || c == '.'; }
-inline bool is_one_of(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
+inline bool is_letter(char c) {
+    return c >= 'a' && c <= 'g';
+}
+inline bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool is_number_char(char c) {
+    return is_digit(c) || c == '.';
+}
+inline bool is_one_of(char c, std::string_view set) {
+    return c != '\0' && set.find(c) != std::string_view::npos;
+}
 
 } // namespace varitask::detail

@@ -7,7 +7,9 @@
 namespace varitask::detail {
 namespace {
 
-bool on_left(const KvRun &run, std::size_t p) { return run.tpl.on_left(p); }
+bool on_left(const KvRun &run, std::size_t p) {
+    return run.tpl.on_left(p);
+}
 
 /// The coefficient of the x^2 or x term whose "x" is at p, by the character before it; empty
 /// for a placeholder term, which the placeholder pass records.
@@ -97,7 +99,8 @@ void closing_scan(const WorkTemplate &tpl, std::size_t p, TermRow &row) {
 
 void sq_pass(KvRun &run) {
     const WorkTemplate &tpl = run.tpl;
-    for (std::size_t at = tpl.text().find("x^2"); at != std::string::npos; at = tpl.text().find("x^2", at + 1)) {
+    for (std::size_t at = tpl.text().find("x^2"); at != std::string::npos;
+         at = tpl.text().find("x^2", at + 1)) {
         std::size_t p = at + 1;
         if (tpl.at(p + 3) == '(') // ax^2( multiplies the group that follows
             continue;

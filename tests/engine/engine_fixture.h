@@ -15,8 +15,8 @@
 namespace varitask::detail {
 
 inline void PrintTo(const TermRow &r, std::ostream *os) {
-    *os << "{partner " << r.partner << ", value " << r.value << ", group " << r.group << ", closing " << r.closing
-        << "}";
+    *os << "{partner " << r.partner << ", value " << r.value << ", group " << r.group << ", closing "
+        << r.closing << "}";
 }
 
 inline void PrintTo(const MultRow &r, std::ostream *os) {

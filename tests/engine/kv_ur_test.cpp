@@ -23,7 +23,9 @@ protected:
 
 TEST_F(KvUr, DrawsFillTablesNormalFormAndText) {
     random_source().set_script({0.5, 0.1, 0.25});
-    std::string text = kv_ur(s, "ax^2+bx+c=0", "a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;fz=1;g=1;gs=1;gz=1;");
+    std::string text =
+        kv_ur(s, "ax^2+bx+c=0",
+              "a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;fz=1;g=1;gs=1;gz=1;");
     EXPECT_EQ(text, "  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  ");
     EXPECT_EQ(s.coef_A2[1], 11);
     EXPECT_EQ(s.coef_A1[1], -19);
@@ -142,7 +144,8 @@ TEST(Inequality, ShownSignReplacesTheEqualSignInModeN) {
     ProgramState s;
     s.display_mode = "n";
     random_source().set_script({0.5, 0.1, 0.25});
-    EXPECT_EQ(inequality(s, "ax^2+bx+c]0", fixed_param_line), "  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3<u>></u>0  ");
+    EXPECT_EQ(inequality(s, "ax^2+bx+c]0", fixed_param_line),
+              "  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3<u>></u>0  ");
     EXPECT_EQ(s.kof2, 11);
     EXPECT_EQ(s.kof0, 3);
     EXPECT_EQ(inequality(s, "2x-4[x", fixed_param_line), " 2<b>x</b>-4<u><</u><b>x</b>  ");

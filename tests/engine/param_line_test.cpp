@@ -3,8 +3,8 @@
 #include "core/random_source.h"
 #include "core/refused.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
@@ -25,7 +25,9 @@ std::set<double> steps(int first_tenths, int last_tenths, double scale) {
     return values;
 }
 
-std::set<double> whole(int first, int last) { return steps(first, last, 1.0); }
+std::set<double> whole(int first, int last) {
+    return steps(first, last, 1.0);
+}
 
 TEST(ParamLine, FixedLineReadsItsRanges) {
     LetterRanges r = read_param_line(fixed_param_line);
@@ -51,7 +53,7 @@ TEST(ParamLine, FixedLineDrawsReachEveryValueAndNothingElse) {
         char letter;
         std::set<double> values;
     } cases[] = {
-        {'a', whole(2, 19)},  {'b', whole(-20, -3)}, {'c', whole(1, 10)},         {'d', whole(-10, -1)},
+        {'a', whole(2, 19)},  {'b', whole(-20, -3)},       {'c', whole(1, 10)},        {'d', whole(-10, -1)},
         {'e', whole(-10, 9)}, {'f', steps(10, 709, 10.0)}, {'g', steps(10, 19, 10.0)},
     };
     random_source().set_seed(2024);
@@ -86,28 +88,32 @@ TEST(ParamLine, RangeEdgeCases) {
         float r;
         double value;
     } cases[] = {
-        {"width 0 gives the start", "a=0;as=7;b=0;bs=-3;c=0;cs=0;d=0;ds=0;e=0;es=0;f=0;fs=2.5;g=0;gs=0;", 'a', 0.9f, 7},
-        {"width 0, decimal letter", "a=0;as=7;b=0;bs=-3;c=0;cs=0;d=0;ds=0;e=0;es=0;f=0;fs=2.5;fz=1;g=0;gs=0;", 'f', 0.9f,
-         2.5},
-        {"negative width, r = 0 gives the start", "a=-3;as=5;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=0;fs=0;g=0;gs=0;",
-         'a', 0.0f, 5},
-        {"negative width, r > 0 floors down", "a=-3;as=5;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=0;fs=0;g=0;gs=0;", 'a',
-         0.01f, 4},
+        {"width 0 gives the start", "a=0;as=7;b=0;bs=-3;c=0;cs=0;d=0;ds=0;e=0;es=0;f=0;fs=2.5;g=0;gs=0;", 'a',
+         0.9f, 7},
+        {"width 0, decimal letter", "a=0;as=7;b=0;bs=-3;c=0;cs=0;d=0;ds=0;e=0;es=0;f=0;fs=2.5;fz=1;g=0;gs=0;",
+         'f', 0.9f, 2.5},
+        {"negative width, r = 0 gives the start",
+         "a=-3;as=5;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=0;fs=0;g=0;gs=0;", 'a', 0.0f, 5},
+        {"negative width, r > 0 floors down",
+         "a=-3;as=5;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=0;fs=0;g=0;gs=0;", 'a', 0.01f, 4},
         {"negative width, largest r", "a=-3;as=5;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=0;fs=0;g=0;gs=0;", 'a',
          largest_draw, 2},
-        {"start with a fraction", "a=4;as=0.5;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=0;fs=0;g=0;gs=0;", 'a', 0.5f, 2.5},
-        {"decimals cut, not rounded", "a=0;as=0;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=1;fs=1;fz=1;g=0;gs=0;", 'f', 0.99f,
-         1.9},
-        {"two decimals", "a=0;as=0;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=1;fs=1;fz=2;g=0;gs=0;", 'f', 0.999f, 1.99},
-        {"no fz: f is whole", "a=0;as=0;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=70;fs=1;g=1;gs=1;gz=1;", 'f', 0.999f, 70},
-        {"no fz: g= is the field after fs=", "a=0;as=0;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=70;fs=1;g=1;gs=1;gz=1;",
-         'g', 0.55f, 1.5},
-        {"values by the text-to-number rule", "a= 1 0;as=2abc;b=;bs=0;c=0;cs=0;d=0;ds=0;e=1E1;es=0;f=0;fs=0;g=0;gs=0;",
-         'a', 0.5f, 7},
-        {"an empty value reads 0", "a= 1 0;as=2abc;b=;bs=4;c=0;cs=0;d=0;ds=0;e=1E1;es=0;f=0;fs=0;g=0;gs=0;", 'b', 0.5f,
-         4},
-        {"an exponent belongs to the number", "a=0;as=0;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=1E1;es=0;f=0;fs=0;g=0;gs=0;", 'e',
-         0.55f, 5},
+        {"start with a fraction", "a=4;as=0.5;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=0;fs=0;g=0;gs=0;", 'a',
+         0.5f, 2.5},
+        {"decimals cut, not rounded", "a=0;as=0;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=1;fs=1;fz=1;g=0;gs=0;",
+         'f', 0.99f, 1.9},
+        {"two decimals", "a=0;as=0;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=1;fs=1;fz=2;g=0;gs=0;", 'f', 0.999f,
+         1.99},
+        {"no fz: f is whole", "a=0;as=0;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=70;fs=1;g=1;gs=1;gz=1;", 'f',
+         0.999f, 70},
+        {"no fz: g= is the field after fs=",
+         "a=0;as=0;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=0;es=0;f=70;fs=1;g=1;gs=1;gz=1;", 'g', 0.55f, 1.5},
+        {"values by the text-to-number rule",
+         "a= 1 0;as=2abc;b=;bs=0;c=0;cs=0;d=0;ds=0;e=1E1;es=0;f=0;fs=0;g=0;gs=0;", 'a', 0.5f, 7},
+        {"an empty value reads 0", "a= 1 0;as=2abc;b=;bs=4;c=0;cs=0;d=0;ds=0;e=1E1;es=0;f=0;fs=0;g=0;gs=0;",
+         'b', 0.5f, 4},
+        {"an exponent belongs to the number",
+         "a=0;as=0;b=0;bs=0;c=0;cs=0;d=0;ds=0;e=1E1;es=0;f=0;fs=0;g=0;gs=0;", 'e', 0.55f, 5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,11 +126,14 @@ TEST(ParamLine, MalformedLinesAreRefusedNamingTheKey) {
         const char *line;
         const char *key;
     } cases[] = {
-        {"a=18;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;g=1;gs=1;", "\"as=\""}, // a key missing
+        {"a=18;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;g=1;gs=1;",
+         "\"as=\""}, // a key missing
         {"as=2;a=18;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;g=1;gs=1;", "\"a=\""}, // order
-        {"a=18;;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;g=1;gs=1;", "\"as=\""}, // extra ";"
-        {"a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;g=1;gs=1", "\"gs=\""},   // last ";"
-        {"a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;g=1;gs=1;fz=1;", "\"fz=\""}, // fz late
+        {"a=18;;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;g=1;gs=1;",
+         "\"as=\""}, // extra ";"
+        {"a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;g=1;gs=1", "\"gs=\""}, // last ";"
+        {"a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;g=1;gs=1;fz=1;",
+         "\"fz=\""}, // fz late
         {"", "\"a=\""},
     };
     for (const auto &c : cases) {
