@@ -1,0 +1,36 @@
+#include "placeholders/x_text.h"
+
+#include "core/number_text.h"
+#include "fractions/dr_ur.h"
+#include "placeholders/formula_segments.h"
+#include "placeholders/otv_drob.h"
+#include "placeholders/scan_placeholders.h"
+
+namespace varitask {
+
+std::string x_text(ProgramState &s, Services &services, float zapret) {
+    if (s.display_mode != "o")
+        return "";
+    // The scanner does not visit the last characters (the "r>" of the closing "<br>"); they are
+    // put back as they stand.
+    ScanResult scanned = scan_placeholders_with_rest(s, s.Text2, ScanMode::question);
+    s.Text2 = scanned.text + scanned.rest;
+
+    std::string out = detail::replace_formula_segments(s.Text2, [&](const std::string &segment) {
+        std::string content = segment;
+        if (!content.empty() && content[0] == 'u') {
+            s.kl_upr = 2;
+            std::string fractions = content.substr(1);
+            content = otv_drob(s, services, fractions, zapret);
+        }
+        s.n_pic += 1;
+        s.kl_pic = zapret;
+        std::string img = dr_ur(s, services, content, s.param_line);
+        s.kl_pic = 0;
+        return img;
+    });
+    s.Text2 = tochka(out);
+    return " ";
+}
+
+} // namespace varitask
