@@ -35,7 +35,8 @@ struct TextArgs {
 void add_zalepa(CLI::App &eval, int &exit_code) {
     auto args = std::make_shared<ZalepaArgs>();
     CLI::App *command = eval.add_subcommand(
-        "zalepa", "instantiates the template of an x-flagged task: the text and the coefficient tables as JSON");
+        "zalepa",
+        "instantiates the template of an x-flagged task: the text and the coefficient tables as JSON");
     command->add_option("--template", args->tpl, "the expression template (ax^2+bx+c=0, A01/pA02} allowed)")
         ->required();
     command->add_option("--params", args->params, "the parameter line (a=18;as=2;b=...;)")->required();
@@ -57,17 +58,23 @@ void add_zalepa(CLI::App &eval, int &exit_code) {
 void add_text(CLI::App &eval, int &exit_code) {
     auto args = std::make_shared<TextArgs>();
     CLI::App *command = eval.add_subcommand(
-        "text", "the question text of a display-mode \"o\" task (or, with --answer, one answer option) with its "
-                "placeholders filled and formula segments drawn, as JSON");
-    command->add_option("--text", args->text,
-                        "the question text (ending in <br>), or the answer option (two characters after it)")
+        "text",
+        "the question text of a display-mode \"o\" task (or, with --answer, one answer option) with its "
+        "placeholders filled and formula segments drawn, as JSON");
+    command
+        ->add_option("--text", args->text,
+                     "the question text (ending in <br>), or the answer option (two characters after it)")
         ->required();
-    command->add_flag("--answer", args->answer, "an answer option (otv_drob) instead of a question text (x_text)");
+    command->add_flag("--answer", args->answer,
+                      "an answer option (otv_drob) instead of a question text (x_text)");
     command->add_option("--tables", args->tables, "the coefficient tables, 'A0=3,-2;A1=...;A2=...;As=...'");
     command->add_option("--params", args->params, "the parameter line for letters in formula segments");
-    command->add_flag("--document", args->document, "pictures as in a variant: ImageF/www N.bmp (else www_2.bmp)");
-    command->add_option("--n-pic", args->n_pic, "the picture counter before the first formula segment (default 0)");
-    command->add_option("--workdir", args->workdir, "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
+    command->add_flag("--document", args->document,
+                      "pictures as in a variant: ImageF/www N.bmp (else www_2.bmp)");
+    command->add_option("--n-pic", args->n_pic,
+                        "the picture counter before the first formula segment (default 0)");
+    command->add_option("--workdir", args->workdir,
+                        "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
     add_draw_options(*command, args->draws);
     command->callback([args, &exit_code] {
         exit_code = run_command([&] {

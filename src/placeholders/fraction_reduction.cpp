@@ -27,7 +27,8 @@ struct Run {
 Run read_run(const Positions &t, long first) {
     Run run;
     long i = first;
-    while (run.text.size() < 11 && t.inside(i) && std::string_view(" 1234567890-+").find(t.at(i)) != std::string_view::npos)
+    while (run.text.size() < 11 && t.inside(i) &&
+           std::string_view(" 1234567890-+").find(t.at(i)) != std::string_view::npos)
         run.text += t.at(i++);
     run.stop = t.at(i);
     run.last = i - 1;
@@ -101,8 +102,8 @@ std::string reduce_fractions(std::string text) {
         std::string head = std::string(t.sub(1, num_at + 7)) + num_text;
         if (d == 1 && den.stop == '}') {
             // The whole denominator reduced to 1: the short denominator.
-            text = head + std::string(t.sub(num.last + 1, den_at - 1 - num.last)) + std::string(short_denominator) +
-                   std::string(t.from(den.last + 1));
+            text = head + std::string(t.sub(num.last + 1, den_at - 1 - num.last)) +
+                   std::string(short_denominator) + std::string(t.from(den.last + 1));
             from = den_at + shift + 6;
         } else {
             // A denominator 1 before a letter keeps its segment: "{zn}{12/x}".

@@ -14,7 +14,9 @@ bool is_operator(std::string_view cmd) {
     return cmd == "/s" || cmd == "/v" || cmd == "/p" || cmd == "/d" || cmd == "/z";
 }
 
-bool is_command(std::string_view cmd) { return is_operator(cmd) || cmd == "/m"; }
+bool is_command(std::string_view cmd) {
+    return is_operator(cmd) || cmd == "/m";
+}
 
 /// The commands of one chain, from the first command after the placeholder to the place where
 /// no command stands. `i` is the position of the first command's letter; on return it is where

@@ -35,7 +35,8 @@ private:
     }
 
     /// The next entry of the role's table, or nothing beyond the 20th.
-    template <typename Entry> Entry *append(std::array<Entry, ProgramState::table_size + 1> &table, int &count) {
+    template <typename Entry>
+    Entry *append(std::array<Entry, ProgramState::table_size + 1> &table, int &count) {
         ++count;
         return count <= ProgramState::table_size ? &table[static_cast<std::size_t>(count)] : nullptr;
     }

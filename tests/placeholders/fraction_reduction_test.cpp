@@ -22,15 +22,15 @@ void expect_reduced(std::initializer_list<Case> cases) {
 TEST(FractionMode, ReducesByTheGreatestCommonDivisor) {
     expect_reduced({
         {"{ch}{12/12x}{zn}{12/18}{dr/=}", "{ch}{12/ 2x}{zn}{12/ 3}{dr/=}"},
-        {"{ch}{12/4}{zn}{12/2}{dr/-}", "{ch}{12/ 2}{zn}{1}{dr/-}"},        // denominator 1: the short form
-        {"{ch}{12/6}{zn}{12/-4}{dr/=}", "{ch}{12/ 3}{zn}{12/-2}{dr/=}"},   // each keeps its sign
+        {"{ch}{12/4}{zn}{12/2}{dr/-}", "{ch}{12/ 2}{zn}{1}{dr/-}"},      // denominator 1: the short form
+        {"{ch}{12/6}{zn}{12/-4}{dr/=}", "{ch}{12/ 3}{zn}{12/-2}{dr/=}"}, // each keeps its sign
         {"{ch}{12/-2}{zn}{12/4}{dr/=}", "{ch}{12/-1}{zn}{12/ 2}{dr/=}"},
         {"{ch}{12/-2x}{zn}{12/4}{dr/=}", "{ch}{12/-x}{zn}{12/ 2}{dr/=}"},
-        {"{ch}{12/x}{zn}{12/7}{dr/=}", "{ch}{12/x}{zn}{12/ 7}{dr/=}"},     // empty run: 1, written empty
+        {"{ch}{12/x}{zn}{12/7}{dr/=}", "{ch}{12/x}{zn}{12/ 7}{dr/=}"}, // empty run: 1, written empty
         {"{ch}{12/4}{zn}{12/6}{dr/=} ", "{ch}{12/ 2}{zn}{12/ 3}{dr/=} "},
         {"{ch}{12/ 6x}{zn}{12/-4}{dr/=} ", "{ch}{12/ 3x}{zn}{12/-2}{dr/=} "},
-        {"{ch}{12/00}{zn}{12/5}{dr/=}", "{ch}{12/1}{zn}{12/ 5}{dr/=}"},    // "00" reads 0 and counts as 1
-        {"{ch}{12/3}{zn}{12/5}{dr/=}", "{ch}{12/ 3}{zn}{12/ 5}{dr/=}"},    // nothing to reduce: number texts
+        {"{ch}{12/00}{zn}{12/5}{dr/=}", "{ch}{12/1}{zn}{12/ 5}{dr/=}"}, // "00" reads 0 and counts as 1
+        {"{ch}{12/3}{zn}{12/5}{dr/=}", "{ch}{12/ 3}{zn}{12/ 5}{dr/=}"}, // nothing to reduce: number texts
         {"{ch}{12/2}{zn}{12/4}{dr/+}{ch}{12/6}{zn}{12/9}{dr/=}",
          "{ch}{12/1}{zn}{12/ 2}{dr/+}{ch}{12/ 2}{zn}{12/ 3}{dr/=}"},
         {"{ch}{12/12345678900}{zn}{12/3}{dr/=}", "{ch}{12/ 4115226300}{zn}{1}{dr/=}"}, // eleven digits
@@ -55,12 +55,12 @@ TEST(FractionMode, LeavesWhatItCannotReduce) {
         {"{ch}{12/5}{zn}{1}{dr/=}", "{ch}{12/5}{zn}{1}{dr/=}"}, // already the short denominator
         {"{ch}{12/0}{zn}{1}{dr/=}", "{ch}{12/0}{zn}{1}{dr/=}"},
         {"x+1 = 2", "x+1 = 2"},
-        {"{ch}{14/4}{zn}{12/2}{dr/=}", "{ch}{14/4}{zn}{12/2}{dr/=}"},   // only size 12 numerators
+        {"{ch}{14/4}{zn}{12/2}{dr/=}", "{ch}{14/4}{zn}{12/2}{dr/=}"}, // only size 12 numerators
         // A numerator with no denominator marker after it ends the pass.
         {"{ch}{12/4}{dr/=}", "{ch}{12/4}{dr/=}"},
         {"{ch}{12/4}{zn}{12/2}{dr/+}{ch}{12/6}{dr/=}", "{ch}{12/ 2}{zn}{1}{dr/+}{ch}{12/6}{dr/=}"},
         {"{ch}{12/6", "{ch}{12/6"},
-        {"{ch}{12/6}{zn}{1", "{ch}{12/ 6}{zn}{1"},                        // a denominator cut short
+        {"{ch}{12/6}{zn}{1", "{ch}{12/ 6}{zn}{1"}, // a denominator cut short
     });
 }
 
@@ -77,8 +77,8 @@ TEST(FractionMode, LettersAfterADenominatorOfOneAndALoneMinus) {
 }
 
 TEST(FractionMode, RandomMarkupEndsAndKeepsTheTextBeforeTheFirstFraction) {
-    const char *pieces[] = {"{ch}{12/", "{zn}{12/", "{zn}{1", "}", "{dr/=}", "{dr/+}", "0", " 0", "4", "12",
-                            "-", "+", " ", "x", "{", "|", "  0  "};
+    const char *pieces[] = {"{ch}{12/", "{zn}{12/", "{zn}{1", "}", "{dr/=}", "{dr/+}", "0", " 0",   "4",
+                            "12",       "-",        "+",      " ", "x",      "{",      "|", "  0  "};
     std::mt19937 random(5);
     for (int round = 0; round < 3000; ++round) {
         std::string text;

@@ -28,13 +28,13 @@ TEST(KrokValue, CommandsWithoutARealValueGiveZero) {
         char command;
         KrokValue b;
     } cases[] = {
-        {KrokValue::double_(5), 'd', KrokValue()},                    // 5 / 0
-        {KrokValue::single(5), 'd', KrokValue()},                     // single 5 / 0
-        {KrokValue(), 'd', KrokValue()},                              // 0 / 0
-        {KrokValue(), 'z', KrokValue::double_(-2)},                   // 0 to a negative power
-        {KrokValue::double_(-3), 'z', KrokValue::single(2.3f)},       // negative base, fractional power
-        {KrokValue::double_(1e300), 'p', KrokValue::double_(1e300)},  // overflow
-        {KrokValue::single(3e38f), 'p', KrokValue::single(10)},       // single overflow
+        {KrokValue::double_(5), 'd', KrokValue()},                   // 5 / 0
+        {KrokValue::single(5), 'd', KrokValue()},                    // single 5 / 0
+        {KrokValue(), 'd', KrokValue()},                             // 0 / 0
+        {KrokValue(), 'z', KrokValue::double_(-2)},                  // 0 to a negative power
+        {KrokValue::double_(-3), 'z', KrokValue::single(2.3f)},      // negative base, fractional power
+        {KrokValue::double_(1e300), 'p', KrokValue::double_(1e300)}, // overflow
+        {KrokValue::single(3e38f), 'p', KrokValue::single(10)},      // single overflow
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(1, c.command) + " of " + c.a.text() + " and " + c.b.text());

@@ -12,7 +12,8 @@ class OtvDrob : public ::testing::Test {
 protected:
     OtvDrob() {
         s.display_mode = "o";
-        s.param_line = "a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;fz=1;g=1;gs=1;gz=1;";
+        s.param_line =
+            "a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;fz=1;g=1;gs=1;gz=1;";
         s.coef_A0[1] = 5;
         s.coef_A0[2] = 2.5;
         s.coef_A1[1] = -3;
@@ -38,13 +39,14 @@ TEST_F(OtvDrob, AnswerMode) {
         const char *option;
         const char *answer;
     } cases[] = {
-        {"x=A01 ;;", "x= 5; "},           // the last two characters are not copied; one blank added
+        {"x=A01 ;;", "x= 5; "}, // the last two characters are not copied; one blank added
         {"x^2##", "x<sup> 2</sup> "},
-        {"x^2 3 ##", "x<sup> 23</sup> "}, // three characters read as a number, blanks skipped
+        {"x^2 3 ##", "x<sup> 23</sup> "},    // three characters read as a number, blanks skipped
         {"x^2   +1##", "x<sup> 2</sup>+1 "}, // the fourth character is dropped
         {"x=A02 ;;", "x= 2,5; "},
         {"A01/sA11} и A11 ;;", " 2 и -3; "},
         {"##", " "},
+        {"a&b x^2 ;;", "a&b x<sup> 2</sup> "}, // an "&" with no " | " after it is text
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.option);

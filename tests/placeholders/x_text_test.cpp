@@ -1,6 +1,7 @@
 #include "placeholders/x_text.h"
 
 #include "core/cp1251.h"
+#include "core/refused.h"
 #include "recording_canvas.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ class XText : public ::testing::Test {
 protected:
     XText() {
         s.display_mode = "o";
-        s.param_line = "a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;fz=1;g=1;gs=1;gz=1;";
+        s.param_line =
+            "a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;fz=1;g=1;gs=1;gz=1;";
         s.coef_A0[1] = 6;
         s.coef_A0[2] = -4;
         s.coef_A0[3] = 2.5;
@@ -63,8 +65,7 @@ TEST_F(XText, FormulaSegmentsBecomePictures) {
     s.n_pic = 2;
     std::string text = cp("Решите &{ch}{12/x}{zn}{12/A01 }{dr/=}{ch}{12/3}{zn}{1}{dr/ } | и "
                           "&{ch}{12/1}{zn}{12/x}{dr/ } | .<br>");
-    EXPECT_EQ(run(text, 1),
-              cp("Решите <img src='ImageF/www 3.bmp'> и <img src='ImageF/www 4.bmp'> .<br>"));
+    EXPECT_EQ(run(text, 1), cp("Решите <img src='ImageF/www 3.bmp'> и <img src='ImageF/www 4.bmp'> .<br>"));
     EXPECT_EQ(s.n_pic, 4);
     EXPECT_EQ(s.kl_pic, 0);
     EXPECT_EQ((std::vector<std::string>{"x", " 6", "=", "3", "1", "x"}), out.canvas.printed);
@@ -89,6 +90,17 @@ TEST_F(XText, SegmentsBeginningWithUAreReduced) {
         EXPECT_EQ(run(c.text), "<img src='www_2.bmp'> <br>");
         EXPECT_EQ(out.canvas.printed, c.drawn);
         EXPECT_EQ(s.kl_upr, 0);
+    }
+}
+
+TEST_F(XText, AFormulaTheEngineCannotDrawIsRefused) {
+    s.Text2 = "x &{12/x}{zn}{1}{dr/=} | <br>";
+    try {
+        x_text(s, out.services, 0);
+        ADD_FAILURE() << "not refused";
+    } catch (const Refused &refused) {
+        EXPECT_NE(std::string(refused.what()).find("{12/x}{zn}{1}{dr/=} "), std::string::npos)
+            << refused.what();
     }
 }
 

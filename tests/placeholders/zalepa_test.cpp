@@ -11,7 +11,8 @@
 namespace varitask {
 namespace {
 
-constexpr const char *line = "a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;fz=1;g=1;gs=1;gz=1;";
+constexpr const char *line =
+    "a=18;as=2;b=18;bs=-20;c=10;cs=1;d=10;ds=-10;e=20;es=-10;f=70;fs=1;fz=1;g=1;gs=1;gz=1;";
 
 /// A line whose letters always take the given values (width 0).
 std::string fixed_values(double a, double b, double c, double d, double e, double f = 1, double g = 1) {
@@ -78,18 +79,18 @@ TEST(Zalepa, SignsAndRoles) {
         std::string params;
         const char *result;
     } cases[] = {
-        {"x^2+bx", fixed_values(1, 7, 1, 1, 1), "x^27x"},      // the "+" went with b
-        {"x^2+ bx", fixed_values(1, 7, 1, 1, 1), "x^2+7x"},    // here the blank went with b
+        {"x^2+bx", fixed_values(1, 7, 1, 1, 1), "x^27x"},   // the "+" went with b
+        {"x^2+ bx", fixed_values(1, 7, 1, 1, 1), "x^2+7x"}, // here the blank went with b
         {"x^2+ bx", fixed_values(1, -7, 1, 1, 1), "x^2-7x"},
         {"x^2-bx", fixed_values(1, -7, 1, 1, 1), "x^2-7x"},
         {"-a", fixed_values(5, 1, 1, 1, 1), "-5"},
         {"-e", fixed_values(1, 1, 1, 1, -4), "+4"},
         {"+e", fixed_values(1, 1, 1, 1, -4), "-4"},
-        {"x+ A01 =c", fixed_values(1, 1, -5, 1, 1), "x+-5=-5"}, // a blank keeps the pair apart
+        {"x+ A01 =c", fixed_values(1, 1, -5, 1, 1), "x+-5=-5"},  // a blank keeps the pair apart
         {"bx^2+x=0", fixed_values(1, -3, 1, 1, 1), "-3x^2+x=0"}, // b takes a leading blank
-        {"e x=0", fixed_values(1, 1, 1, 1, 4), "4x=0"},         // a constant that reads like an x term
-        {"ax^3+c=0", fixed_values(1, 1, 2, 1, 1), "ax^3+2=0"},  // no role: stays a letter
-        {"a^2+b^3=0", fixed_values(2, -3, 1, 1, 1), "4-27=0"},  // powers: no letter takes the sign
+        {"e x=0", fixed_values(1, 1, 1, 1, 4), "4x=0"},          // a constant that reads like an x term
+        {"ax^3+c=0", fixed_values(1, 1, 2, 1, 1), "ax^3+2=0"},   // no role: stays a letter
+        {"a^2+b^3=0", fixed_values(2, -3, 1, 1, 1), "4-27=0"},   // powers: no letter takes the sign
         {"d(x-1)+a=0", fixed_values(2, -3, 1, -4, 1), "-4(x-1)+2=0"},
         {"x + 3 - -2 = 0", fixed_values(1, 1, 1, 1, 1), "x+3--2=0"}, // no letters: blanks go, pairs merge
         {"x+-3=x--3", fixed_values(1, 1, 1, 1, 1), "x-3=x+3"},
@@ -118,24 +119,24 @@ TEST(Zalepa, TemplatePlaceholders) {
         const char *tpl;
         const char *result;
     } cases[] = {
-        {"c+ax+bx=A01/sA12/v3}", "5+2x-3x=-1"},    // 5 + -3 - 3
-        {"c+ax+bx=A01/s-3/pA12}", "5+2x-3x=2"},    // the literal ends the chain
-        {"c+ax+bx=A01/pA11/mA12}", "5+2x-3x=3"},   // "/m" takes |A12| and drops the rest
-        {"c+ax+bx=A12+1", "5+2x-3x=-3+1"},         // a simple reference keeps the next character
-        {"c+ax+bx=A01/dA02}", "5+2x-3x=0"},        // division by 0 gives 0
-        {"c+ax+bx=A01/p1.5}", "5+2x-3x=7.5"},      // a literal is a decimal number
+        {"c+ax+bx=A01/sA12/v3}", "5+2x-3x=-1"},  // 5 + -3 - 3
+        {"c+ax+bx=A01/s-3/pA12}", "5+2x-3x=2"},  // the literal ends the chain
+        {"c+ax+bx=A01/pA11/mA12}", "5+2x-3x=3"}, // "/m" takes |A12| and drops the rest
+        {"c+ax+bx=A12+1", "5+2x-3x=-3+1"},       // a simple reference keeps the next character
+        {"c+ax+bx=A01/dA02}", "5+2x-3x=0"},      // division by 0 gives 0
+        {"c+ax+bx=A01/p1.5}", "5+2x-3x=7.5"},    // a literal is a decimal number
         {"c+ax+bx=A01/s1E1}", "5+2x-3x=15"},
-        {"c+ax+bx=A01/s}", "5+2x-3x=5"},           // an empty literal is 0
-        {"c+ax+bx=A05", "5+2x-3x=0"},              // unfilled
+        {"c+ax+bx=A01/s}", "5+2x-3x=5"}, // an empty literal is 0
+        {"c+ax+bx=A05", "5+2x-3x=0"},    // unfilled
         {"c+ax+bx=A01/zA11}", "5+2x-3x=25"},
         {"c+ax+bx=As1", "5+2x-3x=0"},
-        {"c+ax=A01/dA11}", "5+2x=2.5"},            // "/d" is the command, not the letter d
+        {"c+ax=A01/dA11}", "5+2x=2.5"}, // "/d" is the command, not the letter d
         // Outside the notation: left as written, later placeholders still filled.
-        {"c=A01/s2+A01", "5=A01/s2+5"},            // never closed
-        {"c=A01/qA01}+A01", "5=A01/qA01}+5"},      // no such command
-        {"c=A01/m3}+A01", "5=A01/m3}+5"},          // "/m" takes a table reference only
+        {"c=A01/s2+A01", "5=A01/s2+5"},               // never closed
+        {"c=A01/qA01}+A01", "5=A01/qA01}+5"},         // no such command
+        {"c=A01/m3}+A01", "5=A01/m3}+5"},             // "/m" takes a table reference only
         {"c=A01/sA01xA01}+A01", "5=A01/sA01xA01}+5"}, // an element that does not start with "/"
-        {"c=A01/sA0}", "5=5"},                     // "A0" before "}" is a literal that reads 0
+        {"c=A01/sA0}", "5=5"},                        // "A0" before "}" is a literal that reads 0
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tpl);
@@ -182,8 +183,9 @@ TEST(Zalepa, MalformedParameterLineIsRefusedAndChangesNothing) {
 }
 
 TEST(Zalepa, RandomTemplatesEnd) {
-    const char *pieces[] = {"a", "b", "c", "d", "e", "f", "g", "x", "x^2", "^", "^3", "(", ")", "+", "-", " ", "=",
-                            "A0", "A1", "As", "A", "1", "2", "/s", "/d", "/m", "/", "}", "|", "-3", ".5"};
+    const char *pieces[] = {"a", "b",  "c",  "d",  "e", "f", "g",  "x",  "x^2", "^", "^3",
+                            "(", ")",  "+",  "-",  " ", "=", "A0", "A1", "As",  "A", "1",
+                            "2", "/s", "/d", "/m", "/", "}", "|",  "-3", ".5"};
     std::mt19937 random(71);
     for (int round = 0; round < 2000; ++round) {
         std::string tpl;
