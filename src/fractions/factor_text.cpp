@@ -1,5 +1,7 @@
 #include "fractions/factor_text.h"
 
+#include "fractions/markup.h"
+
 namespace varitask {
 namespace {
 
@@ -7,15 +9,26 @@ bool starts_at(std::string_view text, std::size_t i, std::string_view what) {
     return text.substr(i, what.size()) == what;
 }
 
-/// True when the "(" right after the first "{12/" and the ")" right before the first "}" are one
+/// The length of the size opener ("{12/", "{10.5/") at i, 0 when there is none.
+std::size_t opener_at(std::string_view text, std::size_t i) {
+    if (text[i] != '{')
+        return 0;
+    std::size_t slash = text.find('/', i);
+    if (slash == std::string_view::npos || !is_point_size(text.substr(i + 1, slash - i - 1)))
+        return 0;
+    return slash + 1 - i;
+}
+
+/// True when the "(" right after the first opener and the ")" right before the first "}" are one
 /// pair, and nothing but blanks follows that "}": "{12/(x+ 5)}" is the group x+5 as a whole,
 /// while "{12/(x+1)(x-2)}" and "{12/(x+1)}{s/2}" keep their parentheses.
-bool enclosed_whole(std::string_view text) {
+bool enclosed_whole(std::string_view text, std::size_t open) {
     std::size_t close = text.find('}');
-    if (!starts_at(text, 0, "{12/(") || close == std::string_view::npos || close < 6 || text[close - 1] != ')')
+    if (open == 0 || text.size() <= open || text[open] != '(' || close == std::string_view::npos ||
+        close < open + 2 || text[close - 1] != ')')
         return false;
     int depth = 0;
-    for (std::size_t i = 4; i < close; ++i) {
+    for (std::size_t i = open; i < close; ++i) {
         depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
         if (depth == 0 && i != close - 1)
             return false;
@@ -26,12 +39,13 @@ bool enclosed_whole(std::string_view text) {
 } // namespace
 
 std::string plain_text(std::string_view text, std::string &root_kind, bool is_denominator) {
-    bool drop_parentheses = enclosed_whole(text);
+    std::size_t first_open = text.empty() ? 0 : opener_at(text, 0);
+    bool drop_parentheses = enclosed_whole(text, first_open);
     std::size_t first_close = text.find('}');
     std::string plain;
     for (std::size_t i = 0; i < text.size();) {
-        if (starts_at(text, i, "{12/")) {
-            i += 4;
+        if (std::size_t opener = opener_at(text, i)) {
+            i += opener;
         } else if (starts_at(text, i, "sq/")) {
             i += 3;
             if (!is_denominator)
@@ -43,7 +57,7 @@ std::string plain_text(std::string_view text, std::string &root_kind, bool is_de
             plain += '^';
         } else if (text[i] == ' ' || text[i] == '}') {
             ++i;
-        } else if (drop_parentheses && (i == 4 || i + 1 == first_close)) {
+        } else if (drop_parentheses && (i == first_open || i + 1 == first_close)) {
             ++i; // the outer "(" and ")"
         } else {
             plain += text[i++];

@@ -67,6 +67,20 @@ Marker read_marker(std::string_view marker, char after_marker) {
     return {std::string(marker), false};
 }
 
+namespace {
+
+/// The points of a size text, 0 when it is not a size.
+double point_size(std::string_view size) {
+    std::string digits(size);
+    digits.erase(std::remove(digits.begin(), digits.end(), ' '), digits.end());
+    double points = text_to_number(digits);
+    return is_number_text(digits) && points > 0 && points <= largest_size ? points : 0;
+}
+
+} // namespace
+
+bool is_point_size(std::string_view size) { return point_size(size) > 0; }
+
 std::vector<Segment> read_segments(std::string_view line, const std::string &where) {
     std::vector<Segment> segments;
     std::size_t cursor = 0;
@@ -86,17 +100,12 @@ std::vector<Segment> read_segments(std::string_view line, const std::string &whe
         std::string_view size = line.substr(open + 1, slash - open - 1);
         Segment segment;
         segment.text = std::string(line.substr(slash + 1, close - slash - 1));
-        if (size == "s") {
-            segment.smaller = true;
-        } else {
-            std::string digits(size);
-            digits.erase(std::remove(digits.begin(), digits.end(), ' '), digits.end());
-            segment.size = text_to_number(digits);
-            if (!is_number_text(digits) || !(segment.size > 0 && segment.size <= largest_size))
-                throw Refused(where + " has the size " + quoted(size) +
-                              ", which is neither \"s\" nor a number of points (above 0, at most 1000), in " +
-                              quoted(line.substr(open, close + 1 - open)));
-        }
+        segment.smaller = size == "s";
+        segment.size = segment.smaller ? 0 : point_size(size);
+        if (!segment.smaller && segment.size == 0)
+            throw Refused(where + " has the size " + quoted(size) +
+                          ", which is neither \"s\" nor a number of points (above 0, at most 1000), in " +
+                          quoted(line.substr(open, close + 1 - open)));
         segments.push_back(segment);
         cursor = close + 1;
     }

@@ -39,6 +39,9 @@ struct Segment {
     std::string text;
 };
 
+/// True when a segment's size text is a number of points (blanks aside), above 0 and at most 1000.
+bool is_point_size(std::string_view size);
+
 /// The segments of a numerator or denominator; characters between segments are ignored. Refused,
 /// naming `where`, for a segment without "/" or "}", a "/" or "}" outside a segment, and a size
 /// that is neither "s" nor a number of points.

@@ -87,13 +87,23 @@ TEST_F(DrUr, ForbiddenValueIsWhereTheDenominatorVanishes) {
     } cases[] = {
         {"{1}", " z", "1"},          {"{12/x}", " 0", "x"},         {"{12/x-3}", " 3", "x-3"},
         {"{12/2x+1}", "-.5", "2x+1"}, {"{12/x^2-4}", " z", "x^2-4"}, {"{12/x-a}", " 3", "x-3"},
-        {"{12/x}{s/2}{12/+x}", " 0", "x^2+x"},
+        {"{12/x}{s/2}{12/+x}", " 0", "x^2+x"}, {"{14/x-2}", " 2", "x-2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.denominator);
         document(std::string("{ch}{12/1}{zn}") + c.denominator + "{dr/=}");
         expect_row(1, c.forbidden_x, "1", c.text, "");
     }
+}
+
+TEST_F(DrUr, AFractionOfAnySizeTakesTwoLines) {
+    preview("{ch}{14/x}{zn}{14/2}{dr/=}");
+    auto texts = canvas.visible_texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].y, 50); // the numerator on the canvas, not above it
+    EXPECT_EQ(texts[1].y, 470);
+    EXPECT_EQ(texts[2].y, 230);
+    expect_picture(200 + 114.8 + 250 + 200, 890);
 }
 
 TEST_F(DrUr, LetterEInADenominatorGoesToTheFactorsEngine) {

@@ -15,7 +15,10 @@ TEST(PlainText, MarkupBlanksAndOuterParenthesesGo) {
         {"{12/(x+ 5)}", "x+5"},
         {"{12/2}{12/(x+1)}", "2(x+1)"}, // the "(" is not the fifth character
         {"{12/x}{s/2}", "x^2"},
-        {"{14/x}", "{14/x"}, // only the opener of size 12 goes
+        {"{14/x}", "x"},      // openers of every size go
+        {"{10.5/(x+1)}", "x+1"},
+        {"{14/x}{12/+1}", "x+1"},
+        {"{x/2}", "{x/2"},    // not a size: stays
         {"{12/x- 3}", "x-3"},
         {"{12/sq/x+ 3\\}", "x+3\\"}, // the backslash stays
         {"{12/(x+1)(x-2)}", "(x+1)(x-2)"}, // two groups keep their parentheses
