@@ -1,5 +1,6 @@
 #include "placeholders/formula_segments.h"
 
+#include "fractions/dr_ur.h"
 #include "placeholders/positions.h"
 
 namespace varitask::detail {
@@ -19,6 +20,28 @@ std::string replace_formula_segments(std::string text,
         t.copy(i, out);
     }
     return out;
+}
+
+std::string segment_picture(ProgramState &s, Services &services, const std::string &content, float zapret) {
+    auto coef_A2 = s.coef_A2, coef_A1 = s.coef_A1, coef_A0 = s.coef_A0;
+    auto coef_As = s.coef_As;
+    auto factor_table = s.factor_table;
+    double kof2 = s.kof2, kof1 = s.kof1, kof0 = s.kof0;
+
+    s.n_pic += 1;
+    s.kl_pic = zapret;
+    std::string img = dr_ur(s, services, content, s.param_line);
+    s.kl_pic = 0;
+
+    s.coef_A2 = coef_A2;
+    s.coef_A1 = coef_A1;
+    s.coef_A0 = coef_A0;
+    s.coef_As = coef_As;
+    s.factor_table = factor_table;
+    s.kof2 = kof2;
+    s.kof1 = kof1;
+    s.kof0 = kof0;
+    return img;
 }
 
 } // namespace varitask::detail

@@ -2,7 +2,6 @@
 
 #include "core/number.h"
 #include "core/number_text.h"
-#include "fractions/dr_ur.h"
 #include "placeholders/formula_segments.h"
 #include "placeholders/fraction_reduction.h"
 #include "placeholders/positions.h"
@@ -39,10 +38,7 @@ std::string otv_drob(ProgramState &s, Services &services, std::string &otv_x, fl
     otv_x = scan_placeholders(s, otv_x, ScanMode::answer);
     otv_x = answer_superscripts(otv_x) + " ";
     std::string out = detail::replace_formula_segments(otv_x, [&](const std::string &content) {
-        s.n_pic += 1;
-        s.kl_pic = zapret;
-        std::string img = dr_ur(s, services, content, s.param_line);
-        s.kl_pic = 0;
+        std::string img = detail::segment_picture(s, services, content, zapret);
         if (!img.empty() && img.back() == '>')
             img.pop_back();
         return img + " align='absmiddle'>";

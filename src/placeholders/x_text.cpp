@@ -1,7 +1,6 @@
 #include "placeholders/x_text.h"
 
 #include "core/number_text.h"
-#include "fractions/dr_ur.h"
 #include "placeholders/formula_segments.h"
 #include "placeholders/otv_drob.h"
 #include "placeholders/scan_placeholders.h"
@@ -23,11 +22,7 @@ std::string x_text(ProgramState &s, Services &services, float zapret) {
             std::string fractions = content.substr(1);
             content = otv_drob(s, services, fractions, zapret);
         }
-        s.n_pic += 1;
-        s.kl_pic = zapret;
-        std::string img = dr_ur(s, services, content, s.param_line);
-        s.kl_pic = 0;
-        return img;
+        return detail::segment_picture(s, services, content, zapret);
     });
     s.Text2 = tochka(out);
     return " ";

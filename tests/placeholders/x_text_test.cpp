@@ -93,6 +93,22 @@ TEST_F(XText, SegmentsBeginningWithUAreReduced) {
     }
 }
 
+TEST_F(XText, PicturesLeaveTheTaskValuesAsTheyWere) {
+    // In a variant the engine draws in document mode and solves each denominator; the answer
+    // options, written next, still read this task's tables.
+    s.kof2 = 1;
+    s.factor_table[1][1] = "x-3";
+    ProgramState before = s;
+    run("&{ch}{12/A01 }{zn}{12/x+c}{dr/=}{ch}{12/2}{zn}{1}{dr/ } | <br>", 1);
+    EXPECT_EQ(s.coef_A0, before.coef_A0);
+    EXPECT_EQ(s.coef_A1, before.coef_A1);
+    EXPECT_EQ(s.coef_A2, before.coef_A2);
+    EXPECT_EQ(s.coef_As, before.coef_As);
+    EXPECT_EQ(s.factor_table, before.factor_table);
+    EXPECT_EQ(s.kof2, 1);
+    EXPECT_EQ(s.n_pic, before.n_pic + 1);
+}
+
 TEST_F(XText, AFormulaTheEngineCannotDrawIsRefused) {
     s.Text2 = "x &{12/x}{zn}{1}{dr/=} | <br>";
     try {
