@@ -4,6 +4,11 @@
 
 #include <QGuiApplication>
 
+#include <cerrno>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace varitask {
 
 void ensure_gui_application() {
@@ -15,6 +20,15 @@ void ensure_gui_application() {
     // Nothing is ever shown from here, so no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without a runtime folder Qt warns on every start; give it the private one it would pick.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        std::string runtime = "/tmp/runtime-" + std::to_string(::getuid());
+        if (::mkdir(runtime.c_str(), 0700) == 0 || errno == EEXIST) {
+            struct stat info {};
+            if (::stat(runtime.c_str(), &info) == 0 && info.st_uid == ::getuid() && (info.st_mode & 077) == 0)
+                qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+        }
+    }
     static int argc = 1;
     static char name[] = "varitask";
     static char *argv[] = {name, nullptr};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace varitask {
 namespace {
@@ -18,7 +19,10 @@ constexpr const char *any_line = "a=1;as=3;b=1;bs=-5;c=1;cs=1;d=1;ds=-2;e=1;es=1
 class Pixels : public ::testing::Test {
 protected:
     void SetUp() override {
-        workdir = std::filesystem::temp_directory_path() / "varitask-fractions-pixels";
+        // Each test runs in a process of its own, maybe at the same time as the others.
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        workdir = std::filesystem::temp_directory_path() /
+                  ("varitask-fractions-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(workdir);
         std::filesystem::create_directories(workdir / "ImageF");
         services.canvas = &canvas;
