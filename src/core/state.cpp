@@ -50,6 +50,19 @@ ProgramState::ProgramState() {
     f.Shape7 = caption("", true, false);
     f.shape6_width = 4215;
     f.shape7_width = 0;
+    f.frame_tasks = caption("Задания");
+    f.frame_added = caption("Добавленые задания");
+    f.frame_answers = caption("Ответы");
+    f.menu_file = cp("Файл");
+    f.menu_open_block = cp("Открыть блок заданий");
+    f.menu_project = cp("Проект");
+    f.menu_new_project = cp("Новый проект");
+    f.menu_save_project = cp("Сохранить проект заданий");
+    f.menu_open_project = cp("Открыть проект заданий");
+    f.menu_exit = "Exit";
+    f.menu_help = cp("Помощь");
+    f.menu_about = cp("О программе");
+    f.menu_help_page = cp("Справка");
     f.html = start_page;
 }
 

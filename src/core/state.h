@@ -36,6 +36,12 @@ struct Form1Controls {
     Control Text5, Check4;           ///< series count and "Автоматическое управление"
     Control Shape6, Shape7;          ///< progress bar background and fill
     int shape6_width = 0, shape7_width = 0; ///< twips
+    Control frame_tasks;             ///< frame "Задания" around Check2, Check3
+    Control frame_added;             ///< frame "Добавленые задания" around Text7
+    Control frame_answers;           ///< frame "Ответы" around Check5, Check6
+    /// Menu captions: "Файл" with its items, the "Проект" submenu, "Помощь" with its items.
+    std::string menu_file, menu_open_block, menu_project, menu_new_project, menu_save_project,
+        menu_open_project, menu_exit, menu_help, menu_about, menu_help_page;
     bool busy = false;               ///< the busy pointer is shown
     std::string html;                ///< the document the HTML view shows (windows-1251)
 };

@@ -17,6 +17,10 @@ TEST(ProgramState, ControlsStartWithTheirCaptions) {
     EXPECT_EQ(to_utf8(s.form.command3_tooltip), "Не забудь добавить задания в проект");
     EXPECT_EQ(to_utf8(s.form.Text1.caption), "имя открытого файла в виде темы\r\n");
     EXPECT_EQ(s.form.Text7.caption, "0");
+    EXPECT_EQ(to_utf8(s.form.frame_added.caption), "Добавленые задания");
+    EXPECT_EQ(to_utf8(s.form.menu_save_project), "Сохранить проект заданий");
+    EXPECT_EQ(to_utf8(s.form.Check2.caption), "Добавить в проект все выбранные задания");
+    EXPECT_EQ(to_utf8(s.form.Check4.caption), "Автоматическое управление");
     EXPECT_EQ(s.nom_file, 1);
     EXPECT_FALSE(s.form.Text5.enabled);
     EXPECT_FALSE(s.form.Text5.visible);
