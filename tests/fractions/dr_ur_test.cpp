@@ -107,12 +107,13 @@ TEST_F(DrUr, AFractionOfAnySizeTakesTwoLines) {
 }
 
 TEST_F(DrUr, LetterEInADenominatorGoesToTheFactorsEngine) {
+    // kv_ur draws e from the fixed line (-10..9), not from the task's line (always 1 here)
+    random_source().set_script({0});
     document("{ch}{12/1}{zn}{12/x+e}{dr/=}");
+    EXPECT_EQ(random_source().script_left(), 0u);
     EXPECT_EQ(s.factor_table[1][2], "x+e");
+    EXPECT_EQ(s.factor_table[1][0], " 10");
     ASSERT_EQ(canvas.visible_texts()[1].text, "x+e"); // drawn as the letter
-    double e = -s.kof0;                               // kv_ur drew e from its fixed range -10..9
-    EXPECT_GE(e, -10);
-    EXPECT_LE(e, 9);
 }
 
 TEST_F(DrUr, NumeratorAfterAPlusIsRecordedWithItsSignTurned) {
@@ -148,10 +149,12 @@ TEST_F(DrUr, RootKinds) {
 
 TEST_F(DrUr, PreviewLeavesTheRowsEmptyButMarksAWholeRoot) {
     s.factor_table[5][1] = "old";
+    s.kof0 = 42;
     std::string tag = preview("{ch}{12/x}{zn}{12/x-a}{dr/+}{ch}{12/x}{zn}{1}{dr/ k}");
     EXPECT_EQ(tag, "<img src='www_2.bmp'>");
     expect_row(1, "", "", "", "4");
     expect_rows_empty_from(2);
+    EXPECT_EQ(s.kof0, 42); // no forbidden values, so no kv_ur
     ASSERT_EQ(canvas.saved.size(), 2u);
     EXPECT_EQ(canvas.saved[0].path, std::filesystem::path("/nowhere/work/www_2.bmp"));
     EXPECT_EQ(canvas.saved[1].path, std::filesystem::path("/nowhere/work/www_1.bmp"));
