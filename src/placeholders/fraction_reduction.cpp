@@ -71,6 +71,8 @@ std::string reduce_fractions(std::string text) {
         long num_at = t.find(numerator_marker, from);
         if (num_at == 0)
             break;
+        // The first denominator after this numerator: an element before it whose numerator has
+        // another size keeps its own.
         long den_at = t.find(denominator_marker, num_at + static_cast<long>(numerator_marker.size()));
         if (den_at == 0)
             break; // a numerator without a denominator: the rest stays as it is

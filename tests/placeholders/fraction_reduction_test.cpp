@@ -56,6 +56,9 @@ TEST(FractionMode, LeavesWhatItCannotReduce) {
         {"{ch}{12/0}{zn}{1}{dr/=}", "{ch}{12/0}{zn}{1}{dr/=}"},
         {"x+1 = 2", "x+1 = 2"},
         {"{ch}{14/4}{zn}{12/2}{dr/=}", "{ch}{14/4}{zn}{12/2}{dr/=}"}, // only size 12 numerators
+        // ... and a fraction after it is reduced with its own denominator, not the one before it.
+        {"{ch}{14/4}{zn}{12/2}{dr/+}{ch}{12/6}{zn}{12/3}{dr/=}",
+         "{ch}{14/4}{zn}{12/2}{dr/+}{ch}{12/ 2}{zn}{1}{dr/=}"},
         // A numerator with no denominator marker after it ends the pass.
         {"{ch}{12/4}{dr/=}", "{ch}{12/4}{dr/=}"},
         {"{ch}{12/4}{zn}{12/2}{dr/+}{ch}{12/6}{dr/=}", "{ch}{12/ 2}{zn}{1}{dr/+}{ch}{12/6}{dr/=}"},
