@@ -4,6 +4,7 @@
 #include "cli/tables_option.h"
 #include "core/cp1251.h"
 #include "core/state.h"
+#include "engine/inequality.h"
 #include "engine/kv_ur.h"
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@ namespace {
 
 struct KvUrArgs {
     std::string tpl, params, mode = "n", tables;
+    bool inequality = false;
     DrawOptions draws;
 };
 
@@ -36,6 +38,9 @@ void add_eval_engine(CLI::App &eval, int &exit_code) {
     CLI::Option *tables = command->add_option(
         "--tables", args->tables,
         "coefficient tables left from before the run, 'A0=3,-2;A1=...;A2=...;As=...' (sets kl_new)");
+    command->add_flag("--inequality", args->inequality,
+                      "the template is one inequality: its sign <, >, [ (less or equal) or ] (greater or "
+                      "equal) stands in place of \"=\" and is shown where the text has it");
     add_draw_options(*command, args->draws);
 
     command->callback([args, tables, &exit_code] {
@@ -47,8 +52,9 @@ void add_eval_engine(CLI::App &eval, int &exit_code) {
                 s.kl_new = 1;
             }
             apply_draw_options(args->draws);
-            std::string text =
-                kv_ur(s, arg_text(args->tpl, "--template"), arg_text(args->params, "--params"));
+            std::string tpl = arg_text(args->tpl, "--template");
+            std::string params = arg_text(args->params, "--params");
+            std::string text = args->inequality ? inequality(s, tpl, params) : kv_ur(s, tpl, params);
 
             nlohmann::json out;
             out["text"] = to_utf8(text);
