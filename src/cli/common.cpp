@@ -4,7 +4,8 @@
 #include "core/refused.h"
 #include "core/random_source.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 
 namespace varitask::cli {
@@ -14,13 +15,23 @@ void add_draw_options(CLI::App &command, DrawOptions &options) {
     command.add_option("--seed", options.seed, "seed of the random source (a seeded run repeats exactly)");
 }
 
+bool read_number(const std::string &text, double &value) {
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-')
+        ++begin;
+    auto [stop, error] = std::from_chars(begin, end, value);
+    return begin != end && error == std::errc() && stop == end;
+}
+
 void apply_draw_options(const DrawOptions &options) {
     RandomSource &source = random_source();
     if (!options.seed.empty()) {
-        char *end = nullptr;
-        unsigned long long seed = std::strtoull(options.seed.c_str(), &end, 10);
-        if (*end != '\0')
-            throw Refused("--seed takes a whole number, not \"" + options.seed + "\"");
+        std::uint64_t seed = 0;
+        const char *end = options.seed.data() + options.seed.size();
+        auto [stop, error] = std::from_chars(options.seed.data(), end, seed);
+        if (error != std::errc() || stop != end)
+            throw Refused("--seed takes a whole number from 0 to 18446744073709551615, not \"" + options.seed + "\"");
         source.set_seed(seed);
     }
     if (!options.draws.empty()) {
@@ -29,9 +40,8 @@ void apply_draw_options(const DrawOptions &options) {
         while (start <= options.draws.size()) {
             std::size_t comma = options.draws.find(',', start);
             std::string item = options.draws.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            char *end = nullptr;
-            double value = std::strtod(item.c_str(), &end);
-            if (item.empty() || *end != '\0' || !(value >= 0.0 && value < 1.0))
+            double value = 0;
+            if (!read_number(item, value) || !(value >= 0.0 && value < 1.0))
                 throw Refused("--draws takes numbers in [0, 1) separated by commas; \"" + item + "\" is not one");
             draws.push_back(value);
             if (comma == std::string::npos)

@@ -19,6 +19,10 @@ void add_draw_options(CLI::App &command, DrawOptions &options);
 /// Sets up the program's random source from the options; refused on a malformed list or seed.
 void apply_draw_options(const DrawOptions &options);
 
+/// The whole text as a number, with "." as the point whatever the regional settings are; false
+/// when it is not one.
+bool read_number(const std::string &text, double &value);
+
 /// A command-line argument (UTF-8) as windows-1251; refused when it has no such form.
 std::string arg_text(const std::string &utf8, const std::string &what);
 

@@ -5,7 +5,6 @@
 #include "core/number_text.h"
 #include "core/refused.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace varitask::cli {
@@ -45,9 +44,8 @@ void add_eval_commands(CLI::App &app, int &exit_code) {
     to_text->add_flag("--single", args->single, "hold the value in single precision (7 digits)");
     to_text->callback([args, &exit_code] {
         exit_code = run_command([&] {
-            char *end = nullptr;
-            double value = std::strtod(args->text.c_str(), &end);
-            if (args->text.empty() || *end != '\0')
+            double value = 0;
+            if (!read_number(args->text, value))
                 throw Refused("\"" + args->text + "\" is not a number");
             print_line(args->single ? num_to_text(static_cast<float>(value)) : num_to_text(value));
         });

@@ -1,8 +1,7 @@
 #include "cli/tables_option.h"
 
+#include "cli/common.h"
 #include "core/refused.h"
-
-#include <cstdlib>
 
 namespace varitask::cli {
 namespace {
@@ -37,9 +36,8 @@ void read_tables_option(ProgramState &s, const std::string &text) {
         while (at <= values.size() && !values.empty()) {
             std::size_t comma = values.find(',', at);
             std::string item = values.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-            char *end = nullptr;
-            double value = std::strtod(item.c_str(), &end);
-            if (item.empty() || *end != '\0')
+            double value = 0;
+            if (!read_number(item, value))
                 throw Refused("--tables: \"" + item + "\" in " + name + " is not a number");
             if (++entry > ProgramState::table_size)
                 throw Refused("--tables: " + name + " has more than 20 values");

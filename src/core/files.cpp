@@ -62,10 +62,15 @@ void write_file_atomically(const std::filesystem::path &path, std::string_view c
         done += static_cast<std::size_t>(n);
     }
     int saved_errno = errno;
-    if (::fsync(fd) != 0 && ok)
+    // A file that did not reach the disk whole must not replace the old one.
+    if (ok && ::fsync(fd) != 0) {
         saved_errno = errno;
-    if (::close(fd) != 0)
         ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        saved_errno = errno;
+        ok = false;
+    }
     // mkstemp makes the file private; give it the usual permissions of a new file.
     mode_t mask = ::umask(0);
     ::umask(mask);

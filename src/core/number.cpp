@@ -2,7 +2,9 @@
 
 #include "core/number_text.h"
 
+#include <clocale>
 #include <cstdlib>
+#include <locale.h>
 
 namespace varitask {
 namespace {
@@ -85,7 +87,10 @@ double text_to_number(std::string_view text) {
     std::string clean;
     if (scan_number(text, clean) == 0)
         return 0.0;
-    return std::strtod(clean.c_str(), nullptr);
+    // The point is "." whatever the regional settings are (a window toolkit sets them from the
+    // environment), so the conversion runs in the "C" locale.
+    static const locale_t c_numeric = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+    return strtod_l(clean.c_str(), nullptr, c_numeric);
 }
 
 bool is_number_text(std::string_view text) {

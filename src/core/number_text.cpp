@@ -1,5 +1,6 @@
 #include "core/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +17,12 @@ std::string signed_blank(double x, int digits) {
     std::string sign = std::signbit(x) && x != 0.0 ? "-" : " ";
     if (x == 0.0)
         return " 0";
-    // "%.*e" rounds correctly to the wanted digits and tells the decimal exponent after rounding.
+    // The scientific form rounds correctly to the wanted digits and tells the decimal exponent
+    // after rounding; unlike printf it writes "." whatever the regional settings are.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", digits - 1, std::fabs(x));
-    std::string text(buffer);
+    char *end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific,
+                              digits - 1).ptr;
+    std::string text(buffer, end);
     std::size_t e_at = text.find('e');
     int exponent = std::atoi(text.c_str() + e_at + 1);
     std::string mantissa;

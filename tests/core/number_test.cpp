@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace varitask {
 namespace {
@@ -101,6 +104,36 @@ TEST(NumToText, WholeNumbersAreOneLongerThanTheirDigits) {
 TEST(NumToText, NotFiniteIsStillAText) {
     EXPECT_EQ(num_to_text(std::nan("")), " NaN");
     EXPECT_EQ(num_to_text(-INFINITY), "-Inf");
+}
+
+/// Switches LC_NUMERIC to a locale whose decimal point is a comma, as a window toolkit does on a
+/// Russian desktop; builds one with localedef when none is installed. False when none can be had.
+bool use_comma_locale() {
+    for (const char *name : {"ru_RU.UTF-8", "ru_RU.utf8", "de_DE.UTF-8", "de_DE.utf8"})
+        if (std::setlocale(LC_NUMERIC, name))
+            return true;
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "varitask-locale";
+    std::filesystem::create_directories(folder);
+    std::string command = "localedef -i ru_RU -f CP1251 " + (folder / "ru_RU.CP1251").string() + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) > 1) // 1: written, with warnings
+        return false;
+    setenv("LOCPATH", folder.c_str(), 1);
+    return std::setlocale(LC_NUMERIC, "ru_RU.CP1251") != nullptr;
+}
+
+TEST(NumberTexts, PointWhateverTheRegionalSettings) {
+    if (!use_comma_locale())
+        GTEST_SKIP() << "no locale with a decimal comma";
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.1f", 2.5);
+    EXPECT_STREQ(buffer, "2,5"); // the locale is in force
+    EXPECT_EQ(num_to_text(2.5), " 2.5");
+    EXPECT_EQ(num_to_text(-0.25f), "-.25");
+    EXPECT_EQ(num_to_text(1.5e-7), " 1.5E-07");
+    EXPECT_DOUBLE_EQ(text_to_number("2.5"), 2.5);
+    EXPECT_DOUBLE_EQ(text_to_number("2,5"), 2);
+    EXPECT_EQ(number_field_form("2.50"), "2.5");
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(Tochka, DecimalPointsBecomeCommas) {
