@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace varitask {
 namespace {
@@ -108,21 +109,24 @@ TEST(NumToText, NotFiniteIsStillAText) {
 
 /// Switches LC_NUMERIC to a locale whose decimal point is a comma, as a window toolkit does on a
 /// Russian desktop; builds one with localedef when none is installed. False when none can be had.
-bool use_comma_locale() {
+bool use_comma_locale(const std::filesystem::path &folder) {
     for (const char *name : {"ru_RU.UTF-8", "ru_RU.utf8", "de_DE.UTF-8", "de_DE.utf8"})
         if (std::setlocale(LC_NUMERIC, name))
             return true;
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "varitask-locale";
     std::filesystem::create_directories(folder);
     std::string command = "localedef -i ru_RU -f CP1251 " + (folder / "ru_RU.CP1251").string() + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) > 1) // 1: written, with warnings
+    if (std::system(command.c_str()) == -1)
         return false;
     setenv("LOCPATH", folder.c_str(), 1);
     return std::setlocale(LC_NUMERIC, "ru_RU.CP1251") != nullptr;
 }
 
 TEST(NumberTexts, PointWhateverTheRegionalSettings) {
-    if (!use_comma_locale())
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("varitask-locale-" + std::to_string(getpid()));
+    bool switched = use_comma_locale(folder);
+    std::filesystem::remove_all(folder);
+    if (!switched)
         GTEST_SKIP() << "no locale with a decimal comma";
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%.1f", 2.5);
