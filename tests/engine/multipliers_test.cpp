@@ -124,6 +124,12 @@ TEST(Placeholders, KindOfTermAndItsGroup) {
         EXPECT_EQ(rows(run.terms.const_left), (Rows{{0, 1, 1, 1}}));
     }
     {
+        SCOPED_TRACE("\") \" closes a placeholder's group on the left side too, not the scanner's");
+        detail::KvRun run = multiplied("(A01x+1) =0", s);
+        EXPECT_EQ(rows(run.terms.x_left), (Rows{{0, 1, 1, 1}}));
+        EXPECT_EQ(rows(run.terms.const_left), (Rows{{0, 1, 1, 0}}));
+    }
+    {
         SCOPED_TRACE("a squared group, a multiplier on the right side, an unknown follower");
         detail::KvRun run = multiplied("(A01x^2-A02)^2=A03(x+A04)+A01^2", s);
         EXPECT_EQ(rows(run.terms.sq_left), (Rows{{0, 1, 1, 2}}));
