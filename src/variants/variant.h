@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/drawing.h"
+
+#include <string>
+#include <vector>
+
+namespace varitask {
+
+/// One task of a press, as the attempt loop left it. Texts are windows-1251 and stand exactly as
+/// the variant document writes them.
+struct VariantTask {
+    int number = 0;          ///< task counter in the variant: 1, 2, 3 ... across all blocks
+    int block = 0;           ///< block index in the project (1-based)
+    int task = 0;            ///< task number in its block
+    std::string block_path;  ///< the block file (windows-1251)
+    std::string keyword;     ///< type keyword of the record
+    bool written = false;    ///< false for kinds variants skip: no row, an empty key
+    bool root_start = false; ///< the row starts with the root task's question cell
+
+    std::string question;    ///< the question cell's text (a plain task's is through tochka)
+    std::string expression;  ///< the expression cell's text, or the root task's picture tag
+    bool expression_cell = false; ///< a plain task not in display mode "o" has the cell
+    int options_width = 150;      ///< 200 for a pair answer, 360 for fraction options
+    int option_mode = 0;          ///< 0 one letter, 1 two letters, 2 no option list
+    std::vector<std::string> options; ///< in list order, A, B, C ...
+    std::string key;              ///< the answer key entry
+
+    std::string answer, second_answer; ///< as accepted (number texts or "нет решения" ...)
+    std::string answer_rule, precision, display_mode;
+    int attempts = 0;             ///< attempts made until the task was accepted
+};
+
+/// One press: everything the documents and the exports are made of.
+struct Variant {
+    double nom_file = 1;     ///< the number of this variant
+    std::string number_text; ///< N of "kroN.html" and of the title: 7 gives "7"
+    std::string date;        ///< Text6
+    std::vector<VariantTask> tasks; ///< every task counted, 1..T, skipped kinds included
+    bool vertical_answers = false;  ///< the answers part as a column (fraction answers, no options)
+    bool answers_separate = false;  ///< the answers part goes to kro_otv.html (Check6)
+    bool new_answers_document = false; ///< this press starts kro_otv.html anew
+    std::vector<PictureFile> pictures; ///< every picture the press leaves, each in its last drawing
+};
+
+} // namespace varitask
