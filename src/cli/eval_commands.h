@@ -13,4 +13,8 @@ void add_eval_engine(CLI::App &eval, int &exit_code);       // kv_ur
 void add_eval_fractions(CLI::App &eval, int &exit_code);    // dr_ur
 void add_eval_placeholders(CLI::App &eval, int &exit_code); // zalepa, text, fractions
 
+/// The commands that build variants: build, check (and preview).
+void add_build_command(CLI::App &app, int &exit_code);
+void add_check_command(CLI::App &app, int &exit_code);
+
 } // namespace varitask::cli

@@ -9,6 +9,8 @@ int main(int argc, char **argv) {
     app.set_version_flag("--version", std::string("varitask ") + VARITASK_VERSION);
     int exit_code = 0;
     varitask::cli::add_eval_commands(app, exit_code);
+    varitask::cli::add_build_command(app, exit_code);
+    varitask::cli::add_check_command(app, exit_code);
     CLI11_PARSE(app, argc, argv);
     if (argc == 1) {
         // The window is not part of this build yet: show what the command line offers.

@@ -43,6 +43,14 @@ public:
     /// part reaches beyond the canvas it is white. Refused, naming the path, when it cannot be
     /// written.
     virtual void save_part(const std::filesystem::path &path, double width, double height) = 0;
+
+    /// The BMP file of the top-left part of the canvas (`width` and `height` 0: the whole canvas),
+    /// for a writer that puts it in place itself. Empty from a surface that makes no pictures.
+    virtual std::string bmp_bytes(double width, double height) {
+        (void)width;
+        (void)height;
+        return {};
+    }
 };
 
 /// The pixels a length in twips takes in a saved picture (to the nearest pixel).

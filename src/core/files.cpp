@@ -41,7 +41,10 @@ std::string read_file(const std::filesystem::path &path) {
     return content.str();
 }
 
-void write_file_atomically(const std::filesystem::path &path, std::string_view content) {
+namespace {
+
+/// Writes the content to a new temporary file beside `path`; returns its name.
+std::filesystem::path write_temporary(const std::filesystem::path &path, std::string_view content, bool flush) {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
@@ -63,7 +66,7 @@ void write_file_atomically(const std::filesystem::path &path, std::string_view c
     }
     int saved_errno = errno;
     // A file that did not reach the disk whole must not replace the old one.
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && flush && ::fsync(fd) != 0) {
         saved_errno = errno;
         ok = false;
     }
@@ -71,15 +74,32 @@ void write_file_atomically(const std::filesystem::path &path, std::string_view c
         saved_errno = errno;
         ok = false;
     }
+    if (!ok) {
+        std::remove(pattern.c_str());
+        throw Refused("the file " + shown(path) + " cannot be written: " + std::strerror(saved_errno));
+    }
     // mkstemp makes the file private; give it the usual permissions of a new file.
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::chmod(pattern.c_str(), 0666 & ~mask);
-    if (ok && std::rename(pattern.c_str(), path.c_str()) == 0)
+    return pattern;
+}
+
+} // namespace
+
+void write_file_atomically(const std::filesystem::path &path, std::string_view content) {
+    move_into_place(write_temporary(path, content, true), path);
+}
+
+std::filesystem::path write_beside(const std::filesystem::path &path, std::string_view content) {
+    return write_temporary(path, content, false);
+}
+
+void move_into_place(const std::filesystem::path &temporary, const std::filesystem::path &path) {
+    if (std::rename(temporary.c_str(), path.c_str()) == 0)
         return;
-    if (ok)
-        saved_errno = errno;
-    std::remove(pattern.c_str());
+    int saved_errno = errno;
+    std::remove(temporary.c_str());
     throw Refused("the file " + shown(path) + " cannot be written: " + std::strerror(saved_errno));
 }
 

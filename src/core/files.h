@@ -19,6 +19,13 @@ std::string read_file(const std::filesystem::path &path);
 /// so a failed write leaves the old file whole. Refused with the path in the message.
 void write_file_atomically(const std::filesystem::path &path, std::string_view content);
 
+/// Writes the file under a temporary name in the same folder, not flushed to disk (a generated
+/// file is made again, not lost), and returns that name. Refused with the path in the message.
+std::filesystem::path write_beside(const std::filesystem::path &path, std::string_view content);
+
+/// Renames a file written by write_beside over `path`; refused with the path in the message.
+void move_into_place(const std::filesystem::path &temporary, const std::filesystem::path &path);
+
 /// The path as UTF-8 text for messages.
 std::string shown(const std::filesystem::path &path);
 

@@ -92,6 +92,7 @@ void new_project(ProgramState &s, const std::string &today) {
     s.form.Text3.caption = "0";
     s.n_vop = s.kol = s.nom_file = s.n_pic = s.kl_pic = s.kl_dop = 0;
     s.krok = s.kl_new = s.kl_vhoda = s.kl_zalepa = 0;
+    s.answers_document.clear();
     start_up(s, today);
 }
 

@@ -86,6 +86,10 @@ struct ProgramState {
     std::string Text4; ///< path handed over by the file chooser
     std::string Text8; ///< chooser mode or save path: "0" block, "1" save, "2" open project
 
+    /// The answers document kro_otv.html as written so far, while it is open (kl_vhoda = 1): every
+    /// press with its answers apart rewrites the file whole, so it can be opened at any time.
+    std::string answers_document;
+
     Form1Controls form;
 
     ProgramState();
@@ -97,8 +101,8 @@ inline constexpr const char *start_page = "<body background='fon.JPG'>";
 /// Resets the state as the window does when it loads; `today` is the short date text.
 void start_up(ProgramState &s, const std::string &today);
 
-/// Starts a new project: closes nothing on disk itself (the caller closes an open answers
-/// document), hides the extra panel, zeroes the counters and runs start_up.
+/// Starts a new project: closes the answers document (its file stays as the last press wrote it),
+/// hides the extra panel, zeroes the counters and runs start_up.
 void new_project(ProgramState &s, const std::string &today);
 
 /// Shows or hides the extra panel (series of variants).

@@ -30,13 +30,13 @@ QImage white_image(int width, int height) {
     return image;
 }
 
-void write_bmp(const QImage &image, const std::filesystem::path &path) {
+std::string bmp(const QImage &image, const std::filesystem::path &path) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "BMP"))
         throw Refused("the picture " + shown(path) + " cannot be encoded as BMP");
-    write_file_atomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace
@@ -93,9 +93,19 @@ void QtCanvas::line(double x1, double y1, double x2, double y2) {
     painter.drawLine(QPoint(pixel(x1), pixel(y1)), QPoint(pixel(x2), pixel(y2)));
 }
 
-void QtCanvas::save(const std::filesystem::path &path) { write_bmp(impl_->image, path); }
+void QtCanvas::save(const std::filesystem::path &path) { write_file_atomically(path, bmp(impl_->image, path)); }
 
 void QtCanvas::save_part(const std::filesystem::path &path, double width, double height) {
+    write_file_atomically(path, part_bytes(path, width, height));
+}
+
+std::string QtCanvas::bmp_bytes(double width, double height) {
+    if (width == 0 && height == 0)
+        return bmp(impl_->image, "");
+    return part_bytes("", width, height);
+}
+
+std::string QtCanvas::part_bytes(const std::filesystem::path &path, double width, double height) {
     int w = std::max(1, pixel(width)), h = std::max(1, pixel(height));
     if (w > largest_side || h > largest_side)
         throw Refused("the picture " + shown(path) + " would be " + std::to_string(w) + " x " + std::to_string(h) +
@@ -105,7 +115,7 @@ void QtCanvas::save_part(const std::filesystem::path &path, double width, double
         QPainter painter(&part);
         painter.drawImage(QPoint(0, 0), impl_->image);
     }
-    write_bmp(part, path);
+    return bmp(part, path);
 }
 
 std::string QtCanvas::font_family() const { return QFontInfo(impl_->font).family().toStdString(); }

@@ -25,11 +25,14 @@ public:
     void line(double x1, double y1, double x2, double y2) override;
     void save(const std::filesystem::path &path) override;
     void save_part(const std::filesystem::path &path, double width, double height) override;
+    std::string bmp_bytes(double width, double height) override;
 
     /// The family the font system actually uses for the formula font.
     std::string font_family() const;
 
 private:
+    std::string part_bytes(const std::filesystem::path &path, double width, double height);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

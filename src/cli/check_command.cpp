@@ -1,0 +1,147 @@
+#include "cli/eval_commands.h"
+
+#include "cli/common.h"
+#include "cli/project_setup.h"
+#include "core/cp1251.h"
+#include "core/files.h"
+#include "core/number_text.h"
+#include "core/refused.h"
+#include "tasks/block_reader.h"
+#include "tasks/field_reader.h"
+#include "variants/attempts.h"
+#include "variants/press.h"
+
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace varitask::cli {
+namespace {
+
+struct CheckArgs {
+    std::vector<std::string> files;
+    int runs = 50;
+    DrawOptions draws;
+};
+
+/// What a task author learns of one task.
+struct TaskReport {
+    int built = 0;
+    long attempts = 0;
+    std::string sample;
+    std::vector<std::string> faults;
+};
+
+std::string blanks_removed(const std::string &text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ')
+            out += c;
+    return out;
+}
+
+/// What every built instance must show: options that differ, a key that points at the answer.
+void check_instance(const VariantTask &t, TaskReport &report) {
+    std::set<std::string> seen;
+    for (const std::string &option : t.options)
+        if (t.option_mode != 2 && !seen.insert(blanks_removed(option)).second)
+            report.faults.push_back("two options read \"" + to_utf8(option) + "\"");
+    if (t.option_mode == 2 || t.options.empty() || t.answer_rule == "v" || t.options_width == 200)
+        return;
+    std::string expected = tochka(t.answer);
+    if (expected.size() > 11)
+        expected.resize(11);
+    std::size_t k = t.key.empty() ? 0 : static_cast<std::size_t>(t.key[0] - 'A') + 1;
+    if (k < 1 || k > t.options.size() || t.options[k - 1] != expected)
+        report.faults.push_back("the key " + t.key + " does not point at the answer \"" + to_utf8(t.answer) + "\"");
+}
+
+TaskReport check_task(const std::string &file, int task, int runs) {
+    TaskReport report;
+    ProgramState project;
+    open_block_project(project, file, {task}, false);
+    Services services{nullptr, "varitask-check"};
+    for (int run = 0; run < runs; ++run) {
+        ProgramState s = project;
+        Variant v = build_variant(s, services);
+        const VariantTask &t = v.tasks.at(0);
+        ++report.built;
+        report.attempts += t.attempts;
+        if (report.sample.empty())
+            report.sample = t.answer;
+        check_instance(t, report);
+        if (report.faults.size() > 3)
+            break;
+    }
+    return report;
+}
+
+/// Checks one block; false when a task cannot be built or shows a fault.
+bool check_block(const std::string &file, int runs) {
+    bool sound = true;
+    BlockHeader header;
+    try {
+        header = read_block_header(std::filesystem::path(file));
+    } catch (const Refused &refused) {
+        std::cout << file << ": FAULT: " << refused.what() << '\n';
+        return false;
+    }
+    std::cout << file << ": " << to_utf8(header.topic) << ", " << header.count << " tasks\n";
+    for (int t = 1; t <= static_cast<int>(header.count); ++t) {
+        std::ostringstream line;
+        line << file << " task " << t << ": ";
+        try {
+            FieldReader reader(std::filesystem::path(file), FieldMode::block);
+            read_block_header(reader);
+            TaskRecord record = read_builder_record(reader, t);
+            const std::string &kind = record.type.keyword;
+            line << to_utf8(kind) << ", ";
+            if (!is_built_kind(kind)) {
+                std::cout << line.str() << "skipped (this kind is not written into variants)\n";
+                continue;
+            }
+            TaskReport report = check_task(file, t, runs);
+            double rate = report.attempts > 0 ? 100.0 * report.built / static_cast<double>(report.attempts) : 0;
+            line << "accepted " << report.built << "/" << report.attempts << " (" << std::fixed
+                 << std::setprecision(1) << rate << "%), mean " << std::setprecision(2)
+                 << static_cast<double>(report.attempts) / report.built << " attempts, sample answer \""
+                 << to_utf8(report.sample) << "\"";
+            std::cout << line.str() << '\n';
+            for (const std::string &fault : report.faults) {
+                std::cout << file << " task " << t << ": FAULT: " << fault << '\n';
+                sound = false;
+            }
+        } catch (const Refused &refused) {
+            std::cout << line.str() << "FAULT: " << refused.what() << '\n';
+            sound = false;
+        }
+    }
+    return sound;
+}
+
+} // namespace
+
+void add_check_command(CLI::App &app, int &exit_code) {
+    auto args = std::make_shared<CheckArgs>();
+    CLI::App *command = app.add_subcommand(
+        "check", "for task authors: build every task of the blocks through the real attempt loop, report the "
+                 "acceptance rate and a sample answer, and every fault with file and task number");
+    command->add_option("FILES", args->files, "block files (.zbk)")->required();
+    command->add_option("--runs", args->runs, "instances built of every task (default 50)")
+        ->check(CLI::Range(1, 100000));
+    add_draw_options(*command, args->draws);
+    command->callback([args, &exit_code] {
+        exit_code = run_command([&] {
+            apply_draw_options(args->draws);
+            bool sound = true;
+            for (const std::string &file : args->files)
+                sound = check_block(file, args->runs) && sound;
+            if (!sound)
+                throw Refused("some tasks cannot be built or show faults (lines with FAULT above)");
+        });
+    });
+}
+
+} // namespace varitask::cli

@@ -1,0 +1,53 @@
+#include "cli/project_setup.h"
+
+#include "core/cp1251.h"
+#include "core/refused.h"
+#include "platform/clock.h"
+#include "tasks/project_file.h"
+#include "tasks/window_ops.h"
+
+#include <charconv>
+
+namespace varitask::cli {
+
+void open_project_file(ProgramState &s, const std::string &path_utf8) {
+    start_up(s, today_short_date());
+    s.Text4 = to_cp1251(path_utf8, "the project path");
+    s.Text8 = "2";
+    open_project(s);
+}
+
+void open_block_project(ProgramState &s, const std::string &path_utf8, const std::vector<int> &tasks, bool one_of) {
+    start_up(s, today_short_date());
+    s.Text4 = to_cp1251(path_utf8, "the block path");
+    s.Text8 = "0";
+    complete_block_opening(s);
+    for (int t : tasks) {
+        if (t < 1 || t > s.kol)
+            throw Refused(path_utf8 + " holds tasks 1 to " + std::to_string(static_cast<int>(s.kol)) +
+                          "; there is no task " + std::to_string(t));
+        s.form.Check1[t - 1].ticked = true;
+    }
+    s.form.Check2.ticked = !one_of;
+    s.form.Check3.ticked = one_of;
+    add_to_project(s);
+}
+
+std::vector<int> task_numbers(const std::string &list) {
+    std::vector<int> numbers;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = list.find(',', start);
+        std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int n = 0;
+        auto [stop, error] = std::from_chars(item.data(), item.data() + item.size(), n);
+        if (item.empty() || error != std::errc() || stop != item.data() + item.size())
+            throw Refused("--tasks takes task numbers separated by commas (1,3,5); \"" + item + "\" is not one");
+        numbers.push_back(n);
+        if (comma == std::string::npos)
+            return numbers;
+        start = comma + 1;
+    }
+}
+
+} // namespace varitask::cli

@@ -1,0 +1,232 @@
+#include "variants/options.h"
+
+#include "core/cp1251.h"
+#include "core/number.h"
+#include "core/number_text.h"
+#include "core/random_source.h"
+#include "core/refused.h"
+#include "placeholders/otv_drob.h"
+#include "variants/answers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace varitask {
+namespace {
+
+constexpr int max_redraws = 1000; // draws for one option before its duplicate is given up
+
+const std::string &correct_mark() {
+    static const std::string text = cp("пр");
+    return text;
+}
+
+const std::string &second_mark() {
+    static const std::string text = cp("пр2");
+    return text;
+}
+
+std::string letter(int k) { return std::string(1, static_cast<char>('A' + k - 1)); }
+
+bool starts_with(const std::string &text, const std::string &prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+/// How far the distractors of one task spread, and how many decimals they carry.
+struct Spread {
+    double spread = 15;
+    int d = 0;
+
+    explicit Spread(const std::string &answer) {
+        double v = text_to_number(answer);
+        if (is_value(answer) && answer != num_to_text(0.0) && std::fabs(std::floor(2 * v)) > 10)
+            spread = std::fabs(std::floor(3 * v));
+        std::size_t point = answer.find('.');
+        if (point != std::string::npos)
+            d = static_cast<int>(answer.size() - point - 1);
+    }
+    double half() const { return std::floor(spread / 2); }
+    double scale() const { return std::pow(10.0, d); }
+
+    std::string decimal() const {
+        double r = random_source().next();
+        return tochka(num_to_text(std::floor(scale() * (spread * r - half())) / scale()));
+    }
+    std::string whole() const { return num_to_text(std::floor(spread * random_source().next() - half())); }
+    std::string positive_whole() const { return num_to_text(std::floor(spread * random_source().next()) + 1); }
+    std::string positive_decimal() const {
+        double r = random_source().next();
+        return tochka(num_to_text(std::floor(scale() * spread * r) / scale() + 1));
+    }
+};
+
+/// The text a pupil reads: blanks do not tell two options apart.
+std::string as_read(const std::string &text) {
+    std::string read;
+    for (char c : text)
+        if (c != ' ')
+            read += c;
+    return read;
+}
+
+/// The entry of a coefficient table an option "A0n", "A1n", "A2n" or "Asn" names.
+std::string table_entry(const ProgramState &s, const std::string &text) {
+    std::size_t n = static_cast<std::size_t>(std::clamp(text_to_number(text.substr(text.size() - 1)), 0.0, 9.0));
+    switch (text[1]) {
+    case '0': return num_to_text(s.coef_A0[n]);
+    case '1': return num_to_text(s.coef_A1[n]);
+    case '2': return num_to_text(s.coef_A2[n]);
+    default: return num_to_text(s.coef_As[n]);
+    }
+}
+
+bool is_table_option(const std::string &text) {
+    return text.size() >= 2 && text[0] == 'A' && (text[1] == '0' || text[1] == '1' || text[1] == '2' || text[1] == 's');
+}
+
+/// A pair option that is not the correct one: a root of part 1 or 2 with a drawn partner.
+std::string drawn_pair(const std::string &correct, const SystemRoots &roots) {
+    RandomSource &random = random_source();
+    auto partner = [&] { return num_to_text(std::floor(30 * static_cast<double>(random.next()) - 15)); };
+    if (correct.find("};{") == std::string::npos) {
+        std::size_t p = static_cast<std::size_t>(std::floor(2 * static_cast<double>(random.next()))) + 1;
+        return "{ " + roots[1][p] + "; " + partner() + "};";
+    }
+    std::size_t p = static_cast<std::size_t>(std::floor(3 * static_cast<double>(random.next()))) + 1;
+    std::string text = "{ " + roots[1][p] + "; " + roots[1][2] + "};{ " + partner() + "; ";
+    std::size_t q = static_cast<std::size_t>(std::floor(3 * static_cast<double>(random.next()))) + 1;
+    return text + roots[1][q] + "};";
+}
+
+} // namespace
+
+Options build_options(ProgramState &s, Services &services, std::vector<std::string> lines, const std::string &answer,
+                      const std::string &second, int option_mode, const SystemRoots &roots, const std::string &task) {
+    const int n = static_cast<int>(lines.size());
+    RandomSource &random = random_source();
+    for (int i = 0; i < 20; ++i) {
+        int p = random.pick(n), q = random.pick(n);
+        if (q != p)
+            std::swap(lines[p - 1], lines[q - 1]);
+    }
+    const Spread spread(answer);
+    const std::string &rule = s.answer_rule;
+    const bool whole = s.answer_precision == "c";
+    const bool signed_rule = rule == "m" || rule == "n" || rule == "b" || rule == "s";
+
+    Options o;
+    o.texts = lines;
+    for (int k = 1; k <= n; ++k) {
+        std::string &text = o.texts[k - 1];
+        if (text == second_mark()) {
+            if (!second.empty() && second != no_solution()) {
+                text = tochka(second);
+                o.second = k;
+            } else {
+                text = "a";
+            }
+        }
+        if (text == "a" && signed_rule)
+            text = whole ? spread.whole() : spread.decimal();
+        if (text == "a" && rule == "p")
+            text = whole ? spread.positive_whole() : spread.positive_decimal();
+        if (text == correct_mark()) {
+            text = tochka(answer);
+            o.correct = k;
+        }
+        if (is_table_option(text))
+            text = table_entry(s, text);
+        if (text.size() > 11 && text[0] != 'v' && text[0] != 'u')
+            text.resize(11);
+    }
+
+    if (rule == "v") {
+        // Fraction options are written as the pupil reads them whatever the display mode of the
+        // question; otv_drob works on texts of display mode "o" only.
+        std::string display = s.display_mode;
+        s.display_mode = "o";
+        for (int k = 1; k <= n; ++k) {
+            std::string text = o.texts[k - 1];
+            s.kl_upr = 0;
+            text.erase(0, 1);
+            if (starts_with(text, correct_mark())) {
+                o.correct = k;
+                text.erase(0, correct_mark().size());
+            }
+            o.texts[k - 1] = otv_drob(s, services, text, 1);
+        }
+        s.display_mode = display;
+    }
+    if (n > 0 && o.correct == 0 && option_mode != 2)
+        throw Refused(task + ": none of its answer options is the correct answer (an option line \"#пр\")");
+
+    if (s.kl_sXY == 1 && o.correct > 0) {
+        std::string &correct = o.texts[o.correct - 1];
+        correct.clear();
+        if (!roots[1][1].empty())
+            correct += "{ " + roots[1][1] + "; " + roots[1][2] + "};";
+        if (!roots[2][1].empty())
+            correct += "{ " + roots[2][1] + "; " + roots[1][3] + "};";
+        for (int k = 1; k <= n; ++k) {
+            if (k == o.correct || o.texts[k - 1] == no_solution())
+                continue;
+            for (int draw = 0; draw < max_redraws && as_read(o.texts[k - 1]) == as_read(correct); ++draw)
+                o.texts[k - 1] = drawn_pair(correct, roots);
+        }
+    }
+    const bool pairs = s.kl_sXY == 1;
+    s.kl_sXY = 0;
+
+    // Repeats. The correct option and, with two letters in the key, the second answer's option keep
+    // their texts; of two equal options the other one is drawn again.
+    auto kept = [&](int k) { return k == o.correct || (option_mode == 1 && k == o.second); };
+    auto redraw = [&](int k) {
+        o.texts[k - 1] = pairs && o.correct > 0 ? drawn_pair(o.texts[o.correct - 1], roots) : spread.decimal();
+    };
+    for (int k = 1; k <= n; ++k)
+        for (int j = 1; j <= n; ++j)
+            if (j != k && !kept(k) && o.texts[k - 1] == o.texts[j - 1]) {
+                redraw(k);
+                break;
+            }
+    for (int k = 1; k <= n; ++k)
+        if (k != o.correct && o.correct > 0 && o.texts[k - 1] == o.texts[o.correct - 1])
+            redraw(k);
+    // No two options may read the same: a multiple-choice list with a repeated option is unusable.
+    for (int k = 1; k <= n && option_mode != 2; ++k) {
+        for (int draw = 0;; ++draw) {
+            int same = 0;
+            for (int j = 1; j <= n && same == 0; ++j)
+                if (j != k && as_read(o.texts[j - 1]) == as_read(o.texts[k - 1]))
+                    same = j;
+            if (same == 0)
+                break;
+            int victim = kept(k) ? same : k;
+            if (kept(victim)) {
+                victim = o.second; // the second answer reads as the answer itself: one letter only
+                o.second = 0;
+            }
+            if (draw == max_redraws)
+                throw Refused(task + ": its options cannot be made different from each other (option " +
+                              letter(k) + " keeps reading \"" + to_utf8(o.texts[k - 1]) + "\")");
+            redraw(victim);
+        }
+    }
+
+    if (o.correct > 0)
+        o.key = letter(o.correct);
+    else if (n == 0)
+        o.key = tochka(answer); // a task without options is an open question: the key is its answer
+    if (option_mode == 1 && o.second > 0)
+        o.key += letter(o.second);
+    if (option_mode == 2) {
+        o.key = o.correct > 0 ? o.texts[o.correct - 1] : tochka(answer);
+        if (o.second > 0) {
+            std::string text = o.texts[o.second - 1];
+            std::replace(text.begin(), text.end(), ',', '.');
+            o.key += "!" + num_to_text(text_to_number(text));
+        }
+    }
+    return o;
+}
+
+} // namespace varitask

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/services.h"
+#include "core/state.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace varitask {
+
+/// The answers of the parts of a system: roots[i][p] is the answer (i = 1) or the second answer
+/// (i = 2) of part p (1..3). Entry 0 of each is never written.
+using SystemRoots = std::array<std::array<std::string, 4>, 3>;
+
+/// The option list of one accepted task.
+struct Options {
+    std::vector<std::string> texts; ///< in list order, A, B, C ...
+    int correct = 0;                ///< position (1-based) of the correct option, 0 for none
+    int second = 0;                 ///< position of the option that holds the second answer
+    std::string key;                ///< the answer key entry
+};
+
+/// Builds the options of an accepted task from its option lines (texts after "#"): shuffled,
+/// each turned into its text, the key recorded, repeats drawn again. Reads answer_rule,
+/// answer_precision, kl_sXY (set back to 0) and the coefficient tables; "v" options go through
+/// otv_drob. No two options read the same when it returns. Refused, naming `task`, when option
+/// lines exist and none of them is the correct answer "пр" (the key would point at nothing).
+Options build_options(ProgramState &s, Services &services, std::vector<std::string> lines, const std::string &answer,
+                      const std::string &second, int option_mode, const SystemRoots &roots, const std::string &task);
+
+} // namespace varitask
