@@ -169,8 +169,10 @@ Options build_options(ProgramState &s, Services &services, std::vector<std::stri
         for (int k = 1; k <= n; ++k) {
             if (k == o.correct || o.texts[k - 1] == no_solution())
                 continue;
-            for (int draw = 0; draw < max_redraws && as_read(o.texts[k - 1]) == as_read(correct); ++draw)
+            int draw = 0;
+            do
                 o.texts[k - 1] = drawn_pair(correct, roots);
+            while (++draw < max_redraws && as_read(o.texts[k - 1]) == as_read(correct));
         }
     }
     const bool pairs = s.kl_sXY == 1;
