@@ -122,10 +122,11 @@ Rejection solve_fractional(ProgramState &s, Services &services, const std::strin
     if ((out1 && out2) || (answer_out && !has_root2))
         return "the roots of the equation are values its denominators exclude";
     if (answer_out) {
+        // The other root is the answer ("- 2" of a square root read as the number it is); the
+        // excluded root stays only as a tempting wrong option, and a key never marks it.
         std::string kept = answer.answer == answer.root1 ? answer.root2 : answer.root1;
-        // The excluded root stays only as a tempting wrong option; a key never marks it.
-        answer.second = option_mode == 0 ? answer.answer : "";
-        answer.answer = kept;
+        answer.second = option_mode == 0 ? num_to_text(text_to_number(answer.answer)) : "";
+        answer.answer = num_to_text(text_to_number(kept));
     } else if (excluded(answer.second) && option_mode != 0) {
         answer.second.clear();
     }
