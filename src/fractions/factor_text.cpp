@@ -5,16 +5,20 @@
 namespace varitask {
 namespace {
 
+/// Every character a size text ("12", " 10.5", "1E1") may hold.
+constexpr std::string_view size_characters = "0123456789.+-ED \t";
+
 bool starts_at(std::string_view text, std::size_t i, std::string_view what) {
     return text.substr(i, what.size()) == what;
 }
 
 /// The length of the size opener ("{12/", "{10.5/") at i, 0 when there is none.
+/// Only the characters a size can hold are looked at, so a text of many "{" costs one look each.
 std::size_t opener_at(std::string_view text, std::size_t i) {
     if (text[i] != '{')
         return 0;
-    std::size_t slash = text.find('/', i);
-    if (slash == std::string_view::npos || !is_point_size(text.substr(i + 1, slash - i - 1)))
+    std::size_t slash = text.find_first_not_of(size_characters, i + 1);
+    if (slash == std::string_view::npos || text[slash] != '/' || !is_point_size(text.substr(i + 1, slash - i - 1)))
         return 0;
     return slash + 1 - i;
 }

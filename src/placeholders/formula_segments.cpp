@@ -9,9 +9,16 @@ std::string replace_formula_segments(std::string text,
                                      const std::function<std::string(const std::string &content)> &picture) {
     const Positions t(text);
     std::string out;
+    // The first " | " at or after `searched_from`, kept for the next "&": a text full of "&nbsp;"
+    // is searched once, not once per "&".
+    long searched_from = 0, next_bar = 0;
     for (long i = 1; i <= t.length(); ++i) {
         if (t.at(i) == '&') {
-            long bar = t.find(" | ", i);
+            if (searched_from == 0 || (next_bar != 0 && next_bar < i)) {
+                next_bar = t.find(" | ", i);
+                searched_from = i;
+            }
+            long bar = next_bar;
             if (bar != 0) {
                 out += picture(std::string(t.sub(i + 1, bar - i)));
                 i = bar + 2; // the blank after "|", copied below

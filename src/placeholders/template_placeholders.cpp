@@ -4,6 +4,7 @@
 #include "placeholders/krok_value.h"
 #include "placeholders/positions.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace varitask {
@@ -42,9 +43,15 @@ std::optional<KrokValue> chain_value(const ProgramState &s, const Positions &t, 
 } // namespace
 
 std::string fill_template_placeholders(ProgramState &s, std::string t) {
+    // The search moves left to right and a replacement ends before it, so the text ahead of the
+    // search is always the template as given: positions are the template's, and what is behind
+    // goes to `out` once.
+    const Positions text(t);
+    std::string out;
+    long copied = 0; // template positions 1..copied stand in `out`
+    long close_from = 0, next_close = 0; // the first "}" at or after close_from
     long p = 1;
     for (;;) {
-        const Positions text(t);
         long start = text.find("A", p);
         if (start == 0)
             break;
@@ -57,7 +64,11 @@ std::string fill_template_placeholders(ProgramState &s, std::string t) {
         if (text.at(start + 3) != '/') {
             value = table_entry(s, text.sub(start, 2), text.at(start + 2));
         } else {
-            long close = text.find("}", start);
+            if (close_from == 0 || (next_close != 0 && next_close < start)) {
+                next_close = text.find("}", start);
+                close_from = start;
+            }
+            long close = next_close;
             if (close == 0) {
                 p = start + 3; // never closed: left as written
                 continue;
@@ -70,12 +81,13 @@ std::string fill_template_placeholders(ProgramState &s, std::string t) {
             end = close;
         }
         s.krok = value->value();
-        std::string number = value->text();
-        t.replace(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(end - start + 1), number);
-        // The number holds no "A" and the text before it was searched already.
-        p = start + static_cast<long>(number.size());
+        out.append(t, static_cast<std::size_t>(copied), static_cast<std::size_t>(start - 1 - copied));
+        out += value->text(); // a number holds no "A"
+        copied = std::min(end, text.length()); // "A0" at the very end replaces what there is
+        p = end + 1;
     }
-    return t;
+    out.append(t, static_cast<std::size_t>(copied));
+    return out;
 }
 
 } // namespace varitask

@@ -5,14 +5,50 @@
 #include "engine/param_line.h"
 #include "placeholders/template_placeholders.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace varitask {
 namespace {
 
 enum class Role { x2, x1, constant, multiplier };
 
-/// The letter passes over the padded template. Positions are 0-based here.
+/// One pass over a text, left to right: what the pass has left behind is written to `out`, what
+/// lies ahead is still the text as it was. A replacement touches only the letter at the front and
+/// the character behind it, so every pass costs the length of the text.
+class Stream {
+public:
+    explicit Stream(std::string_view text) : ahead_(text) {}
+
+    /// Offset of `what` in the text ahead, npos when it is not there.
+    std::size_t find(std::string_view what) const { return ahead_.find(what); }
+    /// The character k places ahead, '\0' past the end.
+    char ahead(std::size_t k) const { return k < ahead_.size() ? ahead_[k] : '\0'; }
+    std::size_t left() const { return ahead_.size(); }
+    /// The character right behind the front ('\0' at the start).
+    char behind() const { return out_.empty() ? '\0' : out_.back(); }
+    bool at_start() const { return out_.empty(); }
+
+    void copy(std::size_t n) {
+        n = std::min(n, ahead_.size());
+        out_.append(ahead_.substr(0, n));
+        ahead_.remove_prefix(n);
+    }
+    void skip(std::size_t n) { ahead_.remove_prefix(std::min(n, ahead_.size())); }
+    void drop_behind() { out_.pop_back(); }
+    void write(const std::string &text) { out_ += text; }
+    std::string finish() {
+        out_.append(ahead_);
+        return std::move(out_);
+    }
+
+private:
+    std::string_view ahead_;
+    std::string out_;
+};
+
+/// The letter passes over the padded template.
 class LetterPasses {
 public:
     LetterPasses(ProgramState &s, LetterRanges ranges, std::string t)
@@ -29,10 +65,10 @@ public:
 
 private:
     /// A letter a to g that is a parameter: a "d" after "/" is the division command.
-    bool parameter_at(std::size_t q) const {
-        char c = t_[q];
-        return c >= 'a' && c <= 'g' && !(c == 'd' && q > 0 && t_[q - 1] == '/');
-    }
+    static bool is_parameter(char c, char before) { return c >= 'a' && c <= 'g' && !(c == 'd' && before == '/'); }
+
+    /// The letter at the front of the stream, when it is a parameter.
+    static bool parameter_ahead(const Stream &st) { return is_parameter(st.ahead(0), st.behind()); }
 
     /// The next entry of the role's table, or nothing beyond the 20th.
     template <typename Entry>
@@ -41,10 +77,11 @@ private:
         return count <= ProgramState::table_size ? &table[static_cast<std::size_t>(count)] : nullptr;
     }
 
-    /// Replaces the letter at q by its drawn value; b and d take the character before them.
-    /// Returns the position right after the number.
-    std::size_t substitute(std::size_t q, Role role) {
-        double value = draw_value(ranges_, t_[q]);
+    /// Replaces the letter at the front by its drawn value; b and d take the character behind
+    /// them as well.
+    void substitute(Stream &st, Role role) {
+        char letter = st.ahead(0);
+        double value = draw_value(ranges_, letter);
         std::string number;
         if (role == Role::multiplier) {
             float single = static_cast<float>(value);
@@ -58,55 +95,71 @@ private:
                 *entry = value;
             number = num_to_text(value);
         }
-        std::size_t from = (t_[q] == 'b' || t_[q] == 'd') && q > 0 ? q - 1 : q;
-        t_.replace(from, q - from + 1, number);
-        return from + number.size();
+        if ((letter == 'b' || letter == 'd') && !st.at_start())
+            st.drop_behind();
+        st.skip(1);
+        st.write(number);
+    }
+
+    /// A pass over every `mark` ("x^2", "x", "("): the parameter letter right before it takes
+    /// the role. The letter before a mark at the front of the stream is the last character of
+    /// the mark before it (or there is none), never a parameter.
+    template <typename Takes> void mark_pass(std::string_view mark, Role role, Takes takes) {
+        Stream st(t_);
+        for (std::size_t k = st.find(mark); k != std::string_view::npos; k = st.find(mark)) {
+            if (k > 0) {
+                st.copy(k - 1);
+                if (parameter_ahead(st) && takes(st))
+                    substitute(st, role);
+                else
+                    st.copy(1);
+            }
+            st.copy(mark.size());
+        }
+        t_ = st.finish();
     }
 
     void x2_pass() {
-        for (std::size_t pos = t_.find("x^2"); pos != std::string::npos; pos = t_.find("x^2", pos + 3))
-            if (pos > 0 && parameter_at(pos - 1))
-                pos = substitute(pos - 1, Role::x2);
+        mark_pass("x^2", Role::x2, [](const Stream &) { return true; });
     }
 
     void x_pass() {
-        for (std::size_t pos = t_.find('x'); pos != std::string::npos; pos = t_.find('x', pos + 1))
-            if (pos > 0 && parameter_at(pos - 1) && (pos + 1 >= t_.size() || t_[pos + 1] != '^'))
-                pos = substitute(pos - 1, Role::x1);
+        // Not the x of "x^2": the character after the x is not "^".
+        mark_pass("x", Role::x1, [](const Stream &st) { return st.left() <= 2 || st.ahead(2) != '^'; });
     }
 
     void constant_pass() {
         for (char letter = 'a'; letter <= 'g'; ++letter) {
-            std::size_t pos = t_.find(letter);
-            while (pos != std::string::npos) {
-                char next = pos + 1 < t_.size() ? t_[pos + 1] : '\0';
-                if (!parameter_at(pos) || next == 'x' || next == '(')
-                    pos = t_.find(letter, pos + 1);
+            Stream st(t_);
+            const char mark[] = {letter, '\0'};
+            for (std::size_t k = st.find(mark); k != std::string_view::npos; k = st.find(mark)) {
+                st.copy(k);
+                char next = st.ahead(1);
+                if (!parameter_ahead(st) || next == 'x' || next == '(')
+                    st.copy(1);
                 else if (next == '^')
-                    pos = t_.find(letter, power(pos));
+                    power(st);
                 else
-                    pos = t_.find(letter, substitute(pos, Role::constant));
+                    substitute(st, Role::constant);
             }
+            t_ = st.finish();
         }
     }
 
     /// "a^2": the letter, the "^" and the exponent character become the power's number text;
     /// the base goes to coef_A0 and no letter takes the character before it.
-    std::size_t power(std::size_t q) {
-        double value = draw_value(ranges_, t_[q]);
+    void power(Stream &st) {
+        double value = draw_value(ranges_, st.ahead(0));
         if (double *entry = append(s_.coef_A0, n_a0_))
             *entry = value;
-        std::string exponent = q + 2 < t_.size() ? t_.substr(q + 2, 1) : "";
+        std::string exponent = st.left() > 2 ? std::string(1, st.ahead(2)) : "";
         double x = std::pow(value, text_to_number(exponent));
-        std::string number = num_to_text(std::isfinite(x) ? x : 0.0);
-        t_.replace(q, 3, number);
-        return q + number.size();
+        st.skip(3);
+        st.write(num_to_text(std::isfinite(x) ? x : 0.0));
     }
 
     void parenthesis_pass() {
-        for (std::size_t pos = t_.find('('); pos != std::string::npos; pos = t_.find('(', pos + 1))
-            if (pos > 0 && parameter_at(pos - 1))
-                pos = substitute(pos - 1, Role::multiplier);
+        mark_pass("(", Role::multiplier, [](const Stream &) { return true; });
     }
 
     ProgramState &s_;

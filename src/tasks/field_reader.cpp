@@ -54,10 +54,9 @@ std::string FieldReader::next_field(std::string_view what) {
     if (quoted) {
         // Up to the closing quote; a quote left open ends with its line.
         std::size_t start = pos_ + 1;
-        std::size_t close = text_.find('"', start);
-        std::size_t line_end = text_.find_first_of("\r\n", start);
-        if (close == std::string::npos || (line_end != std::string::npos && line_end < close))
-            close = line_end == std::string::npos ? text_.size() : line_end;
+        std::size_t close = text_.find_first_of("\"\r\n", start);
+        if (close == std::string::npos)
+            close = text_.size();
         field = text_.substr(start, close - start);
         pos_ = close < text_.size() && text_[close] == '"' ? close + 1 : close;
         while (pos_ < text_.size() && text_[pos_] != ',' && !is_line_end(text_[pos_]))

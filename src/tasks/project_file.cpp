@@ -7,6 +7,9 @@
 #include "core/refused.h"
 #include "tasks/field_reader.h"
 
+#include <cmath>
+#include <limits>
+
 namespace varitask {
 namespace {
 
@@ -70,9 +73,17 @@ void open_project(ProgramState &s) {
         if (!path.empty() && p.is_relative())
             path = path_text((file.parent_path() / p).lexically_normal());
         opened.block_paths[i] = path;
-        for (int r = 0; r <= 15; ++r)
-            opened.block_selection[r][i] = static_cast<float>(
-                text_to_number(reader.next_field("selection row " + std::to_string(r) + " of " + block)));
+        for (int r = 0; r <= 15; ++r) {
+            std::string row = "selection row " + std::to_string(r) + " of " + block;
+            std::string field = reader.next_field(row);
+            double flag = text_to_number(field);
+            // A flag is a single-precision number; "1E99" would become infinite and be saved as
+            // a text that does not read back.
+            if (!(std::fabs(flag) <= std::numeric_limits<float>::max()))
+                throw Refused(reader.name() + ", line " + std::to_string(reader.line()) + ": " + row + " is \"" +
+                              to_utf8(field) + "\", a number too large for a selection flag (0 or 1)");
+            opened.block_selection[r][i] = static_cast<float>(flag);
+        }
     }
     opened.form.Text6.caption = reader.next_field("the date line");
     opened.Text8 = "0";

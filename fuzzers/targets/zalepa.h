@@ -1,0 +1,21 @@
+#pragma once
+
+// zalepa on an x-flagged template and a parameter line (after the first line feed; the fixed line
+// when there is none).
+#include "engine/param_line.h"
+#include "placeholders/zalepa.h"
+#include "common.h"
+
+namespace varitask::fuzz::zalepa_target {
+
+inline void run(std::string_view input) {
+    const auto lines = split_line(input);
+    const std::string_view tpl = lines.first, line = lines.second;
+    std::string param = line.empty() ? std::string(fixed_param_line) : std::string(line);
+    ProgramState s;
+    std::string a(tpl);
+    seed_from(input);
+    expect_done_or_refused([&] { zalepa(s, a, param); });
+}
+
+} // namespace varitask::fuzz::zalepa_target
