@@ -1,3 +1,4 @@
+#include "app/run_window.h"
 #include "cli/eval_commands.h"
 
 #include <CLI/CLI.hpp>
@@ -13,9 +14,12 @@ int main(int argc, char **argv) {
     varitask::cli::add_check_command(app, exit_code);
     CLI11_PARSE(app, argc, argv);
     if (argc == 1) {
-        // The window is not part of this build yet: show what the command line offers.
-        std::cout << app.help();
-        return 0;
+        // No command: the window, when there is a display to show it on.
+        if (!varitask::app::display_available()) {
+            std::cerr << varitask::app::no_display_message() << '\n' << app.help();
+            return 1;
+        }
+        return varitask::app::run_window(argc, argv);
     }
     return exit_code;
 }

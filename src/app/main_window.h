@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/services.h"
+#include "core/state.h"
+#include "tasks/chooser.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QUrl;
+
+namespace varitask {
+class Canvas;
+}
+
+namespace varitask::app {
+
+class ChooserDialog;
+class HtmlView;
+
+/// Where the window writes and what it ships with.
+struct WindowFolders {
+    std::filesystem::path work;    ///< variants, pictures, www_2.bmp of the preview
+    std::filesystem::path program; ///< spravka.htm, fon.JPG, pictures/, blocks/
+};
+
+/// Form1, the main window: a thin view over ProgramState. Every event calls the operation the
+/// command line calls, then the window shows the controls' model (state.form).
+class MainWindow : public QMainWindow {
+public:
+    explicit MainWindow(WindowFolders folders, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    ProgramState &state() { return state_; }
+    const WindowFolders &folders() const { return folders_; }
+
+    /// Shows every control as the model says; `reload_html` shows the document again even when
+    /// its text is the same (a preview step rewrites www_2.bmp under the same name).
+    void show_model(bool reload_html = false);
+
+    /// What the window does each time it becomes active: the chooser's hand-off.
+    void activate();
+
+    /// The events of the menus and buttons.
+    void open_chooser(ChooserMode mode);
+    void preview(bool next);
+    void press();
+    void show_about();
+    void show_help();
+
+    /// The chooser while it is shown, else nullptr.
+    ChooserDialog *chooser() const { return chooser_; }
+    HtmlView *html_view() const { return html_; }
+
+    /// The drives the chooser lists (the system's by default).
+    void set_drives(std::vector<std::filesystem::path> drives) { drives_ = std::move(drives); }
+
+    /// How a written variant or the working folder is opened (the system's browser or file
+    /// manager by default).
+    void set_url_opener(std::function<void(const QUrl &)> opener) { open_url_ = std::move(opener); }
+
+    /// The file the last press wrote (its variant document), empty before the first.
+    const std::filesystem::path &last_written() const { return last_written_; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    template <typename Operation> void forward(Operation &&op);
+    void show_message(const std::string &utf8);
+    void show_form(const Form1Controls &f, bool reload_html);
+    void build_menus();
+    void build_controls(QWidget *central);
+    void build_status_bar();
+    void connect_controls();
+    void show_written(const std::vector<std::filesystem::path> &written, int variants);
+
+    WindowFolders folders_;
+    std::unique_ptr<Canvas> canvas_;
+    Services services_;
+    ProgramState state_;
+    std::vector<std::filesystem::path> drives_;
+    std::function<void(const QUrl &)> open_url_;
+    std::filesystem::path last_written_;
+    std::string shown_html_;
+    bool html_shown_ = false;
+    bool busy_cursor_ = false;
+    ChooserDialog *chooser_ = nullptr;
+
+    QWidget *central_ = nullptr;
+    QLabel *text1_ = nullptr;
+    HtmlView *html_ = nullptr;
+    QPushButton *command1_ = nullptr, *command2_ = nullptr, *command3_ = nullptr, *command4_ = nullptr,
+                *command5_ = nullptr, *command6_ = nullptr;
+    std::array<QCheckBox *, 15> check1_{};
+    QCheckBox *check2_ = nullptr, *check3_ = nullptr, *check4_ = nullptr, *check5_ = nullptr,
+              *check6_ = nullptr;
+    QGroupBox *frame_tasks_ = nullptr, *frame_added_ = nullptr, *frame_answers_ = nullptr;
+    QLineEdit *text3_ = nullptr, *text5_ = nullptr, *text6_ = nullptr, *text7_ = nullptr;
+    QLabel *text3_label_ = nullptr, *text5_label_ = nullptr, *text6_label_ = nullptr;
+    QFrame *shape6_ = nullptr, *shape7_ = nullptr;
+    QAction *menu_file_ = nullptr, *menu_project_ = nullptr, *menu_help_ = nullptr;
+    QAction *open_block_ = nullptr, *new_project_ = nullptr, *save_project_ = nullptr,
+            *open_project_ = nullptr, *exit_ = nullptr, *about_ = nullptr, *help_page_ = nullptr;
+    QLabel *status_path_ = nullptr;
+    QPushButton *open_variant_ = nullptr, *open_folder_ = nullptr;
+};
+
+} // namespace varitask::app

@@ -1,0 +1,166 @@
+#include "tasks/preview.h"
+
+#include "core/canvas.h"
+#include "core/cp1251.h"
+#include "core/drawing.h"
+#include "core/files.h"
+#include "core/number_text.h"
+#include "core/random_source.h"
+#include "core/refused.h"
+#include "engine/inequality.h"
+#include "engine/kv_ur.h"
+#include "fractions/dr_ur.h"
+#include "placeholders/x_text.h"
+#include "placeholders/zalepa.h"
+#include "tasks/block_reader.h"
+#include "tasks/field_reader.h"
+
+#include <utility>
+
+namespace varitask {
+namespace {
+
+enum class Step { next, previous };
+
+/// Moves n_vop and sets the two buttons; false when the step ends without a change (Previous at
+/// task 1, or Next past the last task, which the disabled button never asks for).
+bool move(ProgramState &s, Step step) {
+    Form1Controls &f = s.form;
+    if (step == Step::next) {
+        if (s.n_vop >= s.kol)
+            return false;
+        s.n_vop += 1;
+        f.Command2.enabled = s.n_vop != s.kol;
+        f.Command1.enabled = true;
+        return true;
+    }
+    if (s.n_vop <= 1)
+        return false;
+    s.n_vop -= 1;
+    f.Command2.enabled = true;
+    f.Command1.enabled = s.n_vop != 1;
+    return true;
+}
+
+/// The two halves of a system, at the first "|".
+std::pair<std::string, std::string> halves(const std::string &tpl, const char *kind) {
+    std::size_t bar = tpl.find('|');
+    if (bar == std::string::npos)
+        throw Refused("the template \"" + to_utf8(tpl) + "\" of a " + kind +
+                      " has no \"|\" between its two parts");
+    return {tpl.substr(0, bar), tpl.substr(bar + 1)};
+}
+
+/// The engine result of the template by its type keyword.
+std::string result_by_keyword(ProgramState &s, Services &services, const std::string &keyword,
+                              const std::string &tpl) {
+    const std::string &p = s.param_line;
+    if (keyword == "kv_ner")
+        return inequality(s, tpl, p);
+    if (keyword == "kv_nrs") {
+        auto [left, right] = halves(tpl, "system of inequalities");
+        InequalitySign sign; // the left half's sign is where the right half starts from
+        std::string shown = inequality(s, left, p, sign) + "<br>";
+        return shown + inequality(s, right, p, sign);
+    }
+    if (keyword == "dr_urv" || keyword == "dr_ner" || keyword == "sq1urv" || keyword == "sq1ner")
+        return dr_ur(s, services, tpl, p);
+    if (keyword == "kv_urs") {
+        auto [left, right] = halves(tpl, "system of equations");
+        std::string shown = kv_ur(s, left, p) + "<br>";
+        return shown + kv_ur(s, right, p);
+    }
+    return kv_ur(s, tpl, p); // "kv_urv" and every other keyword
+}
+
+/// The body tag that tells the level; any other character stands bare in its place.
+std::string body_tag(const std::string &level) {
+    static const struct {
+        const char *level, *tag;
+    } tags[] = {{"n", "<body bgcolor=#FFFFFF>"}, {"1", "<body bgcolor=#D0D0D0>"},
+                {"2", "<body bgcolor=#66CCFF>"}, {"3", "<body bgcolor=#99FF99>"},
+                {"4", "<body bgcolor=#FF9999>"}, {"5", "<body bgcolor=#FFA600>"}};
+    for (const auto &t : tags)
+        if (level == t.level)
+            return t.tag;
+    return level;
+}
+
+/// The pictures the step drew go to their files only once the step has completed, so a refused
+/// step leaves the pictures on disk as they were.
+void write_pictures(const RecordingCanvas &drawn, Services &services) {
+    std::vector<PictureFile> pictures = drawn.pictures();
+    if (pictures.empty())
+        return;
+    if (services.canvas == nullptr)
+        throw Refused("the task's formula cannot be drawn: there is no picture surface");
+    for (const PictureFile &picture : pictures) {
+        std::filesystem::path file = fs_path(picture.name);
+        if (file.is_relative())
+            file = services.workdir / file;
+        replay(picture.drawing, *services.canvas);
+        if (picture.width == 0 && picture.height == 0)
+            services.canvas->save(file);
+        else
+            services.canvas->save_part(file, picture.width, picture.height);
+    }
+}
+
+void preview_step(ProgramState &s, Services &services, Step step) {
+    if (s.block_count < 1 || s.block_count > ProgramState::max_blocks)
+        throw Refused("no task block is open: open a block before paging through its tasks");
+    if (!move(s, step))
+        return;
+    random_source().reseed_from_clock();
+
+    int n = static_cast<int>(s.n_vop);
+    s.Text2 = "<h2>" + cp("Задание") + num_to_text(s.n_vop) + "</h2>";
+
+    // The block opened last, searched from its start; closed before the engines run.
+    std::filesystem::path block = fs_path(s.block_paths[static_cast<int>(s.block_count)]);
+    TaskRecord record;
+    {
+        FieldReader reader(block, FieldMode::block);
+        record = read_preview_record(reader, n);
+    }
+    s.Text2 += record.question;
+    std::string tpl = record.task_template;
+    s.param_line = record.param_line;
+    s.display_mode = record.type.display;
+    s.answer_rule = record.type.answer;
+
+    RecordingCanvas drawn(services.workdir);
+    Services drawing{&drawn, services.workdir};
+    std::string result;
+    try {
+        s.kl_new = 0;
+        if (s.display_mode == "x") {
+            s.display_mode = "o";
+            s.kl_new = 1;
+            zalepa(s, tpl, s.param_line);
+        }
+        result = result_by_keyword(s, drawing, record.type.keyword, tpl);
+        if (s.display_mode == "o")
+            x_text(s, drawing, 0);
+    } catch (const Refused &refused) {
+        throw Refused(shown(block) + ", task " + std::to_string(n) + ": " + refused.what());
+    }
+
+    std::string document = body_tag(record.type.level) + s.Text2;
+    if (s.display_mode != "o")
+        document += "<p>" + result;
+    s.form.html = document + "</body>";
+    write_pictures(drawn, services);
+}
+
+} // namespace
+
+void preview_next(ProgramState &s, Services &services) {
+    preview_step(s, services, Step::next);
+}
+
+void preview_previous(ProgramState &s, Services &services) {
+    preview_step(s, services, Step::previous);
+}
+
+} // namespace varitask

@@ -1,0 +1,72 @@
+#include "window_fixture.h"
+
+#include <QLabel>
+
+namespace varitask::app {
+namespace {
+
+TEST_F(WindowTest, OnePressWritesAVariant) {
+    open_block(std::filesystem::path(VARITASK_DATA) / "blocks" / "primer.zbk");
+    click_box(task_box(0));
+    click_box(task_box(1));
+    click("Command4");
+    ASSERT_TRUE(button("Command3")->isEnabled());
+    click("Command3");
+    EXPECT_TRUE(take_messages().empty());
+    std::filesystem::path variant = work / "kro1.html";
+    ASSERT_TRUE(std::filesystem::exists(variant));
+    EXPECT_EQ(window->last_written(), variant);
+    std::string status = child<QLabel>("status_path")->text().toStdString();
+    EXPECT_NE(status.find(variant.string()), std::string::npos) << status;
+    EXPECT_TRUE(button("Command3")->isEnabled());       // enabled again once the variant is written
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the busy pointer is gone
+    EXPECT_FALSE(window->state().form.busy);
+
+    click("open_variant");
+    click("open_folder");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(variant.string())));
+    EXPECT_EQ(opened[1], QUrl::fromLocalFile(QString::fromStdString(work.string())));
+
+    click("Command3");
+    EXPECT_TRUE(std::filesystem::exists(work / "kro2.html"));
+    EXPECT_EQ(window->last_written(), work / "kro2.html");
+}
+
+TEST_F(WindowTest, ASeriesWritesEveryVariant) {
+    open_block(std::filesystem::path(VARITASK_DATA) / "blocks" / "primer.zbk");
+    click_box(task_box(0));
+    click("Command4");
+    click("Command6");
+    click_box(box("Check4"));
+    QLineEdit *count = child<QLineEdit>("Text5");
+    count->selectAll();
+    QTest::keyClicks(count, "3");
+    settle();
+    click("Command3");
+    EXPECT_TRUE(take_messages().empty());
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(std::filesystem::exists(work / ("kro" + std::to_string(n) + ".html"))) << n;
+    EXPECT_EQ(window->last_written(), work / "kro3.html");
+    std::string status = child<QLabel>("status_path")->text().toStdString();
+    EXPECT_NE(status.find("3"), std::string::npos) << status;
+}
+
+TEST_F(WindowTest, ARefusedPressShowsTheMessageAndWritesNothing) {
+    std::filesystem::path block = dir.write("gone.zbk", block_of(2));
+    open_block(block);
+    click_box(task_box(0));
+    click("Command4");
+    std::filesystem::remove(block); // the block is gone before the press
+    click("Command3");
+    std::vector<std::string> messages = take_messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("gone.zbk"), std::string::npos) << messages[0];
+    EXPECT_FALSE(std::filesystem::exists(work / "kro1.html"));
+    EXPECT_TRUE(button("Command3")->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(window->state().nom_file, 1);
+}
+
+} // namespace
+} // namespace varitask::app
