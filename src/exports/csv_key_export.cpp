@@ -1,0 +1,67 @@
+#include "exports/series_export.h"
+
+#include "core/cp1251.h"
+#include "core/files.h"
+#include "core/refused.h"
+#include "exports/html_text.h"
+#include "exports/pending_file.h"
+
+namespace varitask {
+namespace {
+
+/// One field of RFC 4180: quoted when it holds a comma, a quote or a line break; quotes doubled.
+std::string field(const std::string &utf8) {
+    if (utf8.find_first_of(",\"\r\n") == std::string::npos)
+        return utf8;
+    std::string out = "\"";
+    for (char c : utf8) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+class CsvKeyExport final : public SeriesExport {
+public:
+    explicit CsvKeyExport(const std::filesystem::path &file) : file_(file) {
+        // The byte order mark lets spreadsheets take the file as UTF-8 when it is opened directly.
+        file_.write("\xEF\xBB\xBF");
+        file_.write("Вариант,Задание,Ключ,Ответ\r\n");
+    }
+
+    void add(const Variant &v) override {
+        std::string rows;
+        for (const VariantTask &task : v.tasks) {
+            std::string letters = task.option_mode == 2 ? std::string() : task.key;
+            rows += field(to_utf8(v.number_text)) + "," + std::to_string(task.number) + "," + field(to_utf8(letters)) +
+                    "," + field(to_utf8(plain_text(answer_html(task)))) + "\r\n";
+        }
+        file_.write(rows);
+        file_.check();
+        ++variants_;
+    }
+
+    void complete() override {
+        if (variants_ == 0)
+            throw Refused("no variant was built for " + shown(file_.target()));
+        file_.close();
+    }
+
+    std::vector<std::filesystem::path> commit() override {
+        file_.commit();
+        return {file_.target()};
+    }
+
+private:
+    PendingFile file_;
+    int variants_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<SeriesExport> csv_key_export(const std::filesystem::path &file) {
+    return std::make_unique<CsvKeyExport>(file);
+}
+
+} // namespace varitask

@@ -1,0 +1,313 @@
+#include "exports/series_export.h"
+
+#include "core/cp1251.h"
+#include "core/files.h"
+#include "core/number.h"
+#include "core/refused.h"
+#include "exports/html_text.h"
+#include "exports/painter_canvas.h"
+#include "exports/pending_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+
+namespace varitask {
+namespace {
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+/// UTF-8 text as XML character data: markup characters as entities.
+std::string escaped(const std::string &utf8) {
+    std::string out;
+    for (char c : utf8) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+/// UTF-8 text in a CDATA section; a "]]>" inside is split over two sections.
+std::string cdata(const std::string &utf8) {
+    return "<![CDATA[" + replace_all(utf8, "]]>", "]]]]><![CDATA[>") + "]]>";
+}
+
+/// A file name of letters, digits, "_" and "." only.
+std::string file_name_part(const std::string &text) {
+    std::string out;
+    for (char c : text)
+        out += (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128) || c == '.' ? c : '_';
+    return out;
+}
+
+/// An HTML text for the web with its pictures as files of the same element.
+struct WebText {
+    std::string html; ///< UTF-8
+    std::vector<std::pair<std::string, const PictureFile *>> files;
+
+    std::string xml(const char *indent) const {
+        std::string out = std::string(indent) + "<text>" + cdata(html) + "</text>\n";
+        for (const auto &[name, picture] : files)
+            out += std::string(indent) + "<file name=\"" + name + "\" path=\"/\" encoding=\"base64\">" +
+                   picture_png(*picture).toBase64().toStdString() + "</file>\n";
+        return out;
+    }
+};
+
+/// The document text with each picture tag pointing at an embedded PNG named `prefix` + a number;
+/// a tag of a picture the press left none of is dropped, as it would show nothing.
+WebText web_text(const std::string &html, const Variant &v, const std::string &prefix) {
+    WebText web;
+    std::map<const PictureFile *, std::string> named;
+    std::string out;
+    std::size_t from = 0;
+    auto text = [&out](std::string_view part) {
+        // Only the embedded files may be named this way, or the import looks for a file it lacks.
+        out += replace_all(std::string(part), "@@PLUGINFILE@@", "&#64;&#64;PLUGINFILE&#64;&#64;");
+    };
+    for (const ImageTag &tag : image_tags(html)) {
+        text(std::string_view(html).substr(from, tag.begin - from));
+        from = tag.end;
+        const PictureFile *picture = find_picture(v, tag.src);
+        if (!picture)
+            continue;
+        auto found = named.find(picture);
+        if (found == named.end()) {
+            std::string name = prefix + std::to_string(web.files.size() + 1) + ".png";
+            found = named.emplace(picture, name).first;
+            web.files.emplace_back(name, picture);
+        }
+        QSize size = picture_pixels(*picture);
+        // The file is drawn at twice this size, so it stays sharp on a fine screen.
+        out += "<img src=\"@@PLUGINFILE@@/" + found->second + "\" alt=\"\" width=\"" + std::to_string(size.width()) +
+               "\" height=\"" + std::to_string(size.height()) + "\"" +
+               (tag.middle ? " style=\"vertical-align:middle\"" : "") + ">";
+    }
+    text(std::string_view(html).substr(from));
+    web.html = xml_text(out);
+    return web;
+}
+
+/// A number answer as a decimal with a point; nothing when the answer is no number.
+std::optional<std::string> decimal(const std::string &answer) {
+    if (!is_number_text(answer))
+        return std::nullopt;
+    double value = text_to_number(answer);
+    if (!std::isfinite(value))
+        return std::nullopt;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return std::string(text);
+}
+
+/// The tolerance of a number answer: none for whole answers, half a unit of the place after the
+/// last allowed decimal for d decimals, and a unit of the fifth decimal where answers are cut there.
+std::string tolerance(const std::string &precision) {
+    if (precision == "n")
+        return "0.00001";
+    if (precision.size() == 1 && precision[0] >= '1' && precision[0] <= '9') {
+        int d = precision[0] - '0';
+        return "0." + std::string(static_cast<std::size_t>(d + 1), '0') + "5";
+    }
+    return "0";
+}
+
+const char *empty_feedback = "<feedback format=\"html\"><text></text></feedback>";
+
+std::string common_parts(const Variant &v, const VariantTask &task, const std::string &question_xml) {
+    std::string name = "Вариант " + xml_text(v.number_text) + ", задание " + std::to_string(task.number);
+    return "    <name><text>" + escaped(name) + "</text></name>\n"
+           "    <questiontext format=\"html\">\n" + question_xml + "    </questiontext>\n"
+           "    <generalfeedback format=\"html\"><text></text></generalfeedback>\n"
+           "    <defaultgrade>1</defaultgrade>\n"
+           "    <penalty>0</penalty>\n"
+           "    <hidden>0</hidden>\n";
+}
+
+/// The question of one task of one variant; empty when it has no answer to check against.
+std::string question(const Variant &v, const VariantTask &task) {
+    std::string prefix = "v" + file_name_part(v.number_text) + "_t" + std::to_string(task.number) + "_";
+    std::string html = task.question;
+    if (task.root_start)
+        html += task.expression;
+    else if (task.expression_cell)
+        html += "<p>" + task.expression + "</p>";
+    std::string question_xml = web_text(html, v, prefix + "q").xml("      ");
+
+    std::vector<std::size_t> keyed = keyed_options(task);
+    if (task.option_mode != 2 && task.options.size() >= 2 && !keyed.empty()) {
+        bool single = keyed.size() == 1;
+        std::size_t wrong = task.options.size() - keyed.size();
+        std::string right_fraction = single ? "100" : std::to_string(100 / static_cast<int>(keyed.size()));
+        // Ticking every option must earn nothing.
+        std::string wrong_fraction = single ? "0" : wrong == 1 ? "-100" : "-50";
+        std::string out = "  <question type=\"multichoice\">\n" + common_parts(v, task, question_xml) +
+                          "    <single>" + (single ? "true" : "false") + "</single>\n"
+                          "    <shuffleanswers>0</shuffleanswers>\n"
+                          "    <answernumbering>ABCD</answernumbering>\n";
+        for (std::size_t k = 0; k < task.options.size(); ++k) {
+            bool right = std::find(keyed.begin(), keyed.end(), k) != keyed.end();
+            std::string text = task.options[k];
+            // A blank answer would be dropped on import and move the letters after it.
+            if (plain_text(text).empty() && image_tags(text).empty())
+                text = "&nbsp;";
+            out += "    <answer fraction=\"" + (right ? right_fraction : wrong_fraction) + "\" format=\"html\">\n" +
+                   web_text(text, v, prefix + "a" + std::to_string(k + 1) + "_").xml("      ") + "      " +
+                   empty_feedback + "\n    </answer>\n";
+        }
+        return out + "  </question>\n";
+    }
+
+    if (std::optional<std::string> number = decimal(task.answer)) {
+        std::vector<std::string> answers{*number};
+        // With no option list the key names the second answer too when it counts.
+        if (task.option_mode == 2 && task.key.find('!') != std::string::npos)
+            if (std::optional<std::string> second = decimal(task.second_answer); second && *second != *number)
+                answers.push_back(*second);
+        std::string out = "  <question type=\"numerical\">\n" + common_parts(v, task, question_xml);
+        for (const std::string &a : answers)
+            out += "    <answer fraction=\"100\"><text>" + a + "</text><tolerance>" + tolerance(task.precision) +
+                   "</tolerance>" + empty_feedback + "</answer>\n";
+        return out + "  </question>\n";
+    }
+
+    std::string text = xml_text(plain_text(task.answer));
+    if (text.empty())
+        return {};
+    return "  <question type=\"shortanswer\">\n" + common_parts(v, task, question_xml) +
+           "    <usecase>0</usecase>\n"
+           "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" + escaped(text) + "</text>" +
+           empty_feedback + "</answer>\n  </question>\n";
+}
+
+/// The questions of one task, kept on disk until the series is complete.
+class Spool {
+public:
+    Spool() : file_(std::tmpfile()) {
+        if (!file_)
+            error_ = errno;
+    }
+    ~Spool() {
+        if (file_)
+            std::fclose(file_);
+    }
+    Spool(const Spool &) = delete;
+    Spool &operator=(const Spool &) = delete;
+
+    void write(const std::string &text) {
+        if (file_ && !error_ && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+            error_ = errno ? errno : EIO;
+    }
+
+    int error() const { return error_; }
+
+    /// Copies everything written into `out`.
+    void copy_to(PendingFile &out) {
+        if (!file_ || error_ || std::fflush(file_) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
+            error_ = error_ ? error_ : errno ? errno : EIO;
+            return;
+        }
+        char buffer[1 << 16];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0)
+            out.write(std::string_view(buffer, n));
+        if (std::ferror(file_))
+            error_ = EIO;
+    }
+
+private:
+    std::FILE *file_;
+    int error_ = 0;
+};
+
+class MoodleExport final : public SeriesExport {
+public:
+    MoodleExport(const std::filesystem::path &file, const std::string &project_name)
+        : file_(file), category_(category_base(project_name)) {}
+
+    void add(const Variant &v) override {
+        for (const VariantTask &task : v.tasks) {
+            if (!task.written)
+                continue;
+            std::string xml = question(v, task);
+            if (xml.empty())
+                continue;
+            Spool &spool = spool_for(task.number);
+            spool.write(xml);
+            check(spool);
+        }
+        ++variants_;
+    }
+
+    void complete() override {
+        if (variants_ == 0)
+            throw Refused("no variant was built for " + shown(file_.target()));
+        file_.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n");
+        for (auto &[number, spool] : spools_) {
+            spool->copy_to(file_);
+            check(*spool);
+        }
+        file_.write("</quiz>\n");
+        file_.close();
+    }
+
+    std::vector<std::filesystem::path> commit() override {
+        file_.commit();
+        return {file_.target()};
+    }
+
+private:
+    static std::string category_base(const std::string &project_name) {
+        std::string name = xml_text(project_name);
+        std::size_t first = name.find_first_not_of(" \t\r\n"), last = name.find_last_not_of(" \t\r\n");
+        name = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+        if (name.empty())
+            name = "Varitask";
+        // A "/" would start a level of its own; doubled it stands for itself.
+        return "$course$/top/" + replace_all(name, "/", "//") + "/";
+    }
+
+    Spool &spool_for(int number) {
+        auto found = spools_.find(number);
+        if (found != spools_.end())
+            return *found->second;
+        auto spool = std::make_unique<Spool>();
+        spool->write("  <question type=\"category\">\n    <category><text>" +
+                     escaped(category_ + "Задание " + std::to_string(number)) +
+                     "</text></category>\n  </question>\n");
+        return *spools_.emplace(number, std::move(spool)).first->second;
+    }
+
+    void check(const Spool &spool) const {
+        if (spool.error())
+            throw Refused("the file " + shown(file_.target()) + " cannot be written: " + std::strerror(spool.error()));
+        file_.check();
+    }
+
+    PendingFile file_;
+    std::string category_;
+    std::map<int, std::unique_ptr<Spool>> spools_;
+    int variants_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<SeriesExport> moodle_export(const std::filesystem::path &file, const std::string &project_name) {
+    return std::make_unique<MoodleExport>(file, project_name);
+}
+
+} // namespace varitask

@@ -1,0 +1,98 @@
+#include "exports/pdf_pages.h"
+
+#include "core/refused.h"
+#include "platform/gui_app.h"
+
+#include <QFontMetricsF>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+
+namespace varitask {
+namespace {
+
+constexpr int resolution = 1200;
+
+/// Checked once, before the first writer exists.
+std::filesystem::path prepared(const std::filesystem::path &file) {
+    ensure_gui_application();
+    return file;
+}
+
+} // namespace
+
+/// The pending file as the writer's output device. Writes never throw inside Qt; a failure is
+/// kept by the file and reported when the document is completed.
+class PdfPages::Device : public QIODevice {
+public:
+    explicit Device(PendingFile &file) : file_(file) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override {
+        return file_.write(std::string_view(data, static_cast<std::size_t>(length))) ? length : -1;
+    }
+
+private:
+    PendingFile &file_;
+};
+
+PdfPages::PdfPages(const std::filesystem::path &file, const std::string &title)
+    : file_(prepared(file)), output_(std::make_unique<Device>(file_)), writer_(output_.get()) {
+    writer_.setResolution(resolution);
+    writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer_.setTitle(QString::fromStdString(title));
+    writer_.setCreator(QStringLiteral("Varitask"));
+    left_ = mm(18);
+    width_ = writer_.width() - 2 * left_;
+    top_ = mm(15);
+    footer_y_ = writer_.height() - mm(12);
+    bottom_ = footer_y_ - mm(4);
+    if (!painter_.begin(&writer_))
+        throw Refused("the file " + file.string() + " cannot be written as PDF");
+}
+
+PdfPages::~PdfPages() {
+    if (painter_.isActive())
+        painter_.end();
+}
+
+double PdfPages::mm(double millimetres) const { return millimetres / 25.4 * resolution; }
+
+double PdfPages::px(double pixels) const { return pixels * resolution / 96.0; }
+
+void PdfPages::next_page(const std::string &footer_text) {
+    if (page_started_)
+        writer_.newPage();
+    page_started_ = true;
+    y = top_;
+    QFont font = body_font(10);
+    text(left_, footer_y_, footer_text, font, width_, Qt::AlignHCenter);
+}
+
+double PdfPages::text(double x, double top, const std::string &utf8, const QFont &font, double width,
+                      Qt::Alignment align) {
+    painter_.setFont(font);
+    painter_.setPen(Qt::black);
+    QFontMetricsF metrics(font, &writer_);
+    QString line = QString::fromStdString(utf8);
+    double w = width > 0 ? width : metrics.horizontalAdvance(line);
+    painter_.drawText(QRectF(x, top, w, metrics.height()), int(align | Qt::AlignTop), line);
+    return metrics.height();
+}
+
+void PdfPages::complete() {
+    if (painter_.isActive() && !painter_.end())
+        throw Refused("the file " + file_.target().string() + " cannot be written as PDF");
+    file_.close();
+}
+
+QFont body_font(double points, bool bold) {
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace varitask

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "exports/pending_file.h"
+
+#include <QFont>
+#include <QIODevice>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace varitask {
+
+/// A PDF being drawn page by page into a pending file: A4, in device units of 1200 to the inch,
+/// the painter's origin at the page's top-left corner. Each page gets its footer when it starts.
+class PdfPages {
+public:
+    PdfPages(const std::filesystem::path &file, const std::string &title);
+    ~PdfPages();
+    PdfPages(const PdfPages &) = delete;
+    PdfPages &operator=(const PdfPages &) = delete;
+
+    QPainter &painter() { return painter_; }
+    QPdfWriter &device() { return writer_; }
+
+    /// Device units of a length in millimetres, in screen pixels (1/96 inch).
+    double mm(double millimetres) const;
+    double px(double pixels) const;
+
+    double left() const { return left_; }
+    double width() const { return width_; }
+    double top() const { return top_; }
+    double bottom() const { return bottom_; }
+    double room() const { return bottom_ - y; } ///< what is left of the page below y
+
+    /// Starts a page (the first one is there from the start) and draws its footer; y goes to the top.
+    void next_page(const std::string &footer_text);
+
+    /// Ends the document in its pending file; refused, naming the file, when writing failed.
+    void complete();
+    void commit() { file_.commit(); }
+    void check() const { file_.check(); }
+    const std::filesystem::path &target() const { return file_.target(); }
+
+    /// Draws one line of text at (x, y) from its top; returns its height.
+    double text(double x, double y, const std::string &utf8, const QFont &font, double width = 0,
+                Qt::Alignment align = Qt::AlignLeft);
+
+    double y = 0; ///< where the next block goes
+
+private:
+    class Device;
+    PendingFile file_;
+    std::unique_ptr<Device> output_;
+    QPdfWriter writer_;
+    QPainter painter_;
+    bool page_started_ = false;
+    double left_ = 0, width_ = 0, top_ = 0, bottom_ = 0, footer_y_ = 0;
+};
+
+/// The body font of the documents: "Times New Roman" (Liberation Serif where it is absent).
+QFont body_font(double points, bool bold = false);
+
+} // namespace varitask

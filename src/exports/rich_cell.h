@@ -1,0 +1,44 @@
+#pragma once
+
+#include "variants/variant.h"
+
+#include <QFont>
+#include <QPointF>
+#include <QTextDocument>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QPaintDevice;
+
+namespace varitask {
+
+class PictureObjects;
+
+/// One cell of a document text laid out for a page: the windows-1251 HTML as the variant holds it,
+/// its picture tags drawn as vector formulas from the variant's recorded drawings (at their
+/// screen size on paper, smaller where the cell is narrower). Nothing is loaded from outside: a
+/// picture the variant does not hold shows nothing.
+class RichCell {
+public:
+    RichCell(const std::string &html, const Variant &v, QPaintDevice &device, double width, const QFont &font,
+             Qt::Alignment align);
+    ~RichCell();
+    RichCell(const RichCell &) = delete;
+    RichCell &operator=(const RichCell &) = delete;
+
+    /// The height of the laid-out text in device units.
+    double height() const;
+
+    /// Draws the text with its top-left corner at `at`.
+    void draw(QPainter &painter, QPointF at) const;
+
+private:
+    class Document;
+    std::unique_ptr<Document> document_;
+    std::unique_ptr<PictureObjects> objects_;
+};
+
+} // namespace varitask

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "variants/variant.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace varitask {
+
+/// A writer of one more form of a series, fed the built variants one at a time, so a long
+/// series never stands in memory. Its files are written under temporary names beside their
+/// places and renamed there on finish; an export dropped unfinished (a refused press) removes
+/// them and leaves the old files as they were.
+class SeriesExport {
+public:
+    virtual ~SeriesExport();
+
+    /// Writes one variant; refused, naming the file, when writing fails.
+    virtual void add(const Variant &v) = 0;
+
+    /// Completes the files under their temporary names; refused, naming the file, when writing
+    /// fails or no variant was added. Nothing is renamed yet.
+    virtual void complete() = 0;
+
+    /// Renames the completed files into place and returns them.
+    virtual std::vector<std::filesystem::path> commit() = 0;
+
+    /// complete() then commit().
+    std::vector<std::filesystem::path> finish();
+};
+
+/// The pupils' copies of a series, FILE.pdf (A4, each variant from a new page), and the key of
+/// every variant beside it, FILE_otv.pdf. Refused, naming the path, when either cannot be created.
+std::unique_ptr<SeriesExport> pdf_export(const std::filesystem::path &file);
+
+/// The key PDF that goes with FILE.pdf: FILE_otv.pdf in the same folder.
+std::filesystem::path pdf_key_path(const std::filesystem::path &file);
+
+/// A Moodle XML question bank (UTF-8): a category per task "$course$/top/NAME/Задание k" holding
+/// a question per variant. `project_name` is windows-1251 like every text of the program.
+std::unique_ptr<SeriesExport> moodle_export(const std::filesystem::path &file, const std::string &project_name);
+
+/// The key for spreadsheets: UTF-8 CSV (RFC 4180) with a header row, one row per variant and task.
+std::unique_ptr<SeriesExport> csv_key_export(const std::filesystem::path &file);
+
+/// Completes every export, then commits them all, so that a write failure of one leaves none
+/// renamed. Returns every file written.
+std::vector<std::filesystem::path> finish_all(const std::vector<std::unique_ptr<SeriesExport>> &exports);
+
+} // namespace varitask

@@ -1,0 +1,326 @@
+#include "exports/series_export.h"
+
+#include "core/cp1251.h"
+#include "exports/html_text.h"
+#include "exports/painter_canvas.h"
+#include "series_fixture.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace varitask {
+namespace {
+
+/// A text element with the files carried beside it.
+struct Text {
+    QString text;
+    std::map<QString, QByteArray> files; // name -> decoded bytes
+    std::vector<QString> file_order;
+};
+
+struct Answer {
+    QString fraction;
+    Text text;
+    QString tolerance;
+};
+
+struct Question {
+    QString type, category, name;
+    Text question;
+    QString single, shuffle, numbering, usecase;
+    std::vector<Answer> answers;
+};
+
+/// The bank read back; a reading error (not well-formed XML) fails the test.
+std::vector<Question> read_bank(const std::filesystem::path &file) {
+    QFile f(QString::fromStdString(file.string()));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    std::vector<Question> questions;
+    QString category;
+    Question *q = nullptr;
+    Text *text = nullptr;
+    Answer *answer = nullptr;
+    std::vector<QString> path;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            QString name = xml.name().toString();
+            QString parent = path.empty() ? QString() : path.back();
+            path.push_back(name);
+            if (name == "question") {
+                questions.push_back({});
+                q = &questions.back();
+                q->type = xml.attributes().value("type").toString();
+                q->category = category;
+                answer = nullptr;
+            } else if (name == "answer" && q) {
+                q->answers.push_back({xml.attributes().value("fraction").toString(), {}, {}});
+                answer = &q->answers.back();
+                text = &answer->text;
+            } else if (name == "questiontext" && q) {
+                text = &q->question;
+            } else if (name == "text" && q) {
+                QString content = xml.readElementText();
+                path.pop_back();
+                if (parent == "category")
+                    category = q->category = content;
+                else if (parent == "name")
+                    q->name = content;
+                else if ((parent == "questiontext" || parent == "answer") && text)
+                    text->text = content;
+            } else if (name == "file" && text) {
+                QString file_name = xml.attributes().value("name").toString();
+                EXPECT_EQ(xml.attributes().value("encoding").toString(), "base64");
+                text->files[file_name] = QByteArray::fromBase64(xml.readElementText().toLatin1());
+                text->file_order.push_back(file_name);
+                path.pop_back();
+            } else if (q && (name == "single" || name == "shuffleanswers" || name == "answernumbering" ||
+                             name == "usecase" || name == "tolerance")) {
+                QString value = xml.readElementText();
+                path.pop_back();
+                if (name == "single")
+                    q->single = value;
+                else if (name == "shuffleanswers")
+                    q->shuffle = value;
+                else if (name == "answernumbering")
+                    q->numbering = value;
+                else if (name == "usecase")
+                    q->usecase = value;
+                else if (answer)
+                    answer->tolerance = value;
+            }
+        } else if (xml.isEndElement()) {
+            if (!path.empty())
+                path.pop_back();
+            if (xml.name() == QLatin1String("questiontext") || xml.name() == QLatin1String("answer"))
+                text = nullptr;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+    return questions;
+}
+
+QString q8(const std::string &utf8) { return QString::fromStdString(utf8); }
+QString q1251(const std::string &cp1251) { return QString::fromStdString(to_utf8(cp1251)); }
+
+class MoodleExportTest : public ::testing::Test {
+protected:
+    std::vector<Question> export_series(const std::vector<Variant> &series, const std::string &project) {
+        std::filesystem::path file = dir.path() / "банк.xml";
+        auto bank = moodle_export(file, project);
+        for (const Variant &v : series)
+            bank->add(v);
+        EXPECT_EQ(bank->finish(), std::vector<std::filesystem::path>{file});
+        return read_bank(file);
+    }
+
+    testing::TempDir dir;
+};
+
+TEST_F(MoodleExportTest, ACategoryPerTaskHoldsAQuestionPerVariant) {
+    std::vector<Variant> series = testing::fixture_series(3);
+    std::vector<Question> bank = export_series(series, cp("Квадратные уравнения"));
+    // Tasks 1..5 are written; task 6 is a kind the press skips and gets no category.
+    std::vector<QString> seen;
+    for (int k = 1; k <= 5; ++k) {
+        SCOPED_TRACE("task " + std::to_string(k));
+        QString category = q8("$course$/top/Квадратные уравнения/Задание ") + QString::number(k);
+        std::vector<QString> names;
+        int headers = 0;
+        for (const Question &q : bank) {
+            if (q.category != category)
+                continue;
+            if (q.type == "category")
+                ++headers;
+            else
+                names.push_back(q.name);
+        }
+        EXPECT_EQ(headers, 1);
+        std::vector<QString> expected;
+        for (int n = 1; n <= 3; ++n)
+            expected.push_back(q8("Вариант ") + QString::number(n) + q8(", задание ") + QString::number(k));
+        EXPECT_EQ(names, expected);
+    }
+    for (const Question &q : bank)
+        EXPECT_FALSE(q.category.endsWith(q8("Задание 6")));
+}
+
+TEST_F(MoodleExportTest, OptionsAreMultichoiceInTheirOrderWithTheKeyedOneAtFull) {
+    std::vector<Variant> series = testing::fixture_series(3);
+    std::vector<Question> bank = export_series(series, cp("Проект"));
+    std::size_t at = 0;
+    for (const Question &q : bank) {
+        if (q.type == "category")
+            continue;
+        // Questions come task by task, variant by variant.
+        const VariantTask *task = nullptr;
+        const Variant *variant = nullptr;
+        for (const Variant &v : series)
+            for (const VariantTask &t : v.tasks)
+                if (q.name == q8("Вариант ") + q1251(v.number_text) + q8(", задание ") + QString::number(t.number))
+                    task = &t, variant = &v;
+        ASSERT_TRUE(task) << q.name.toStdString();
+        ++at;
+        if (task->option_mode == 2)
+            continue;
+        SCOPED_TRACE(q.name.toStdString());
+        EXPECT_EQ(q.type, "multichoice");
+        EXPECT_EQ(q.shuffle, "0");
+        EXPECT_EQ(q.numbering, "ABCD");
+        ASSERT_EQ(q.answers.size(), task->options.size());
+        std::vector<std::size_t> keyed = keyed_options(*task);
+        for (std::size_t k = 0; k < q.answers.size(); ++k) {
+            bool right = std::find(keyed.begin(), keyed.end(), k) != keyed.end();
+            if (keyed.size() == 1) {
+                EXPECT_EQ(q.single, "true");
+                EXPECT_EQ(q.answers[k].fraction, right ? "100" : "0");
+            } else {
+                EXPECT_EQ(q.single, "false");
+                EXPECT_EQ(q.answers[k].fraction, right ? "50" : "-50");
+            }
+            if (q.answers[k].text.files.empty()) {
+                EXPECT_EQ(q.answers[k].text.text, q1251(task->options[k]));
+            }
+        }
+        int full = 0;
+        for (const Answer &a : q.answers)
+            if (a.fraction == "100") {
+                ++full;
+                EXPECT_EQ(a.text.text, q1251(task->options[keyed.front()]));
+            }
+        EXPECT_EQ(full, keyed.size() == 1 ? 1 : 0);
+        (void)variant;
+    }
+    EXPECT_EQ(at, 15u);
+}
+
+TEST_F(MoodleExportTest, WithoutOptionsNumbersAreNumericalWithTheirToleranceAndTextsShortAnswers) {
+    std::vector<Question> bank = export_series(testing::fixture_series(2), cp("Проект"));
+    auto find = [&bank](const char *name) -> const Question * {
+        for (const Question &q : bank)
+            if (q.name == q8(name))
+                return &q;
+        return nullptr;
+    };
+    const Question *numerical = find("Вариант 1, задание 5");
+    ASSERT_TRUE(numerical);
+    EXPECT_EQ(numerical->type, "numerical");
+    // The key names the second root after "!": either root is right.
+    ASSERT_EQ(numerical->answers.size(), 2u);
+    EXPECT_EQ(numerical->answers[0].text.text, "2.5");
+    EXPECT_EQ(numerical->answers[1].text.text, "3");
+    for (const Answer &a : numerical->answers) {
+        EXPECT_EQ(a.fraction, "100");
+        EXPECT_EQ(a.tolerance, "0.005"); // at most one decimal
+    }
+    const Question *text = find("Вариант 2, задание 5");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->type, "shortanswer");
+    EXPECT_EQ(text->usecase, "0");
+    ASSERT_EQ(text->answers.size(), 1u);
+    EXPECT_EQ(text->answers[0].text.text, q8("нет решения"));
+    EXPECT_EQ(text->answers[0].fraction, "100");
+}
+
+TEST(MoodleTolerance, FollowsThePrecisionFlag) {
+    struct Case {
+        std::string precision, answer;
+        const char *type, *value, *tolerance;
+    } cases[] = {
+        {"c", " 4", "numerical", "4", "0"},          {"0", "-7", "numerical", "-7", "0"},
+        {"2", " 1.25", "numerical", "1.25", "0.0005"}, {"n", " .66666", "numerical", "0.66666", "0.00001"},
+        {"c", "-.5", "numerical", "-0.5", "0"},       {"n", cp("любое число"), "shortanswer", "любое число", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.precision + " " + c.answer);
+        testing::TempDir dir;
+        Variant v = testing::fixture_variant(1);
+        v.tasks.resize(1);
+        v.tasks[0].option_mode = 2;
+        v.tasks[0].key = c.answer;
+        v.tasks[0].precision = c.precision;
+        v.tasks[0].answer = c.answer;
+        auto bank = moodle_export(dir.path() / "b.xml", "p");
+        bank->add(v);
+        bank->finish();
+        std::vector<Question> read = read_bank(dir.path() / "b.xml");
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[1].type, c.type);
+        ASSERT_EQ(read[1].answers.size(), 1u);
+        EXPECT_EQ(read[1].answers[0].text.text, q8(c.value));
+        EXPECT_EQ(read[1].answers[0].tolerance, c.tolerance);
+    }
+}
+
+TEST_F(MoodleExportTest, EveryPictureTheTextUsesIsEmbeddedAsAPngAtTwiceTheScreenSizeAndNoOther) {
+    std::vector<Variant> series = testing::fixture_series(2);
+    std::vector<Question> bank = export_series(series, cp("Проект"));
+    const QRegularExpression use("@@PLUGINFILE@@/([^\"' >]+)");
+    const QRegularExpression safe_name("^[A-Za-z0-9_.]+$");
+    int files = 0;
+    auto check = [&](const Text &t) {
+        std::set<QString> used;
+        for (auto it = use.globalMatch(t.text); it.hasNext();)
+            used.insert(it.next().captured(1));
+        std::set<QString> carried;
+        for (const auto &[name, bytes] : t.files) {
+            carried.insert(name);
+            EXPECT_TRUE(safe_name.match(name).hasMatch()) << name.toStdString();
+            QImage image;
+            ASSERT_TRUE(image.loadFromData(bytes, "PNG")) << name.toStdString();
+            // The text shows it at the screen size of the picture, the file has twice as many pixels.
+            QRegularExpression size(QRegularExpression::escape(name) + "\" alt=\"\" width=\"(\\d+)\" height=\"(\\d+)\"");
+            QRegularExpressionMatch m = size.match(t.text);
+            ASSERT_TRUE(m.hasMatch()) << t.text.toStdString();
+            EXPECT_EQ(image.width(), 2 * m.captured(1).toInt());
+            EXPECT_EQ(image.height(), 2 * m.captured(2).toInt());
+            ++files;
+        }
+        EXPECT_EQ(used, carried) << t.text.toStdString();
+        EXPECT_EQ(t.file_order.size(), t.files.size()) << "a file carried twice";
+    };
+    for (const Question &q : bank) {
+        check(q.question);
+        for (const Answer &a : q.answers)
+            check(a.text);
+    }
+    // Per variant: the root task's and task 4's question pictures and one option picture.
+    EXPECT_EQ(files, 6);
+    // The root picture of variant 1 is 80 x 59 pixels on the screen: the PNG is 160 x 118.
+    QImage png;
+    ASSERT_TRUE(png.loadFromData(picture_png(series[0].pictures[0]), "PNG"));
+    EXPECT_EQ(png.size(), picture_pixels(series[0].pictures[0]) * 2);
+}
+
+TEST_F(MoodleExportTest, WhateverAnAuthorTypedTheBankIsWellFormed) {
+    Variant v = testing::fixture_variant(1);
+    v.tasks[0].question = cp("Задание № 1<br>a < b & c ]]> d ]]]]> \x01\x02 e \"q\" 'x' <![CDATA[ @@PLUGINFILE@@/x.png<br>");
+    v.tasks[0].options[1] = cp("]]>&lt;");
+    v.tasks[2].question = "<img src='ImageF/none.bmp'> <IMG SRC=\"ImageF/www 1.bmp\">";
+    std::vector<Question> bank = export_series({v}, cp("Алгебра / 9 <класс> & \"А\""));
+    ASSERT_GT(bank.size(), 2u);
+    EXPECT_EQ(bank[0].category, q8("$course$/top/Алгебра // 9 <класс> & \"А\"/Задание 1"));
+    const Question &first = bank[1];
+    EXPECT_EQ(first.question.text, q8("Задание № 1<br>a < b & c ]]> d ]]]]>  e \"q\" 'x' <![CDATA[ "
+                                      "&#64;&#64;PLUGINFILE&#64;&#64;/x.png<br><p>  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  </p>"));
+    EXPECT_TRUE(first.question.files.empty());
+    EXPECT_EQ(first.answers[1].text.text, q8("]]>&lt;"));
+    // A picture the press did not leave is dropped; one it did is embedded, whatever the tag's case.
+    for (const Question &q : bank)
+        if (q.name == q8("Вариант 1, задание 3")) {
+            EXPECT_EQ(q.question.files.size(), 1u);
+            EXPECT_FALSE(q.question.text.contains("none"));
+        }
+}
+
+} // namespace
+} // namespace varitask

@@ -1,0 +1,129 @@
+#include "exports/series_export.h"
+
+#include "core/refused.h"
+#include "series_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+namespace varitask {
+namespace {
+
+using Factory = std::function<std::unique_ptr<SeriesExport>(const std::filesystem::path &)>;
+
+const std::vector<std::pair<std::string, Factory>> &factories() {
+    static const std::vector<std::pair<std::string, Factory>> all{
+        {"pdf", [](const std::filesystem::path &f) { return pdf_export(f); }},
+        {"xml", [](const std::filesystem::path &f) { return moodle_export(f, "p"); }},
+        {"csv", [](const std::filesystem::path &f) { return csv_key_export(f); }},
+    };
+    return all;
+}
+
+TEST(ExportRefusals, AnUnwritablePathIsRefusedBeforeAnythingIsWritten) {
+    testing::TempDir dir;
+    std::filesystem::create_directory(dir.path() / "folder.out");
+    for (const auto &[ext, make] : factories()) {
+        for (const std::filesystem::path &file : {dir.path() / "missing" / ("x." + ext), dir.path() / "folder.out"}) {
+            SCOPED_TRACE(file.string());
+            try {
+                make(file);
+                ADD_FAILURE() << "not refused";
+            } catch (const Refused &r) {
+                EXPECT_NE(std::string(r.what()).find(file.string()), std::string::npos) << r.what();
+            }
+        }
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"folder.out"});
+}
+
+TEST(ExportRefusals, AnExportDroppedUnfinishedLeavesTheOldFilesAsTheyWere) {
+    for (const auto &[ext, make] : factories()) {
+        SCOPED_TRACE(ext);
+        testing::TempDir dir;
+        std::filesystem::path file = dir.path() / ("old." + ext);
+        std::ofstream(file) << "old";
+        {
+            auto e = make(file);
+            e->add(testing::fixture_variant(1));
+        }
+        EXPECT_EQ(testing::TempDir::read(file), "old");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"old." + ext});
+    }
+}
+
+TEST(ExportRefusals, AnExportOfNoVariantIsRefused) {
+    for (const auto &[ext, make] : factories()) {
+        SCOPED_TRACE(ext);
+        testing::TempDir dir;
+        auto e = make(dir.path() / ("x." + ext));
+        EXPECT_THROW(e->finish(), Refused);
+        e.reset();
+        EXPECT_TRUE(dir.names().empty());
+    }
+}
+
+TEST(ExportRefusals, AFinishedExportReplacesTheOldFile) {
+    for (const auto &[ext, make] : factories()) {
+        SCOPED_TRACE(ext);
+        testing::TempDir dir;
+        std::filesystem::path file = dir.path() / ("x." + ext);
+        std::ofstream(file) << "old";
+        auto e = make(file);
+        e->add(testing::fixture_variant(1));
+        e->finish();
+        EXPECT_NE(testing::TempDir::read(file), "old");
+        std::vector<std::string> expected{"x." + ext};
+        if (ext == "pdf")
+            expected.push_back("x_otv.pdf");
+        EXPECT_EQ(dir.names(), expected);
+    }
+}
+
+/// Files may grow to `bytes` only while it lives; a longer write fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+TEST(ExportRefusals, AWriteFailureIsRefusedWithThePathAndNoExportOfTheSeriesIsRenamed) {
+    testing::TempDir dir;
+    std::vector<std::unique_ptr<SeriesExport>> exports;
+    exports.push_back(csv_key_export(dir.path() / "key.csv"));
+    exports.push_back(moodle_export(dir.path() / "bank.xml", "p"));
+    exports.push_back(pdf_export(dir.path() / "series.pdf"));
+    try {
+        FileSizeLimit limit(8000); // the key fits, the bank and the PDF do not
+        for (int n = 1; n <= 3; ++n)
+            for (auto &e : exports)
+                e->add(testing::fixture_variant(n));
+        finish_all(exports);
+        ADD_FAILURE() << "not refused";
+    } catch (const Refused &r) {
+        std::string message = r.what();
+        EXPECT_TRUE(message.find("bank.xml") != std::string::npos || message.find("series.pdf") != std::string::npos)
+            << message;
+    }
+    exports.clear();
+    EXPECT_TRUE(dir.names().empty());
+}
+
+} // namespace
+} // namespace varitask
