@@ -10,7 +10,7 @@
 namespace varitask {
 namespace {
 
-using test::RecordingCanvas;
+using test::LayoutRecordingCanvas;
 
 // a is always 3, c always 1, whatever is drawn
 constexpr const char *fixed_ac = "a=1;as=3;b=1;bs=-5;c=1;cs=1;d=1;ds=-2;e=1;es=1;f=1;fs=1;g=1;gs=1;";
@@ -48,13 +48,13 @@ protected:
     }
     void expect_picture(double width, double height) {
         ASSERT_GE(canvas.saved.size(), 2u); // the picture, then the whole canvas
-        const RecordingCanvas::Saved &picture = canvas.saved[canvas.saved.size() - 2];
+        const LayoutRecordingCanvas::Saved &picture = canvas.saved[canvas.saved.size() - 2];
         EXPECT_NEAR(picture.width, width, 1e-6);
         EXPECT_NEAR(picture.height, height, 1e-6);
     }
 
     ProgramState s;
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     Services services;
 };
 

@@ -8,10 +8,10 @@
 namespace varitask {
 namespace {
 
-using test::RecordingCanvas;
+using test::LayoutRecordingCanvas;
 
 /// Lays out a formula whose letters are already numbers, as the engine does.
-PictureSize lay_out(RecordingCanvas &canvas, const std::string &a) {
+PictureSize lay_out(LayoutRecordingCanvas &canvas, const std::string &a) {
     std::string t = " " + a + " ";
     std::vector<ElementMarkup> elements = read_elements(t);
     bool two_line = t.find("{zn}{12/") != std::string::npos;
@@ -34,7 +34,7 @@ PictureSize lay_out(RecordingCanvas &canvas, const std::string &a) {
 
 constexpr double eps = 1e-6;
 
-void expect_text(const RecordingCanvas::Text &t, double x, double y, const std::string &text, double size = 12,
+void expect_text(const LayoutRecordingCanvas::Text &t, double x, double y, const std::string &text, double size = 12,
                  bool underline = false) {
     SCOPED_TRACE("text " + text);
     EXPECT_NEAR(t.x, x, eps);
@@ -44,12 +44,12 @@ void expect_text(const RecordingCanvas::Text &t, double x, double y, const std::
     EXPECT_EQ(t.underline, underline);
 }
 
-void expect_lines(const std::vector<RecordingCanvas::Line> &lines, std::size_t from,
-                  const std::vector<RecordingCanvas::Line> &expected) {
+void expect_lines(const std::vector<LayoutRecordingCanvas::Line> &lines, std::size_t from,
+                  const std::vector<LayoutRecordingCanvas::Line> &expected) {
     ASSERT_GE(lines.size(), from + expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("line " + std::to_string(from + i));
-        const RecordingCanvas::Line &l = lines[from + i], &e = expected[i];
+        const LayoutRecordingCanvas::Line &l = lines[from + i], &e = expected[i];
         EXPECT_NEAR(l.x1, e.x1, eps);
         EXPECT_NEAR(l.y1, e.y1, eps);
         EXPECT_NEAR(l.x2, e.x2, eps);
@@ -63,7 +63,7 @@ void expect_size(PictureSize size, double width, double height) {
 }
 
 TEST(Layout, SingleFractionIsCentredWithItsBarAndSign) {
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     PictureSize size = lay_out(canvas, "{ch}{12/x+ 15}{zn}{12/x}{dr/=}");
     auto texts = canvas.visible_texts();
     ASSERT_EQ(texts.size(), 3u);
@@ -77,7 +77,7 @@ TEST(Layout, SingleFractionIsCentredWithItsBarAndSign) {
 }
 
 TEST(Layout, WiderDenominatorCentresTheNumerator) {
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     PictureSize size = lay_out(canvas, "{ch}{12/1}{zn}{12/x- 2}{dr/ }");
     auto texts = canvas.visible_texts();
     ASSERT_EQ(texts.size(), 2u);
@@ -88,7 +88,7 @@ TEST(Layout, WiderDenominatorCentresTheNumerator) {
 }
 
 TEST(Layout, TermBesideAFractionStandsLevelWithTheSigns) {
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     PictureSize size = lay_out(canvas, "{ch}{12/x- 3}{zn}{12/x+ 1}{dr/=}{ch}{12/2}{zn}{1}{dr/ }");
     auto texts = canvas.visible_texts();
     ASSERT_EQ(texts.size(), 4u);
@@ -100,7 +100,7 @@ TEST(Layout, TermBesideAFractionStandsLevelWithTheSigns) {
 }
 
 TEST(Layout, LineOfPlainTerms) {
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     PictureSize size = lay_out(canvas, "{ch}{12/x}{zn}{1}{dr/+}{ch}{12/2}{zn}{1}{dr/-}{ch}{12/y}{zn}{1}{dr/ }");
     auto texts = canvas.visible_texts();
     ASSERT_EQ(texts.size(), 5u);
@@ -116,7 +116,7 @@ TEST(Layout, LineOfPlainTerms) {
 TEST(Layout, SegmentRoots) {
     struct Case {
         const char *markup;
-        std::vector<RecordingCanvas::Line> strokes;
+        std::vector<LayoutRecordingCanvas::Line> strokes;
     } cases[] = {
         // shape A in a line of plain terms (base_y -150), over the 2 as well
         {"{ch}{12/2sq/x}{zn}{1}{dr/=}",
@@ -136,19 +136,19 @@ TEST(Layout, SegmentRoots) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.markup);
-        RecordingCanvas canvas;
+        LayoutRecordingCanvas canvas;
         lay_out(canvas, c.markup);
         EXPECT_EQ(canvas.lines.size(), c.strokes.size());
         expect_lines(canvas.lines, 0, c.strokes);
     }
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     lay_out(canvas, "{ch}{12/sq/x+1\\+ 5}{12/+2}{zn}{12/2}{dr/=}");
     expect_text(canvas.visible_texts()[0], 200, 50, "x+1");
     expect_text(canvas.visible_texts()[1], 495.2, 50, "+2");
 }
 
 TEST(Layout, ExponentIsFourPointsSmallerAndLevelWithTheTop) {
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     PictureSize size = lay_out(canvas, "{ch}{12/x}{s/2}{zn}{1}{dr/=}");
     auto texts = canvas.visible_texts();
     ASSERT_EQ(texts.size(), 3u);
@@ -159,7 +159,7 @@ TEST(Layout, ExponentIsFourPointsSmallerAndLevelWithTheTop) {
 }
 
 TEST(Layout, ExponentOpeningAnElementIsDrawnAsItWasMeasured) {
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     PictureSize size = lay_out(canvas, "{ch}{12/x}{zn}{1}{dr/*}{ch}{s/2}{zn}{1}{dr/ }");
     auto texts = canvas.visible_texts();
     ASSERT_EQ(texts.size(), 3u);
@@ -179,7 +179,7 @@ TEST(Layout, RoomForTheSign) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.markup);
-        RecordingCanvas canvas;
+        LayoutRecordingCanvas canvas;
         lay_out(canvas, c.markup);
         auto texts = canvas.visible_texts();
         ASSERT_FALSE(texts.empty());
@@ -193,7 +193,7 @@ TEST(Layout, RoomForTheSign) {
 }
 
 TEST(Layout, RelationSigns) {
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     lay_out(canvas, "{ch}{12/x}{zn}{12/2}{dr/[}{ch}{12/1}{zn}{12/x}{dr/]k0 ");
     auto texts = canvas.visible_texts();
     ASSERT_EQ(texts.size(), 7u);
@@ -201,7 +201,7 @@ TEST(Layout, RelationSigns) {
     expect_text(texts[5], 896.8, 230, ">", 12, true); // "]0": greater-or-equal, then 0
     expect_text(texts[6], 1046.8, 230, "0", 12, false);
 
-    RecordingCanvas line;
+    LayoutRecordingCanvas line;
     lay_out(line, "{ch}{12/x}{zn}{1}{dr/=k0}");
     auto signs = line.visible_texts();
     ASSERT_EQ(signs.size(), 2u);
@@ -209,7 +209,7 @@ TEST(Layout, RelationSigns) {
 }
 
 TEST(Layout, WholeRootOverAFractionWithItsIndex) {
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     PictureSize size = lay_out(canvas, "{ch}{12/x+ 1}{zn}{12/x}{dr/3k}");
     expect_lines(canvas.lines, 0,
                  {{200, 370, 593.6, 370},
@@ -226,7 +226,7 @@ TEST(Layout, WholeRootOverAFractionWithItsIndex) {
 TEST(Layout, WholeRootOverATermInALineOfPlainTerms) {
     // " k": the root spans y 0 to 300 over the text at 60; the picture is 690 high and a later
     // term stands with its text at 260.
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     PictureSize size = lay_out(canvas, "{ch}{12/x+ 1}{zn}{1}{dr/ k}{ch}{12/2}{zn}{1}{dr/ }");
     expect_lines(canvas.lines, 0, {{20, 120, 85, 300}, {115, 0, 100, 300}, {100, 0, 85, 300}, {100, 0, 593.6, 0}});
     auto texts = canvas.visible_texts();
@@ -236,7 +236,7 @@ TEST(Layout, WholeRootOverATermInALineOfPlainTerms) {
     expect_size(size, 1042, 690);
 
     // With a sign the root is drawn the same way, on the canvas, and the line stays one line.
-    RecordingCanvas signed_root;
+    LayoutRecordingCanvas signed_root;
     size = lay_out(signed_root, "{ch}{12/x+ 1}{zn}{1}{dr/+k}{ch}{12/2}{zn}{1}{dr/ }");
     expect_lines(signed_root.lines, 0,
                  {{20, 120, 85, 300}, {115, 0, 100, 300}, {100, 0, 85, 300}, {100, 0, 593.6, 0}});
@@ -247,7 +247,7 @@ TEST(Layout, WholeRootOverATermInALineOfPlainTerms) {
     expect_size(size, 1292, 470);
 
     // An index stays on the canvas, at the root's top.
-    RecordingCanvas indexed;
+    LayoutRecordingCanvas indexed;
     size = lay_out(indexed, "{ch}{12/x+ 1}{zn}{1}{dr/3k}");
     expect_lines(indexed.lines, 0, {{20, 120, 85, 300}, {115, 0, 100, 300}, {100, 0, 85, 300}, {100, 0, 593.6, 0}});
     texts = indexed.visible_texts();
@@ -257,7 +257,7 @@ TEST(Layout, WholeRootOverATermInALineOfPlainTerms) {
 }
 
 TEST(Layout, WholeRootOverATermInATwoLinePicture) {
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     lay_out(canvas, "{ch}{12/1}{zn}{12/x}{dr/+}{ch}{12/x}{zn}{1}{dr/4k}");
     // the term: base_y 470 after its first line; shape D from 200 to 470 + 30
     double x0 = 698.4, xr = 796.8;
@@ -271,13 +271,13 @@ TEST(Layout, WholeRootOverATermInATwoLinePicture) {
 }
 
 TEST(Layout, NothingToDrawGivesABlankPicture) {
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     expect_size(lay_out(canvas, "no elements here"), 200, 470);
     EXPECT_TRUE(canvas.texts.empty());
     EXPECT_EQ(canvas.clears, 1);
 
     // A marker at the very end reads as a blank: no sign, no gap, and the line counts as ended.
-    RecordingCanvas end;
+    LayoutRecordingCanvas end;
     PictureSize size = lay_out(end, "{ch}{12/x}{zn}{1}{dr/");
     EXPECT_EQ(end.visible_texts().size(), 1u);
     expect_size(size, 498.4, 690);
@@ -285,7 +285,7 @@ TEST(Layout, NothingToDrawGivesABlankPicture) {
 
 TEST(Layout, ElementsBeyondTheCanvasKeepTheirWidth) {
     std::string wide = "{ch}{12/" + std::string(120, 'x') + "}{zn}{1}{dr/ }";
-    RecordingCanvas canvas;
+    LayoutRecordingCanvas canvas;
     expect_size(lay_out(canvas, wide), 200 + 120 * 98.4 + 200, 470);
 }
 
@@ -293,7 +293,7 @@ TEST(Layout, SizeSWithNothingBeforeItIsRefused) {
     const char *cases[] = {"{ch}{s/2}{zn}{1}{dr/ }", "{ch}{4/x}{s/2}{zn}{1}{dr/ }"};
     for (const char *markup : cases) {
         SCOPED_TRACE(markup);
-        RecordingCanvas canvas;
+        LayoutRecordingCanvas canvas;
         EXPECT_THROW(lay_out(canvas, markup), Refused);
     }
 }

@@ -10,7 +10,7 @@
 namespace varitask::test {
 
 /// A canvas that draws nothing and remembers what it was asked to draw.
-class RecordingCanvas : public Canvas {
+class LayoutRecordingCanvas : public Canvas {
 public:
     struct Text {
         double x, y;

@@ -10,7 +10,7 @@ namespace varitask {
 
 /// A picture surface that only remembers the texts printed on it and the files it was asked
 /// to write, so the formula passes can be checked without pictures.
-class RecordingCanvas final : public Canvas {
+class TextRecordingCanvas final : public Canvas {
 public:
     std::vector<std::string> printed;
     std::vector<std::filesystem::path> saved;
@@ -27,7 +27,7 @@ public:
 
 /// Services drawing on a recording canvas, in a working folder that is never written.
 struct RecordingServices {
-    RecordingCanvas canvas;
+    TextRecordingCanvas canvas;
     Services services{&canvas, "/nonexistent/varitask-work"};
 };
 
