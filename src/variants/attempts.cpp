@@ -214,7 +214,9 @@ Rejection AttemptLoop::system(const std::string &text) {
             return part + why;
         if (a.second == a.answer)
             a.second.clear();
-        sum += text_to_number(a.answer) + text_to_number(a.second);
+        // Under rule "s" a part's answer already is the sum of its roots and the second answer one
+        // of them; adding both would count that root twice.
+        sum += text_to_number(a.answer) + (s_.answer_rule == "s" ? 0.0 : text_to_number(a.second));
         out_.roots[1][p] = a.answer;
         out_.roots[2][p] = a.second;
         if (p <= 2 && (a.answer.empty() || a.answer == no_solution()))

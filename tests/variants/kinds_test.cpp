@@ -51,6 +51,12 @@ TEST_F(KindsTest, SystemOfThreePartsShowsEveryPartItsAnswerIsMadeOf) {
     EXPECT_NE(to_utf8(t.html).find("<br> <b>x</b>-3= 1"), std::string::npos) << to_utf8(t.html);
 }
 
+TEST_F(KindsTest, SystemUnderTheSumRuleAddsEachPartsRootsOnce) {
+    // x-5=0 gives 5; x^2-5x+6=0 has the roots 2 and 3, whose sum is the answer.
+    AcceptedTask t = run("kv_urs", "x+b=0|x^2-прx+c=0", letters(1, -5, 6), "s");
+    EXPECT_EQ(t.answer.answer, " 5");
+}
+
 TEST_F(KindsTest, RootEquationDropsTheRootOutsideTheRoot) {
     // sqrt(x+5) = x-1: x+5 = (x-1)^2 gives 4 and -1; at -1 the right side is negative.
     AcceptedTask t = run("sq1urv", "{ch}{12/sq/x+a\\}{zn}{1}{dr/=}{ch}{12/x+c}{zn}{1}{dr/ }", letters(5, 1, -1), "n",
