@@ -19,6 +19,7 @@ Usage: library_check.py VARITASK BLOCKS_DIR WORKDIR [--only BLOCK] [--variants N
 Exit status: 0 all right, 1 faults, 77 sympy missing.
 """
 import argparse
+import functools
 import math
 import os
 import random
@@ -27,6 +28,7 @@ import shutil
 import struct
 import subprocess
 import sys
+from fractions import Fraction
 
 try:
     import sympy
@@ -93,7 +95,10 @@ class Integers(list):
     """The whole numbers that satisfy every (relation, polynomial), looked for in a window."""
 
     def __init__(self, parts, window=400):
-        super().__init__(k for k in range(-window, window + 1) if all(HOLDS[op](p.subs(x, k)) for op, p in parts))
+        # exact rational coefficients, evaluated by Horner's rule: fast enough for the window
+        polys = [(op, [Fraction(int(c.p), int(c.q)) for c in sympy.Poly(p, x).all_coeffs()]) for op, p in parts]
+        value = lambda coeffs, k: functools.reduce(lambda acc, c: acc * k + c, coeffs, Fraction(0))
+        super().__init__(k for k in range(-window, window + 1) if all(HOLDS[op](value(c, k)) for op, c in polys))
         self.unbounded_below = bool(self) and self[0] == -window
         self.unbounded_above = bool(self) and self[-1] == window
 
