@@ -6,7 +6,7 @@
   the "end" line last; commas only inside quoted question and option lines (the field reader ends
   a field at a comma); no dot in a question that the decimal comma rule would turn into a comma;
   type lines with known keywords and flags; every task shows in the preview.
-- The help page is windows-1251 and says so.
+- The help page is windows-1251 and says so; docs/authoring/spravka.html is its UTF-8 copy.
 
 Usage: shipped_files.py VARITASK DATA_DIR WORKDIR
 """
@@ -102,8 +102,13 @@ def main():
         path = os.path.join(data, "projects", name)
         check_line_ends(path, text_of(path, faults), faults)
     help_page = os.path.join(data, "spravka.htm")
-    if "charset=windows-1251" not in text_of(help_page, faults):
+    page = text_of(help_page, faults)
+    if "charset=windows-1251" not in page:
         faults.append(f"{help_page}: does not declare charset=windows-1251")
+    web_copy = os.path.join(data, "..", "docs", "authoring", "spravka.html")
+    expected = page.replace("\r\n", "\n").replace("charset=windows-1251", "charset=utf-8")
+    if not os.path.isfile(web_copy) or open(web_copy, encoding="utf-8").read() != expected:
+        faults.append(f"{web_copy} is not the UTF-8 copy of {help_page} (run docs/authoring/make_copy)")
     print(f"{len(blocks)} blocks, {len(faults)} faults")
     for f in faults:
         print(f)
