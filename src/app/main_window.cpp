@@ -8,6 +8,7 @@
 #include "core/canvas.h"
 #include "core/operation.h"
 #include "core/refused.h"
+#include "exports/series_export.h"
 #include "platform/canvas_qt.h"
 #include "platform/clock.h"
 #include "tasks/form_input.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -82,7 +84,8 @@ std::filesystem::path variant_document(const std::vector<std::filesystem::path> 
 MainWindow::MainWindow(WindowFolders folders, QWidget *parent)
     : QMainWindow(parent), folders_(std::move(folders)),
       canvas_(std::make_unique<QtCanvas>()), services_{canvas_.get(), folders_.work},
-      drives_(system_drives()), open_url_([](const QUrl &url) { QDesktopServices::openUrl(url); }) {
+      drives_(system_drives()), open_url_([](const QUrl &url) { QDesktopServices::openUrl(url); }),
+      last_folder_(folders_.work) {
     setObjectName("Form1");
     setWindowIcon(picture(folders_, "varitask.png"));
     central_ = new QWidget(this);
@@ -113,6 +116,11 @@ void MainWindow::build_menus() {
     save_project_->setObjectName("menu_save_project");
     open_project_ = project->addAction(qt_text(f.menu_open_project));
     open_project_->setObjectName("menu_open_project");
+    file->addSeparator();
+    export_pdf_ = file->addAction(QString::fromUtf8("Экспорт серии в PDF…"));
+    export_pdf_->setObjectName("menu_export_pdf");
+    export_moodle_ = file->addAction(QString::fromUtf8("Экспорт в Moodle XML…"));
+    export_moodle_->setObjectName("menu_export_moodle");
     file->addSeparator();
     exit_ = file->addAction(qt_text(f.menu_exit));
     exit_->setObjectName("menu_exit");
@@ -284,6 +292,8 @@ void MainWindow::connect_controls() {
     });
     connect(save_project_, &QAction::triggered, this, [this] { open_chooser(ChooserMode::save_project); });
     connect(open_project_, &QAction::triggered, this, [this] { open_chooser(ChooserMode::open_project); });
+    connect(export_pdf_, &QAction::triggered, this, [this] { choose_export(ExportKind::pdf); });
+    connect(export_moodle_, &QAction::triggered, this, [this] { choose_export(ExportKind::moodle); });
     connect(exit_, &QAction::triggered, this, &QWidget::close);
     connect(about_, &QAction::triggered, this, &MainWindow::show_about);
     connect(help_page_, &QAction::triggered, this, &MainWindow::show_help);
@@ -323,7 +333,7 @@ void MainWindow::connect_controls() {
     connect(open_variant_, &QPushButton::clicked, this,
             [this] { open_url_(QUrl::fromLocalFile(qt_path(last_written_))); });
     connect(open_folder_, &QPushButton::clicked, this,
-            [this] { open_url_(QUrl::fromLocalFile(qt_path(folders_.work))); });
+            [this] { open_url_(QUrl::fromLocalFile(qt_path(last_folder_))); });
 }
 
 void MainWindow::show_model(bool reload_html) {
@@ -351,6 +361,9 @@ void MainWindow::show_form(const Form1Controls &f, bool reload_html) {
     set_box(check6_, f.Check6);
     set_text(text6_, f.Text6);
     set_button(command3_, f.Command3);
+    // The exports run the same press, so they can be run exactly when Command3 can.
+    export_pdf_->setEnabled(f.Command3.enabled);
+    export_moodle_->setEnabled(f.Command3.enabled);
     command3_->setToolTip(qt_text(f.command3_tooltip));
     set_text(text3_, f.Text3);
 
@@ -429,41 +442,117 @@ void MainWindow::preview(bool next) {
     show_model(true); // the picture may be new under the old name
 }
 
-void MainWindow::press() {
+PressResult MainWindow::run_press(const std::function<void(const Variant &)> &feed) {
     begin_press(state_);
     show_model();
     command3_->repaint();
     PressResult result;
     PressHooks hooks;
-    hooks.after_variant = [this](const ProgramState &s, const Variant &) {
-        // The window repaints between the variants of a series: the progress bar moves.
+    hooks.after_variant = [&](const ProgramState &s, const Variant &v) {
+        // The window repaints between the variants of a series: the counter and the bar move.
         Form1Controls f = s.form;
         f.busy = true;
         f.Command3.enabled = false;
         show_form(f, false);
-        shape7_->repaint();
+        central_->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (feed)
+            feed(v);
     };
     std::string message =
         run_operation(state_, [&](ProgramState &s) { result = press_command3(s, services_, hooks); });
     end_press(state_);
     show_model();
-    if (message.empty())
-        message = result.refusal;
-    show_written(result.written, result.variants_written);
     if (!message.empty())
-        show_message(message);
+        result.refusal = message;
+    return result;
+}
+
+void MainWindow::press() {
+    PressResult result = run_press({});
+    show_written(result.written, result.variants_written);
+    if (!result.refusal.empty())
+        show_message(result.refusal);
+}
+
+void MainWindow::export_series(ExportKind kind, const std::filesystem::path &file) {
+    std::vector<std::unique_ptr<SeriesExport>> exports;
+    try {
+        // Created first: a path that cannot be written refuses before any variant is.
+        if (kind == ExportKind::pdf) {
+            exports.push_back(pdf_export(file));
+        } else {
+            // The bank's category is named as the teacher named the file.
+            std::string name;
+            try {
+                name = to_cp1251(file.stem().string());
+            } catch (const Refused &) {
+                name = state_.form.Text1.caption;
+            }
+            exports.push_back(moodle_export(file, name));
+        }
+    } catch (const Refused &refused) {
+        show_message(refused.what());
+        return;
+    }
+    PressResult result = run_press([&](const Variant &v) { exports.front()->add(v); });
+    std::vector<std::filesystem::path> files;
+    if (result.refusal.empty()) {
+        try {
+            files = finish_all(exports);
+        } catch (const Refused &refused) {
+            result.refusal = refused.what();
+        }
+    }
+    exports.clear(); // an unfinished export removes its temporary files
+    if (files.empty())
+        show_written(result.written, result.variants_written);
+    else
+        show_exported(files, result.variants_written);
+    if (!result.refusal.empty())
+        show_message(result.refusal);
+}
+
+void MainWindow::choose_export(ExportKind kind) {
+    bool pdf = kind == ExportKind::pdf;
+    QFileDialog dialog(this, pdf ? QString::fromUtf8("Экспорт серии в PDF") : QString::fromUtf8("Экспорт в Moodle XML"),
+                       qt_path(folders_.work),
+                       pdf ? QString::fromUtf8("PDF (*.pdf)") : QString::fromUtf8("Moodle XML (*.xml)"));
+    dialog.setObjectName("export_dialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(pdf ? "pdf" : "xml");
+    dialog.selectFile(pdf ? "varitask.pdf" : "varitask.xml");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    export_series(kind, fs_from_qt(dialog.selectedFiles().front()));
+}
+
+void MainWindow::show_status(const QString &text, const std::filesystem::path &file,
+                             const std::filesystem::path &folder, const QString &open_caption) {
+    last_written_ = file;
+    last_folder_ = folder;
+    status_path_->setText(text);
+    open_variant_->setText(open_caption);
+    open_variant_->show();
+    open_folder_->show();
 }
 
 void MainWindow::show_written(const std::vector<std::filesystem::path> &written, int variants) {
     if (written.empty())
         return;
-    last_written_ = variant_document(written);
+    std::filesystem::path document = variant_document(written);
     QString text = variants > 1 ? QString::fromUtf8("Написано вариантов: %1, последний: ").arg(variants)
                                 : QString::fromUtf8("Записан вариант: ");
-    status_path_->setText(text + qt_path(last_written_));
-    open_variant_->show();
-    open_folder_->show();
+    show_status(text + qt_path(document), document, folders_.work, QString::fromUtf8("Открыть вариант"));
+}
+
+void MainWindow::show_exported(const std::vector<std::filesystem::path> &files, int variants) {
+    QStringList names;
+    for (const std::filesystem::path &f : files)
+        names << qt_path(f);
+    QString text = QString::fromUtf8("Вариантов: %1, экспорт: ").arg(variants) + names.join(", ");
+    std::filesystem::path folder = std::filesystem::absolute(files.front()).parent_path();
+    show_status(text, files.front(), folder, QString::fromUtf8("Открыть файл"));
 }
 
 void MainWindow::show_about() {
