@@ -454,7 +454,14 @@ PressResult MainWindow::run_press(const std::function<void(const Variant &)> &fe
         f.busy = true;
         f.Command3.enabled = false;
         show_form(f, false);
+        QString done = QString::fromUtf8("Записан вариант ") + qt_text(v.number_text);
+        if (s.form.Check4.ticked)
+            done += QString::fromUtf8(" из ") + qt_text(s.form.Text5.caption).trimmed() + QString::fromUtf8("…");
+        status_path_->setText(done);
+        open_variant_->hide();
+        open_folder_->hide();
         central_->repaint();
+        statusBar()->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         if (feed)
             feed(v);

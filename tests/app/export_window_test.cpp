@@ -3,6 +3,7 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QProcess>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -26,6 +27,14 @@ protected:
             QTest::keyClicks(count, QString::number(series));
             settle();
         }
+    }
+    /// The text of a PDF, as poppler's pdftotext reads it.
+    static std::string pdf_text(const std::filesystem::path &pdf) {
+        QProcess tool;
+        tool.start("pdftotext", {QString::fromStdString(pdf.string()), "-"});
+        if (!tool.waitForFinished(20000))
+            return "(pdftotext did not run)";
+        return tool.readAllStandardOutput().toStdString();
     }
     std::string status() const { return child<QLabel>("status_path")->text().toStdString(); }
     static std::vector<std::string> files_in(const std::filesystem::path &folder) {
@@ -58,7 +67,13 @@ TEST_F(ExportTest, ASeriesAsPdfWithItsKey) {
     window->export_series(ExportKind::pdf, out / "series.pdf");
     EXPECT_TRUE(take_messages().empty());
     EXPECT_EQ(files_in(out), (std::vector<std::string>{"series.pdf", "series_otv.pdf"}));
-    EXPECT_EQ(testing::TempDir::read(out / "series.pdf").substr(0, 5), "%PDF-");
+    // Every variant of the series reached the export, in order.
+    std::string copies = pdf_text(out / "series.pdf");
+    std::size_t at = 0;
+    for (int n = 1; n <= 3; ++n) {
+        at = copies.find("Вариант теста" + std::to_string(n) + " ", at);
+        EXPECT_NE(at, std::string::npos) << n << "\n" << copies;
+    }
     EXPECT_EQ(testing::TempDir::read(out / "series_otv.pdf").substr(0, 5), "%PDF-");
     for (int n = 1; n <= 3; ++n) // the same press: the HTML variants are written as well
         EXPECT_TRUE(std::filesystem::exists(work / ("kro" + std::to_string(n) + ".html"))) << n;
