@@ -123,6 +123,10 @@ bool check_block(const std::string &file, int runs) {
             }
             // Only a restriction segment (ended by "|") can drop a root.
             bool restricted = record.restriction != "nd" && record.restriction.find('|') != std::string::npos;
+            if (!restricted && record.restriction != "nd")
+                std::cout << file << " task " << t << ": note: the restriction line reads \""
+                          << to_utf8(record.restriction)
+                          << "\" after its marker and restricts nothing; write a marker first (*nd)\n";
             TaskReport report = check_task(file, t, runs, restricted);
             double rate = report.attempts > 0 ? 100.0 * report.built / static_cast<double>(report.attempts) : 0;
             line << "accepted " << report.built << "/" << report.attempts << " (" << std::fixed
