@@ -188,7 +188,7 @@ const PictureFile *find_picture(const Variant &v, std::string_view src) {
     return nullptr;
 }
 
-std::string plain_text(std::string_view html) {
+std::string plain_text(std::string_view html, const Variant *v) {
     std::string out;
     auto blank = [&out] {
         if (!out.empty() && out.back() != ' ')
@@ -207,7 +207,9 @@ std::string plain_text(std::string_view html) {
                 std::vector<ImageTag> tag = image_tags(html.substr(i, end - i));
                 std::string src = tag.empty() ? std::string() : tag.front().src;
                 std::size_t slash = src.find_last_of('/');
-                out += "[" + (slash == std::string::npos ? src : src.substr(slash + 1)) + "]";
+                const PictureFile *picture = v ? find_picture(*v, src) : nullptr;
+                out += picture ? formula_text(*picture)
+                               : "[" + (slash == std::string::npos ? src : src.substr(slash + 1)) + "]";
             } else if (name == "sup" && !closing) {
                 out += '^';
             } else if (name == "br" || name == "p" || name == "div" || name == "li" || name == "tr" ||

@@ -24,9 +24,13 @@ std::vector<ImageTag> image_tags(std::string_view html);
 const PictureFile *find_picture(const Variant &v, std::string_view src);
 
 /// The text a reader sees in an HTML fragment, as one line: tags dropped, a line break and runs of
-/// blanks as one blank, entities decoded, a superscript after "^", a picture as its name in
-/// brackets; trimmed. windows-1251 in and out.
-std::string plain_text(std::string_view html);
+/// blanks as one blank, entities decoded, a superscript after "^", a picture as its formula_text
+/// when `v` holds it, else as its name in brackets; trimmed. windows-1251 in and out.
+std::string plain_text(std::string_view html, const Variant *v = nullptr);
+
+/// A formula picture as one line of text, as it reads: a fraction as "a/b" with brackets round a
+/// part of more than one term, a root as "sqrt(...)", an underlined "<" as "<=". windows-1251.
+std::string formula_text(const PictureFile &picture);
 
 /// windows-1251 text as UTF-8 that XML can carry: control characters other than tab, line feed
 /// and carriage return, which no XML document may hold, are dropped.

@@ -92,8 +92,10 @@ WebText web_text(const std::string &html, const Variant &v, const std::string &p
             web.files.emplace_back(name, picture);
         }
         QSize size = picture_pixels(*picture);
-        // The file is drawn at twice this size, so it stays sharp on a fine screen.
-        out += "<img src=\"@@PLUGINFILE@@/" + found->second + "\" alt=\"\" width=\"" + std::to_string(size.width()) +
+        // The file is drawn at twice this size, so it stays sharp on a fine screen; the formula
+        // stands as text beside it for a reader that shows no pictures.
+        out += "<img src=\"@@PLUGINFILE@@/" + found->second + "\" alt=\"" + escaped(formula_text(*picture)) +
+               "\" width=\"" + std::to_string(size.width()) +
                "\" height=\"" + std::to_string(size.height()) + "\"" +
                (tag.middle ? " style=\"vertical-align:middle\"" : "") + ">";
     }
@@ -152,7 +154,10 @@ std::string question(const Variant &v, const VariantTask &task) {
     if (task.option_mode != 2 && task.options.size() >= 2 && !keyed.empty()) {
         bool single = keyed.size() == 1;
         std::size_t wrong = task.options.size() - keyed.size();
-        std::string right_fraction = single ? "100" : std::to_string(100 / static_cast<int>(keyed.size()));
+        // The import takes only its grade steps: 100 / k written as it writes them.
+        static const char *const shares[] = {"100", "100", "50", "33.33333", "25", "20", "16.66667", "14.28571",
+                                             "12.5", "11.11111", "10"};
+        std::string right_fraction = shares[std::min<std::size_t>(keyed.size(), 10)];
         // Ticking every option must earn nothing.
         std::string wrong_fraction = single ? "0" : wrong == 1 ? "-100" : "-50";
         std::string out = "  <question type=\"multichoice\">\n" + common_parts(v, task, question_xml) +

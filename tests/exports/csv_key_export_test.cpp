@@ -66,10 +66,11 @@ TEST(CsvKeyExport, ReadBackItEqualsTheKeys) {
             EXPECT_EQ(records[r][2], t.option_mode == 2 ? "" : t.key);
             ++r;
         }
-    // The answer as the pupil sees it: the keyed option, the key text without options, a picture by name.
+    // The answer as the pupil sees it: the keyed option, the key text without options, a formula
+    // picture as its formula.
     EXPECT_EQ(records[1][3], "3");
     EXPECT_EQ(records[3][3], "{ 1; 2};");
-    EXPECT_EQ(records[4][3], "[www 3.bmp] ; x= 1;");
+    EXPECT_EQ(records[4][3], "1/2 ; x= 1;");
     EXPECT_EQ(records[5][3], "2,5! 3");
     EXPECT_EQ(records[6][3], "");
     EXPECT_EQ(records[11][3], "нет решения");

@@ -277,8 +277,10 @@ TEST_F(MoodleExportTest, EveryPictureTheTextUsesIsEmbeddedAsAPngAtTwiceTheScreen
             EXPECT_TRUE(safe_name.match(name).hasMatch()) << name.toStdString();
             QImage image;
             ASSERT_TRUE(image.loadFromData(bytes, "PNG")) << name.toStdString();
-            // The text shows it at the screen size of the picture, the file has twice as many pixels.
-            QRegularExpression size(QRegularExpression::escape(name) + "\" alt=\"\" width=\"(\\d+)\" height=\"(\\d+)\"");
+            // The text shows it at the screen size of the picture, the file has twice as many pixels;
+            // the formula stands beside it as text.
+            QRegularExpression size(QRegularExpression::escape(name) +
+                                    "\" alt=\"[^\"<>]+\" width=\"(\\d+)\" height=\"(\\d+)\"");
             QRegularExpressionMatch m = size.match(t.text);
             ASSERT_TRUE(m.hasMatch()) << t.text.toStdString();
             EXPECT_EQ(image.width(), 2 * m.captured(1).toInt());
