@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "exports/html_text.h"
 #include "exports/painter_canvas.h"
+#include "readers.h"
 #include "series_fixture.h"
 
 #include <QByteArray>
@@ -19,95 +20,10 @@
 namespace varitask {
 namespace {
 
-/// A text element with the files carried beside it.
-struct Text {
-    QString text;
-    std::map<QString, QByteArray> files; // name -> decoded bytes
-    std::vector<QString> file_order;
-};
-
-struct Answer {
-    QString fraction;
-    Text text;
-    QString tolerance;
-};
-
-struct Question {
-    QString type, category, name;
-    Text question;
-    QString single, shuffle, numbering, usecase;
-    std::vector<Answer> answers;
-};
-
-/// The bank read back; a reading error (not well-formed XML) fails the test.
-std::vector<Question> read_bank(const std::filesystem::path &file) {
-    QFile f(QString::fromStdString(file.string()));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&f);
-    std::vector<Question> questions;
-    QString category;
-    Question *q = nullptr;
-    Text *text = nullptr;
-    Answer *answer = nullptr;
-    std::vector<QString> path;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            QString name = xml.name().toString();
-            QString parent = path.empty() ? QString() : path.back();
-            path.push_back(name);
-            if (name == "question") {
-                questions.push_back({});
-                q = &questions.back();
-                q->type = xml.attributes().value("type").toString();
-                q->category = category;
-                answer = nullptr;
-            } else if (name == "answer" && q) {
-                q->answers.push_back({xml.attributes().value("fraction").toString(), {}, {}});
-                answer = &q->answers.back();
-                text = &answer->text;
-            } else if (name == "questiontext" && q) {
-                text = &q->question;
-            } else if (name == "text" && q) {
-                QString content = xml.readElementText();
-                path.pop_back();
-                if (parent == "category")
-                    category = q->category = content;
-                else if (parent == "name")
-                    q->name = content;
-                else if ((parent == "questiontext" || parent == "answer") && text)
-                    text->text = content;
-            } else if (name == "file" && text) {
-                QString file_name = xml.attributes().value("name").toString();
-                EXPECT_EQ(xml.attributes().value("encoding").toString(), "base64");
-                text->files[file_name] = QByteArray::fromBase64(xml.readElementText().toLatin1());
-                text->file_order.push_back(file_name);
-                path.pop_back();
-            } else if (q && (name == "single" || name == "shuffleanswers" || name == "answernumbering" ||
-                             name == "usecase" || name == "tolerance")) {
-                QString value = xml.readElementText();
-                path.pop_back();
-                if (name == "single")
-                    q->single = value;
-                else if (name == "shuffleanswers")
-                    q->shuffle = value;
-                else if (name == "answernumbering")
-                    q->numbering = value;
-                else if (name == "usecase")
-                    q->usecase = value;
-                else if (answer)
-                    answer->tolerance = value;
-            }
-        } else if (xml.isEndElement()) {
-            if (!path.empty())
-                path.pop_back();
-            if (xml.name() == QLatin1String("questiontext") || xml.name() == QLatin1String("answer"))
-                text = nullptr;
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
-    return questions;
-}
+using testing::Answer;
+using testing::Question;
+using testing::read_bank;
+using testing::Text;
 
 QString q8(const std::string &utf8) { return QString::fromStdString(utf8); }
 QString q1251(const std::string &cp1251) { return QString::fromStdString(to_utf8(cp1251)); }

@@ -2,6 +2,7 @@
 
 #include "core/cp1251.h"
 #include "core/refused.h"
+#include "readers.h"
 #include "series_fixture.h"
 #include "tools.h"
 
@@ -12,6 +13,7 @@
 namespace varitask {
 namespace {
 
+using testing::key_rows;
 using testing::lines_of;
 using testing::output_of;
 using testing::quoted;
@@ -161,22 +163,6 @@ TEST_F(PdfExportTest, TextIsRealWithEveryFontEmbeddedAndNoPictureBelowPrintResol
     EXPECT_NE(text.find("x+1"), std::string::npos);
     EXPECT_NE(text.find("Решите уравнение"), std::string::npos);
     EXPECT_NE(text.find("C. 0,5"), std::string::npos);
-}
-
-/// The key rows of the key PDF, per variant title: task number -> key letters.
-std::vector<std::vector<std::pair<int, std::string>>> key_rows(const std::string &text) {
-    std::vector<std::vector<std::pair<int, std::string>>> variants;
-    const std::regex title("Вариант теста \\d+ \\* \\* \\* .*");
-    // A row starts at the left edge with its number; a formula's digits stand far to the right.
-    const std::regex row("^ {0,8}(\\d+)(?: +([A-J]+)(?: |$))?.*");
-    for (const std::string &line : lines_of(text)) {
-        std::smatch m;
-        if (std::regex_match(trimmed(line), title))
-            variants.emplace_back();
-        else if (!variants.empty() && std::regex_match(line, m, row))
-            variants.back().emplace_back(std::stoi(m[1]), m[2]);
-    }
-    return variants;
 }
 
 TEST_F(PdfExportTest, KeyHoldsEveryVariantsKeyLettersInOrder) {
