@@ -146,6 +146,26 @@ bool decode_entity(std::string_view text, std::size_t at, std::string &out, std:
 
 } // namespace
 
+bool starts_tag(std::string_view text, std::size_t at) {
+    if (at + 1 >= text.size() || text[at] != '<')
+        return false;
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    char next = text[at + 1];
+    return letter(next) || next == '!' || next == '?' || (next == '/' && at + 2 < text.size() && letter(text[at + 2]));
+}
+
+std::string text_lt_escaped(std::string_view html) {
+    std::string out;
+    out.reserve(html.size());
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        if (html[i] == '<' && !starts_tag(html, i))
+            out += "&lt;";
+        else
+            out += html[i];
+    }
+    return out;
+}
+
 std::vector<ImageTag> image_tags(std::string_view html) {
     std::vector<ImageTag> tags;
     std::size_t at = 0;
@@ -197,7 +217,7 @@ std::string plain_text(std::string_view html, const Variant *v) {
     std::size_t i = 0;
     while (i < html.size()) {
         char c = html[i];
-        if (c == '<') {
+        if (c == '<' && starts_tag(html, i)) {
             std::size_t end = tag_end(html, i);
             if (end == std::string_view::npos)
                 end = html.size();

@@ -23,6 +23,14 @@ std::vector<ImageTag> image_tags(std::string_view html);
 /// The picture of the variant an image tag refers to; nullptr when the press left none of that name.
 const PictureFile *find_picture(const Variant &v, std::string_view src);
 
+/// True when the "<" at text[at] starts a tag as a browser reads it: followed by a letter, "/",
+/// "!" or "?". Any other "<" is text ("x-7<0").
+bool starts_tag(std::string_view text, std::size_t at);
+
+/// The HTML with every "<" that starts no tag written "&lt;", so that a parser stricter than a
+/// browser's shows the text as the browser does.
+std::string text_lt_escaped(std::string_view html);
+
 /// The text a reader sees in an HTML fragment, as one line: tags dropped, a line break and runs of
 /// blanks as one blank, entities decoded, a superscript after "^", a picture as its formula_text
 /// when `v` holds it, else as its name in brackets; trimmed. windows-1251 in and out.

@@ -77,7 +77,7 @@ WebText web_text(const std::string &html, const Variant &v, const std::string &p
     std::size_t from = 0;
     auto text = [&out](std::string_view part) {
         // Only the embedded files may be named this way, or the import looks for a file it lacks.
-        out += replace_all(std::string(part), "@@PLUGINFILE@@", "&#64;&#64;PLUGINFILE&#64;&#64;");
+        out += replace_all(text_lt_escaped(part), "@@PLUGINFILE@@", "&#64;&#64;PLUGINFILE&#64;&#64;");
     };
     for (const ImageTag &tag : image_tags(html)) {
         text(std::string_view(html).substr(from, tag.begin - from));

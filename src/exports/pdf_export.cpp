@@ -88,12 +88,16 @@ private:
     double height_ = 0;
 };
 
-/// The options cell as the variant document shows it: its heading, then the lettered list.
+/// The options cell as the variant document shows it: its heading, then the lettered list. The
+/// letters are text of their lines, so they stand on the line a fraction picture is centred on
+/// (list markers would stay at the top of a tall line).
 std::string options_html(const VariantTask &task) {
-    std::string html = cp("<b>Ответы</b><ol type=\"A\" style=\"margin-top:0px; margin-bottom:0px\">");
+    std::string html = cp("<b>Ответы</b>");
+    char letter = 'A';
     for (const std::string &option : task.options)
-        html += "<li>" + option + "</li>";
-    return html + "</ol>";
+        html += "<p style=\"margin-top:0px; margin-bottom:0px; -qt-block-indent:1\">" +
+                std::string(1, letter++) + ".&nbsp;" + option + "</p>";
+    return html;
 }
 
 bool shows_options(const VariantTask &task) { return task.option_mode != 2 && !task.options.empty(); }

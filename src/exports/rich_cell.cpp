@@ -80,7 +80,7 @@ QString marked_html(const std::string &html, const Variant &v, std::vector<const
     std::string out;
     std::size_t from = 0;
     for (const ImageTag &tag : image_tags(html)) {
-        out.append(html, from, tag.begin - from);
+        out += text_lt_escaped(std::string_view(html).substr(from, tag.begin - from));
         from = tag.end;
         const PictureFile *picture = find_picture(v, tag.src);
         if (!picture)
@@ -89,7 +89,7 @@ QString marked_html(const std::string &html, const Variant &v, std::vector<const
         pictures.push_back(picture);
         middle.push_back(tag.middle);
     }
-    out.append(html, from, std::string::npos);
+    out += text_lt_escaped(std::string_view(html).substr(from));
     return QString::fromStdString(to_utf8(out));
 }
 
@@ -137,7 +137,7 @@ RichCell::RichCell(const std::string &html, const Variant &v, QPaintDevice &devi
     document_->documentLayout()->registerHandler(picture_object, objects_.get());
     document_->setDefaultFont(font);
     document_->setDocumentMargin(0);
-    document_->setIndentWidth(24); // screen pixels, a quarter inch, before a list's letters
+    document_->setIndentWidth(16); // screen pixels before the letters of an option list
     QTextOption option = document_->defaultTextOption();
     option.setAlignment(align);
     document_->setDefaultTextOption(option);

@@ -48,6 +48,8 @@ TEST(PlainText, IsWhatAReaderSeesOnOneLine) {
         {"<img src='ImageF/www 3.bmp' align='absmiddle'> ", "[www 3.bmp]"},
         {"  <b>x</b>  =\r\n 2 ", "x = 2"},
         {"a <b", "a"},
+        {"<b>x</b>-7<0  <br> <b>x</b>+ 4<u>></u>0", "x-7<0 x+ 4>0"},
+        {"1 < 2 <= 3 </ 4 <", "1 < 2 <= 3 </ 4 <"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.html);
@@ -77,6 +79,21 @@ TEST(FormulaText, ReadsAPictureAsItsFormula) {
     Variant v;
     v.pictures.push_back(testing::formula("ImageF/www 1.bmp", "{ch}{12/1}{zn}{12/2}{dr/ }"));
     EXPECT_EQ(plain_text("x= <img src='ImageF/www 1.bmp'>; <img src='ImageF/www 2.bmp'>", &v), "x= 1/2; [www 2.bmp]");
+}
+
+TEST(TextLtEscaped, WritesALessThanThatStartsNoTagAsAnEntity) {
+    struct Case {
+        const char *html, *escaped;
+    } cases[] = {
+        {"<b>x</b>-7<0  <br>", "<b>x</b>-7&lt;0  <br>"},
+        {"a<=b < c <", "a&lt;=b &lt; c &lt;"},
+        {"<!-- c --><?x?></td><IMG src=a>", "<!-- c --><?x?></td><IMG src=a>"},
+        {"</ 1", "&lt;/ 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(text_lt_escaped(c.html), c.escaped);
+    }
 }
 
 TEST(XmlText, DropsWhatNoXmlDocumentMayHold) {

@@ -228,7 +228,8 @@ TEST_F(MoodleExportTest, WhateverAnAuthorTypedTheBankIsWellFormed) {
     ASSERT_GT(bank.size(), 2u);
     EXPECT_EQ(bank[0].category, q8("$course$/top/Алгебра // 9 <класс> & \"А\"/Задание 1"));
     const Question &first = bank[1];
-    EXPECT_EQ(first.question.text, q8("Задание № 1<br>a < b & c ]]> d ]]]]>  e \"q\" 'x' <![CDATA[ "
+    // A "<" that starts no tag is text, as a browser shows it.
+    EXPECT_EQ(first.question.text, q8("Задание № 1<br>a &lt; b & c ]]> d ]]]]>  e \"q\" 'x' <![CDATA[ "
                                       "&#64;&#64;PLUGINFILE&#64;&#64;/x.png<br><p>  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  </p>"));
     EXPECT_TRUE(first.question.files.empty());
     EXPECT_EQ(first.answers[1].text.text, q8("]]>&lt;"));

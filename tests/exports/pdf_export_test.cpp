@@ -165,6 +165,16 @@ TEST_F(PdfExportTest, TextIsRealWithEveryFontEmbeddedAndNoPictureBelowPrintResol
     EXPECT_NE(text.find("C. 0,5"), std::string::npos);
 }
 
+TEST_F(PdfExportTest, ALessThanThatStartsNoTagIsPrintedAsTheDocumentShowsIt) {
+    Variant v = testing::fixture_variant(1);
+    v.tasks[0].expression = "<b>x</b>-7<0  <br> <b>x</b>+ 4<u>></u>0  ";
+    v.tasks[0].options[0] = "1 <2";
+    std::string text = output_of("pdftotext -layout " + quoted(write({v})) + " -");
+    EXPECT_NE(text.find("x-7<0"), std::string::npos);
+    EXPECT_NE(text.find("x+ 4>0"), std::string::npos);
+    EXPECT_NE(text.find("A. 1 <2"), std::string::npos);
+}
+
 TEST_F(PdfExportTest, KeyHoldsEveryVariantsKeyLettersInOrder) {
     std::vector<Variant> series = testing::fixture_series(3);
     write(series);
