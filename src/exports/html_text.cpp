@@ -94,7 +94,8 @@ std::string tag_name(std::string_view text, std::size_t at, std::size_t end) {
     return name;
 }
 
-/// One entity starting at text[at] == '&': its windows-1251 text and length; nothing when unknown.
+} // namespace
+
 bool decode_entity(std::string_view text, std::size_t at, std::string &out, std::size_t &length) {
     std::size_t semi = text.find(';', at);
     if (semi == std::string_view::npos || semi - at > 10)
@@ -143,8 +144,6 @@ bool decode_entity(std::string_view text, std::size_t at, std::string &out, std:
     }
     return false;
 }
-
-} // namespace
 
 bool starts_tag(std::string_view text, std::size_t at) {
     if (at + 1 >= text.size() || text[at] != '<')

@@ -23,6 +23,10 @@ std::vector<ImageTag> image_tags(std::string_view html);
 /// The picture of the variant an image tag refers to; nullptr when the press left none of that name.
 const PictureFile *find_picture(const Variant &v, std::string_view src);
 
+/// One entity starting at text[at] == '&' ("&lt;", "&#1072;"): its windows-1251 text ("&nbsp;"
+/// as a blank, a character windows-1251 lacks as "?") and its length; false when it is none.
+bool decode_entity(std::string_view text, std::size_t at, std::string &out, std::size_t &length);
+
 /// True when the "<" at text[at] starts a tag as a browser reads it: followed by a letter, "/",
 /// "!" or "?". Any other "<" is text ("x-7<0").
 bool starts_tag(std::string_view text, std::size_t at);

@@ -95,8 +95,7 @@ std::string options_html(const VariantTask &task) {
     std::string html = cp("<b>Ответы</b>");
     char letter = 'A';
     for (const std::string &option : task.options)
-        html += "<p style=\"margin-top:0px; margin-bottom:0px; -qt-block-indent:1\">" +
-                std::string(1, letter++) + ".&nbsp;" + option + "</p>";
+        html += "<br>&nbsp;&nbsp;&nbsp;" + std::string(1, letter++) + ".&nbsp;" + option;
     return html;
 }
 
@@ -143,7 +142,8 @@ public:
     AnswerSheet(PdfPages &pages, int tasks) : pages_(pages), tasks_(tasks) {
         label_ = pages.mm(42);
         double free = pages.width() - label_;
-        per_row_ = std::max(1, std::min(tasks_, static_cast<int>(free / pages.mm(12))));
+        // Cells of 10 mm at least: 13 tasks to a row (a hair more than that, so rounding keeps the last).
+        per_row_ = std::max(1, std::min(tasks_, static_cast<int>(free / pages.mm(10) + 1e-6)));
         cell_ = std::min(pages.mm(20), free / per_row_);
         rows_ = tasks_ == 0 ? 0 : (tasks_ + per_row_ - 1) / per_row_;
     }

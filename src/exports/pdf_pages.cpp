@@ -8,6 +8,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 
+#include <map>
+#include <utility>
+
 namespace varitask {
 namespace {
 
@@ -89,10 +92,17 @@ void PdfPages::complete() {
 }
 
 QFont body_font(double points, bool bold) {
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
+    // Copies of one font share what the font database found for it (looking a family up again
+    // for every line of text costs more than laying the line out).
+    static std::map<std::pair<double, bool>, QFont> fonts;
+    auto found = fonts.find({points, bold});
+    if (found == fonts.end()) {
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        found = fonts.emplace(std::make_pair(points, bold), font).first;
+    }
+    return found->second;
 }
 
 } // namespace varitask

@@ -12,6 +12,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QTextLayout;
 
 namespace varitask {
 
@@ -20,7 +21,9 @@ class PictureObjects;
 /// One cell of a document text laid out for a page: the windows-1251 HTML as the variant holds it,
 /// its picture tags drawn as vector formulas from the variant's recorded drawings (at their
 /// screen size on paper, smaller where the cell is narrower). Nothing is loaded from outside: a
-/// picture the variant does not hold shows nothing.
+/// picture the variant does not hold shows nothing. A text whose markup only changes the look of
+/// characters (bold, superscript, a line break ...) is laid out directly, as a browser shows it,
+/// without the HTML reader.
 class RichCell {
 public:
     RichCell(const std::string &html, const Variant &v, QPaintDevice &device, double width, const QFont &font,
@@ -39,6 +42,8 @@ private:
     class Document;
     std::unique_ptr<Document> document_;
     std::unique_ptr<PictureObjects> objects_;
+    std::unique_ptr<QTextLayout> plain_; // the text, when its markup is that simple
+    double plain_height_ = 0;
 };
 
 } // namespace varitask

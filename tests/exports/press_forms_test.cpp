@@ -44,7 +44,7 @@ TEST_F(PressForms, ASeededSeriesIsTheSameSeriesInEveryForm) {
     for (const char *tool : {"pdftotext", "pdfinfo"})
         if (!testing::have_tool(tool))
             GTEST_SKIP() << tool << " (poppler-utils) is not installed";
-    add_block(std::filesystem::path(VARITASK_FIXTURES) / "variants" / "reference.zbk", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    add_block(std::filesystem::path(VARITASK_FIXTURES) / "variants" / "reference.zbk", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     s.form.Check4.ticked = true;
     s.form.Text5.caption = "3";
     std::filesystem::path out = dir.path() / "exports";
@@ -75,10 +75,10 @@ TEST_F(PressForms, ASeededSeriesIsTheSameSeriesInEveryForm) {
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE("variant " + std::to_string(n));
         const Document &d = documents[n - 1];
-        ASSERT_EQ(d.keys.size(), 10u);
-        ASSERT_EQ(pdf_keys[n - 1].size(), 10u);
+        ASSERT_EQ(d.keys.size(), 11u);
+        ASSERT_EQ(pdf_keys[n - 1].size(), 11u);
         std::size_t list = 0;
-        for (int k = 1; k <= 10; ++k) {
+        for (int k = 1; k <= 11; ++k) {
             SCOPED_TRACE("task " + std::to_string(k));
             const std::string &key = d.keys[k - 1];
             EXPECT_EQ(pdf_keys[n - 1][k - 1], std::make_pair(k, key));
