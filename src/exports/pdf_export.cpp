@@ -7,6 +7,7 @@
 #include "exports/pdf_pages.h"
 #include "exports/rich_cell.h"
 
+#include <QFontMetricsF>
 #include <QPen>
 
 #include <algorithm>
@@ -52,7 +53,8 @@ public:
         cell.x = x;
         cell.width = width;
         cell.valign = valign;
-        cell.text = std::make_unique<RichCell>(html, v, pages_.device(), std::max(1.0, width - 2 * pad), font, align);
+        cell.text = std::make_unique<RichCell>(html, v, pages_.device(), std::max(1.0, width - 2 * pad), font, align,
+                                               &pages_.cells());
         height_ = std::max(height_, cell.text->height() + 2 * pad);
         cells_.push_back(std::move(cell));
     }
@@ -181,8 +183,9 @@ private:
         painter.drawRect(QRectF(x, y, w, h));
         if (text.empty())
             return;
-        painter.setFont(body_font(11, bold));
-        painter.drawText(QRectF(x, y, w, h), Qt::AlignCenter, QString::fromStdString(text));
+        QFont font = body_font(11, bold);
+        double line = QFontMetricsF(font, &pages_.device()).height();
+        pages_.text(x, y + (h - line) / 2, text, font, w, Qt::AlignHCenter);
     }
 
     PdfPages &pages_;

@@ -4,11 +4,14 @@
 #include "platform/gui_app.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 
 #include <map>
+#include <memory>
+#include <tuple>
 #include <utility>
 
 namespace varitask {
@@ -76,13 +79,29 @@ void PdfPages::next_page(const std::string &footer_text) {
 
 double PdfPages::text(double x, double top, const std::string &utf8, const QFont &font, double width,
                       Qt::Alignment align) {
-    painter_.setFont(font);
+    // Lines recur on every page and in every variant (the footer, the sheet's numbers): each is
+    // shaped once.
+    auto key = std::make_tuple(utf8, font.key(), width, static_cast<int>(align));
+    auto found = lines_.find(key);
+    if (found == lines_.end()) {
+        if (lines_.size() >= 1024)
+            lines_.clear();
+        auto layout = std::make_shared<QTextLayout>(QString::fromStdString(utf8), font, &writer_);
+        layout->setCacheEnabled(true);
+        layout->setTextOption(QTextOption(align));
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        if (width > 0)
+            line.setLineWidth(width);
+        else
+            line.setNumColumns(static_cast<int>(utf8.size()) + 1);
+        line.setLeadingIncluded(true);
+        layout->endLayout();
+        found = lines_.emplace(std::move(key), layout).first;
+    }
     painter_.setPen(Qt::black);
-    QFontMetricsF metrics(font, &writer_);
-    QString line = QString::fromStdString(utf8);
-    double w = width > 0 ? width : metrics.horizontalAdvance(line);
-    painter_.drawText(QRectF(x, top, w, metrics.height()), int(align | Qt::AlignTop), line);
-    return metrics.height();
+    found->second->draw(&painter_, QPointF(x, top));
+    return found->second->lineAt(0).height();
 }
 
 void PdfPages::complete() {

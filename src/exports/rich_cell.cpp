@@ -16,6 +16,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <cctype>
 #include <optional>
 
@@ -206,23 +208,50 @@ std::optional<SimpleText> simple_text(const std::string &html) {
 
 } // namespace
 
+struct RichCell::Cache::Entries {
+    struct Laid {
+        std::shared_ptr<const QTextLayout> layout;
+        double height = 0;
+    };
+    std::map<std::tuple<std::string, QString, double, int>, Laid> laid;
+};
+
+RichCell::Cache::Cache() : entries_(std::make_unique<Entries>()) {}
+RichCell::Cache::~Cache() = default;
+
 RichCell::RichCell(const std::string &html, const Variant &v, QPaintDevice &device, double width, const QFont &font,
-                   Qt::Alignment align) {
+                   Qt::Alignment align, Cache *cache) {
+    auto key = std::make_tuple(html, font.key(), width, static_cast<int>(align));
+    if (cache) {
+        auto found = cache->entries_->laid.find(key);
+        if (found != cache->entries_->laid.end()) {
+            plain_ = found->second.layout;
+            plain_height_ = found->second.height;
+            return;
+        }
+    }
     if (std::optional<SimpleText> simple = simple_text(html)) {
-        plain_ = std::make_unique<QTextLayout>(simple->text, font, &device);
-        plain_->setFormats(simple->formats);
-        plain_->setCacheEnabled(true); // shaped once, for the layout and the drawing
+        auto layout = std::make_shared<QTextLayout>(simple->text, font, &device);
+        layout->setFormats(simple->formats);
+        layout->setCacheEnabled(true); // shaped once, for the layout and the drawing
         QTextOption option(align);
         option.setWrapMode(QTextOption::WordWrap);
-        plain_->setTextOption(option);
-        plain_->beginLayout();
-        for (QTextLine line = plain_->createLine(); line.isValid(); line = plain_->createLine()) {
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLeadingIncluded(true); // as the HTML reader's lines
             line.setLineWidth(width);
             line.setPosition(QPointF(0, plain_height_));
             plain_height_ += line.height();
         }
-        plain_->endLayout();
+        layout->endLayout();
+        plain_ = layout;
+        // A text that holds a number of its variant is rarely met again: the cache keeps a bound.
+        if (cache) {
+            if (cache->entries_->laid.size() >= 2048)
+                cache->entries_->laid.clear();
+            cache->entries_->laid.emplace(std::move(key), Cache::Entries::Laid{plain_, plain_height_});
+        }
         return;
     }
     document_ = std::make_unique<Document>();

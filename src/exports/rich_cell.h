@@ -26,8 +26,12 @@ class PictureObjects;
 /// without the HTML reader.
 class RichCell {
 public:
+    /// The simple texts laid out so far on one device, to be drawn again wherever they recur
+    /// (the same question in every variant, the numbers of the key): most texts of a series.
+    class Cache;
+
     RichCell(const std::string &html, const Variant &v, QPaintDevice &device, double width, const QFont &font,
-             Qt::Alignment align);
+             Qt::Alignment align, Cache *cache = nullptr);
     ~RichCell();
     RichCell(const RichCell &) = delete;
     RichCell &operator=(const RichCell &) = delete;
@@ -42,8 +46,21 @@ private:
     class Document;
     std::unique_ptr<Document> document_;
     std::unique_ptr<PictureObjects> objects_;
-    std::unique_ptr<QTextLayout> plain_; // the text, when its markup is that simple
+    std::shared_ptr<const QTextLayout> plain_; // the text, when its markup is that simple
     double plain_height_ = 0;
+};
+
+class RichCell::Cache {
+public:
+    Cache();
+    ~Cache();
+    Cache(const Cache &) = delete;
+    Cache &operator=(const Cache &) = delete;
+
+private:
+    friend class RichCell;
+    struct Entries;
+    std::unique_ptr<Entries> entries_;
 };
 
 } // namespace varitask
