@@ -18,6 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +29,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -72,8 +76,12 @@ ProgramState reference_project(int variants) {
     return s;
 }
 
-/// The resident memory's peak starts again from what is resident now (Linux: clear_refs 5).
-void reset_peak_memory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+/// The resident memory's peak starts again from what is resident now (Linux: clear_refs 5), after
+/// the heap has given back what earlier benchmarks freed.
+void reset_peak_memory() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 /// The resident memory's peak in MiB (VmHWM).
 double peak_memory_mib() {
@@ -90,22 +98,21 @@ std::uintmax_t size_of(const fs::path &file) {
     return ec ? 0 : size;
 }
 
-std::string bytes_of(const fs::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-/// Seconds to write every file of the list again with its present bytes into another folder, one
-/// write per entry as the press made them: under a temporary name, then renamed.
+/// Seconds to write as many bytes to as many files again, one write per entry of the list as the
+/// press made them (under a temporary name, then renamed), into another folder.
 double io_floor_seconds(const std::vector<fs::path> &written, const fs::path &from) {
-    std::vector<std::pair<fs::path, std::string>> files;
-    for (const fs::path &file : written)
-        files.emplace_back(fs::relative(file, from), bytes_of(file));
+    std::vector<std::pair<fs::path, std::size_t>> files;
+    std::size_t largest = 0;
+    for (const fs::path &file : written) {
+        files.emplace_back(fs::relative(file, from), static_cast<std::size_t>(size_of(file)));
+        largest = std::max(largest, files.back().second);
+    }
+    const std::string bytes(largest, 'x');
     Folder floor("floor");
     auto start = std::chrono::steady_clock::now();
-    for (const auto &[name, bytes] : files) {
+    for (const auto &[name, size] : files) {
         fs::path target = floor.path() / name;
-        move_into_place(write_beside(target, bytes), target);
+        move_into_place(write_beside(target, std::string_view(bytes).substr(0, size)), target);
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
