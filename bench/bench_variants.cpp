@@ -235,7 +235,7 @@ void exports_of_kept_series(benchmark::State &state) {
 BENCHMARK(press_html)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(press_html_and_exports)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(exports_of_kept_series)
-    ->ArgsProduct({{10, 50}, {all_three, pdf_only, moodle_only, csv_only}})
+    ->ArgsProduct({{50}, {all_three, pdf_only, moodle_only, csv_only}})
     ->ArgNames({"variants", "which"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
