@@ -37,8 +37,8 @@ namespace {
 using namespace varitask;
 namespace fs = std::filesystem;
 
-const fs::path reference_block = fs::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" / "variants" /
-                                 "reference.zbk";
+const fs::path reference_block =
+    fs::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" / "variants" / "reference.zbk";
 constexpr std::uint64_t seed = 5;
 
 /// A folder of its own under the temporary folder, removed at the end.
@@ -181,20 +181,25 @@ void run_press(benchmark::State &state, bool with_exports) {
     double press_seconds = seconds / static_cast<double>(state.iterations());
 
     state.SetItemsProcessed(state.iterations() * last.variants_written);
-    state.counters["variants/s"] = benchmark::Counter(static_cast<double>(last.variants_written) / press_seconds);
+    state.counters["variants/s"] =
+        benchmark::Counter(static_cast<double>(last.variants_written) / press_seconds);
     state.counters["attempts/task"] = tasks > 0 ? attempts / tasks : 0;
-    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes + export_bytes), benchmark::Counter::kDefaults,
-                                                 benchmark::Counter::kIs1024);
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes + export_bytes),
+                                                 benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     if (with_exports)
-        state.counters["export_bytes"] = benchmark::Counter(static_cast<double>(export_bytes),
-                                                            benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+        state.counters["export_bytes"] = benchmark::Counter(
+            static_cast<double>(export_bytes), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     state.counters["peak_MiB"] = peak;
     if (!with_exports)
         state.counters["io_floor"] = io_floor_seconds(last.written, work.path()) / press_seconds;
 }
 
-void press_html(benchmark::State &state) { run_press(state, false); }
-void press_html_and_exports(benchmark::State &state) { run_press(state, true); }
+void press_html(benchmark::State &state) {
+    run_press(state, false);
+}
+void press_html_and_exports(benchmark::State &state) {
+    run_press(state, true);
+}
 
 /// The exports alone: a kept series fed to the writers (all three, the PDF, the bank or the CSV
 /// key) and finished.
@@ -225,8 +230,8 @@ void exports_of_kept_series(benchmark::State &state) {
     for (const fs::path &file : exported)
         bytes += size_of(file);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kept.variants.size()));
-    state.counters["bytes"] =
-        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kDefaults,
+                                                 benchmark::Counter::kIs1024);
     state.counters["peak_MiB"] = peak_memory_mib();
 }
 

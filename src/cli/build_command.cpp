@@ -57,7 +57,8 @@ std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args) {
     for (std::size_t i = 0; i < named.size(); ++i)
         for (std::size_t j = i + 1; j < named.size(); ++j)
             if (same_file_key(named[i].second) == same_file_key(named[j].second))
-                throw Refused(named[i].first + " and " + named[j].first + " name the same file " + named[j].second);
+                throw Refused(named[i].first + " and " + named[j].first + " name the same file " +
+                              named[j].second);
 
     std::vector<std::unique_ptr<SeriesExport>> exports;
     if (!args.pdf.empty())
@@ -124,20 +125,28 @@ void build(const BuildArgs &args) {
 void add_build_command(CLI::App &app, int &exit_code) {
     auto args = std::make_shared<BuildArgs>();
     CLI::App *command = app.add_subcommand(
-        "build", "write test variants of a project (kroN.html, kro_otv.html and the formula pictures) into the "
-                 "working folder, as \"Генерировать варианты\" does");
+        "build",
+        "write test variants of a project (kroN.html, kro_otv.html and the formula pictures) into the "
+        "working folder, as \"Генерировать варианты\" does");
     command->add_option("PROJECT", args->project, "the project file (.zpj)");
     command->add_option("--block", args->block, "a block file (.zbk): a project of this block alone");
     command->add_option("--tasks", args->tasks, "with --block: the task numbers to build, as 1,3,5");
-    command->add_flag("--one-of", args->one_of, "with --block: one of the tasks, drawn anew for every variant");
-    command->add_option("--variants", args->variants, "a series of N variants from kro1 (default: one variant)");
+    command->add_flag("--one-of", args->one_of,
+                      "with --block: one of the tasks, drawn anew for every variant");
+    command->add_option("--variants", args->variants,
+                        "a series of N variants from kro1 (default: one variant)");
     command->add_flag("--no-options", args->no_options, "no answer options; the key holds the answers");
     command->add_flag("--answers-file", args->answers_file, "the answers of all variants go to kro_otv.html");
-    command->add_option("--date", args->date, "the date text of the variant titles (default: the project's own)");
-    command->add_option("--pdf", args->pdf, "also the pupils' copies of the series as one PDF, and FILE_otv.pdf with the key");
-    command->add_option("--moodle", args->moodle, "also a Moodle XML question bank: a category per task, a question per variant");
-    command->add_option("--key-csv", args->key_csv, "also the key as CSV: variant, task, key letters, answer");
-    command->add_option("--workdir", args->workdir, "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
+    command->add_option("--date", args->date,
+                        "the date text of the variant titles (default: the project's own)");
+    command->add_option("--pdf", args->pdf,
+                        "also the pupils' copies of the series as one PDF, and FILE_otv.pdf with the key");
+    command->add_option("--moodle", args->moodle,
+                        "also a Moodle XML question bank: a category per task, a question per variant");
+    command->add_option("--key-csv", args->key_csv,
+                        "also the key as CSV: variant, task, key letters, answer");
+    command->add_option("--workdir", args->workdir,
+                        "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
     add_draw_options(*command, args->draws);
     command->callback([args, &exit_code] { exit_code = run_command([&] { build(*args); }); });
 }

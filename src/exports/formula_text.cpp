@@ -20,11 +20,14 @@ struct Bar {
     bool rooted = false; ///< a fraction's: under a root that covers it whole
 };
 
-bool near(double a, double b) { return std::abs(a - b) < 1; }
+bool near(double a, double b) {
+    return std::abs(a - b) < 1;
+}
 
 /// Pieces in reading order.
 void sort_by_x(std::vector<const Piece *> &pieces) {
-    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece *a, const Piece *b) { return a->x < b->x; });
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece *a, const Piece *b) { return a->x < b->x; });
 }
 
 /// True when a part of a fraction needs brackets to be read alone: an operator after its start
@@ -48,7 +51,9 @@ std::string joined(std::vector<const Piece *> pieces) {
     return out;
 }
 
-std::string bracketed(const std::string &part) { return needs_brackets(part) ? "(" + part + ")" : part; }
+std::string bracketed(const std::string &part) {
+    return needs_brackets(part) ? "(" + part + ")" : part;
+}
 
 } // namespace
 
@@ -60,8 +65,12 @@ std::string formula_text(const PictureFile &picture) {
     bool underline = false;
     for (const DrawOp &op : picture.drawing.ops) {
         switch (op.kind) {
-        case DrawOp::Kind::point: x = op.x1, y = op.y1; break;
-        case DrawOp::Kind::underline: underline = op.on; break;
+        case DrawOp::Kind::point:
+            x = op.x1, y = op.y1;
+            break;
+        case DrawOp::Kind::underline:
+            underline = op.on;
+            break;
         case DrawOp::Kind::print: {
             std::string text = op.text;
             text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
@@ -78,7 +87,8 @@ std::string formula_text(const PictureFile &picture) {
             else
                 slants.push_back(op);
             break;
-        case DrawOp::Kind::font_size: break;
+        case DrawOp::Kind::font_size:
+            break;
         }
     }
 

@@ -7,9 +7,13 @@
 namespace varitask {
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
-bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 bool starts_with_nocase(std::string_view text, std::size_t at, std::string_view word) {
     if (text.size() - at < word.size())
@@ -150,7 +154,8 @@ bool starts_tag(std::string_view text, std::size_t at) {
         return false;
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     char next = text[at + 1];
-    return letter(next) || next == '!' || next == '?' || (next == '/' && at + 2 < text.size() && letter(text[at + 2]));
+    return letter(next) || next == '!' || next == '?' ||
+           (next == '/' && at + 2 < text.size() && letter(text[at + 2]));
 }
 
 std::string text_lt_escaped(std::string_view html) {

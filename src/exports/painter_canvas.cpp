@@ -81,7 +81,8 @@ QByteArray grey_png(const QImage &rgb, int dots_per_metre) {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     put_chunk(png, "IHDR", header);
     put_chunk(png, "pHYs", density);
-    put_chunk(png, "IDAT", qCompress(rows, 3).mid(4)); // level 3; past the length Qt puts before the zlib stream
+    put_chunk(png, "IDAT",
+              qCompress(rows, 3).mid(4)); // level 3; past the length Qt puts before the zlib stream
     put_chunk(png, "IEND", QByteArray());
     return png;
 }
@@ -102,9 +103,13 @@ PainterCanvas::PainterCanvas(QPainter &painter, QPointF origin, double units_per
     painter_.setClipRect(QRectF(origin_, visible_ * scale_), Qt::IntersectClip);
 }
 
-PainterCanvas::~PainterCanvas() { painter_.restore(); }
+PainterCanvas::~PainterCanvas() {
+    painter_.restore();
+}
 
-QPointF PainterCanvas::at(double x, double y) const { return origin_ + QPointF(x, y) * scale_; }
+QPointF PainterCanvas::at(double x, double y) const {
+    return origin_ + QPointF(x, y) * scale_;
+}
 
 void PainterCanvas::clear() {
     painter_.fillRect(QRectF(origin_, visible_ * scale_), Qt::white);
@@ -125,12 +130,15 @@ void PainterCanvas::set_underline(bool on) {
 }
 
 // The white point only places the text; on a white picture it shows nothing.
-void PainterCanvas::point(double x, double y) { text_position_ = QPointF(x, y); }
+void PainterCanvas::point(double x, double y) {
+    text_position_ = QPointF(x, y);
+}
 
 void PainterCanvas::use_pen(bool for_lines) {
     if (pen_set_ && pen_for_lines_ == for_lines)
         return;
-    painter_.setPen(for_lines ? QPen(Qt::black, line_twips * scale_, Qt::SolidLine, Qt::SquareCap) : QPen(Qt::black));
+    painter_.setPen(for_lines ? QPen(Qt::black, line_twips * scale_, Qt::SolidLine, Qt::SquareCap)
+                              : QPen(Qt::black));
     pen_set_ = true;
     pen_for_lines_ = for_lines;
 }

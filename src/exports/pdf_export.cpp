@@ -24,15 +24,21 @@ constexpr double root_question_px = 550;
 constexpr double least_question_px = 200;
 constexpr double padding_px = 4;
 
-std::string u8(const std::string &cp1251) { return to_utf8(cp1251); }
+std::string u8(const std::string &cp1251) {
+    return to_utf8(cp1251);
+}
 
-std::string title_line(const Variant &v) { return "Вариант теста" + u8(v.number_text) + " * * * " + u8(v.date); }
+std::string title_line(const Variant &v) {
+    return "Вариант теста" + u8(v.number_text) + " * * * " + u8(v.date);
+}
 
 std::string key_title_line(const Variant &v) {
     return "Вариант теста " + u8(v.number_text) + " * * * " + u8(v.date);
 }
 
-QPen border_pen(const PdfPages &pages) { return QPen(Qt::black, pages.px(1) * 0.75); }
+QPen border_pen(const PdfPages &pages) {
+    return QPen(Qt::black, pages.px(1) * 0.75);
+}
 
 /// One cell of a table row: its text laid out, where it stands and how it sits in the row.
 struct Cell {
@@ -53,8 +59,8 @@ public:
         cell.x = x;
         cell.width = width;
         cell.valign = valign;
-        cell.text = std::make_unique<RichCell>(html, v, pages_.device(), std::max(1.0, width - 2 * pad), font, align,
-                                               &pages_.cells());
+        cell.text = std::make_unique<RichCell>(html, v, pages_.device(), std::max(1.0, width - 2 * pad), font,
+                                               align, &pages_.cells());
         height_ = std::max(height_, cell.text->height() + 2 * pad);
         cells_.push_back(std::move(cell));
     }
@@ -101,7 +107,9 @@ std::string options_html(const VariantTask &task) {
     return html;
 }
 
-bool shows_options(const VariantTask &task) { return task.option_mode != 2 && !task.options.empty(); }
+bool shows_options(const VariantTask &task) {
+    return task.option_mode != 2 && !task.options.empty();
+}
 
 /// The row of one task: question, expression and options cells, in the variant document's widths.
 std::unique_ptr<Row> task_row(PdfPages &pages, const Variant &v, const VariantTask &task) {
@@ -150,10 +158,13 @@ public:
         rows_ = tasks_ == 0 ? 0 : (tasks_ + per_row_ - 1) / per_row_;
     }
 
-    double height() const { return heading() + rows_ * (number_h() + answer_h()) + (rows_ - 1) * pages_.mm(2); }
+    double height() const {
+        return heading() + rows_ * (number_h() + answer_h()) + (rows_ - 1) * pages_.mm(2);
+    }
 
     void draw(double y) {
-        pages_.text(pages_.left(), y, "Правильные ответы внесите в ниже приведенную таблицу", body_font(12, true));
+        pages_.text(pages_.left(), y, "Правильные ответы внесите в ниже приведенную таблицу",
+                    body_font(12, true));
         y += heading();
         QPainter &painter = pages_.painter();
         for (int r = 0; r < rows_; ++r) {
@@ -255,8 +266,8 @@ public:
         double x = pages_.left();
         header->add(cp("Задание"), v, x, number_w, bold, Qt::AlignHCenter, Qt::AlignVCenter);
         header->add(cp("Ключ"), v, x + number_w, key_w, bold, Qt::AlignHCenter, Qt::AlignVCenter);
-        header->add(cp("Ответ"), v, x + number_w + key_w, pages_.width() - number_w - key_w, bold, Qt::AlignLeft,
-                    Qt::AlignVCenter);
+        header->add(cp("Ответ"), v, x + number_w + key_w, pages_.width() - number_w - key_w, bold,
+                    Qt::AlignLeft, Qt::AlignVCenter);
         std::vector<std::unique_ptr<Row>> rows;
         double total = pages_.mm(8) + header->height();
         for (const VariantTask &task : v.tasks) {

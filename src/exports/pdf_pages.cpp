@@ -4,10 +4,10 @@
 #include "platform/gui_app.h"
 
 #include <QFontMetricsF>
-#include <QTextLayout>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QTextLayout>
 
 #include <map>
 #include <memory>
@@ -47,7 +47,8 @@ private:
 PdfPages::PdfPages(const std::filesystem::path &file, const std::string &title)
     : file_(prepared(file)), output_(std::make_unique<Device>(file_)), writer_(output_.get()) {
     writer_.setResolution(resolution);
-    writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer_.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     writer_.setTitle(QString::fromStdString(title));
     writer_.setCreator(QStringLiteral("Varitask"));
     left_ = mm(18);
@@ -64,9 +65,13 @@ PdfPages::~PdfPages() {
         painter_.end();
 }
 
-double PdfPages::mm(double millimetres) const { return millimetres / 25.4 * resolution; }
+double PdfPages::mm(double millimetres) const {
+    return millimetres / 25.4 * resolution;
+}
 
-double PdfPages::px(double pixels) const { return pixels * resolution / 96.0; }
+double PdfPages::px(double pixels) const {
+    return pixels * resolution / 96.0;
+}
 
 void PdfPages::next_page(const std::string &footer_text) {
     if (page_started_)

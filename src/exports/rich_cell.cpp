@@ -7,19 +7,19 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QTextDocument>
 #include <QTextBlock>
 #include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QTextObjectInterface>
 #include <QUrl>
 #include <QVariant>
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 #include <cctype>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace varitask {
 namespace {
@@ -52,7 +52,8 @@ public:
         return picture_twips(*picture) * scale_for(*picture, width);
     }
 
-    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format) override {
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
+                    const QTextFormat &format) override {
         const PictureFile *picture = at(format);
         if (!picture)
             return;
@@ -70,7 +71,8 @@ private:
             return nullptr;
         bool ok = false;
         int index = name.mid(picture_scheme.size()).toInt(&ok);
-        return ok && index >= 0 && static_cast<std::size_t>(index) < pictures.size() ? pictures[index] : nullptr;
+        return ok && index >= 0 && static_cast<std::size_t>(index) < pictures.size() ? pictures[index]
+                                                                                     : nullptr;
     }
 };
 
@@ -130,7 +132,8 @@ std::optional<SimpleText> simple_text(const std::string &html) {
         if (underline > 0)
             current.setFontUnderline(true);
         if (sup > 0 || sub > 0)
-            current.setVerticalAlignment(sup > 0 ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript);
+            current.setVerticalAlignment(sup > 0 ? QTextCharFormat::AlignSuperScript
+                                                 : QTextCharFormat::AlignSubScript);
     };
     bool line_start = true;
     std::string pending; // windows-1251 text not yet converted
@@ -219,8 +222,8 @@ struct RichCell::Cache::Entries {
 RichCell::Cache::Cache() : entries_(std::make_unique<Entries>()) {}
 RichCell::Cache::~Cache() = default;
 
-RichCell::RichCell(const std::string &html, const Variant &v, QPaintDevice &device, double width, const QFont &font,
-                   Qt::Alignment align, Cache *cache) {
+RichCell::RichCell(const std::string &html, const Variant &v, QPaintDevice &device, double width,
+                   const QFont &font, Qt::Alignment align, Cache *cache) {
     auto key = std::make_tuple(html, font.key(), width, static_cast<int>(align));
     if (cache) {
         auto found = cache->entries_->laid.find(key);
@@ -271,16 +274,19 @@ RichCell::RichCell(const std::string &html, const Variant &v, QPaintDevice &devi
     // The lines keep their shaped glyphs from the layout for the drawing (the document's layout
     // would shape every line again to draw it): the text's blocks are told so when the text has
     // been read, before they are laid out.
-    QObject::connect(document_.get(), &QTextDocument::contentsChange, document_.get(), [doc = document_.get()] {
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
-            block.layout()->setCacheEnabled(true);
-    });
+    QObject::connect(document_.get(), &QTextDocument::contentsChange, document_.get(),
+                     [doc = document_.get()] {
+                         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+                             block.layout()->setCacheEnabled(true);
+                     });
     document_->setHtml(marked_html(html, v, objects_->pictures));
 }
 
 RichCell::~RichCell() = default;
 
-double RichCell::height() const { return plain_ ? plain_height_ : document_->size().height(); }
+double RichCell::height() const {
+    return plain_ ? plain_height_ : document_->size().height();
+}
 
 void RichCell::draw(QPainter &painter, QPointF at) const {
     if (plain_) {

@@ -78,7 +78,8 @@ TEST(FormulaText, ReadsAPictureAsItsFormula) {
     // In a text, a picture of the variant reads as its formula; one it lacks, as its name.
     Variant v;
     v.pictures.push_back(testing::formula("ImageF/www 1.bmp", "{ch}{12/1}{zn}{12/2}{dr/ }"));
-    EXPECT_EQ(plain_text("x= <img src='ImageF/www 1.bmp'>; <img src='ImageF/www 2.bmp'>", &v), "x= 1/2; [www 2.bmp]");
+    EXPECT_EQ(plain_text("x= <img src='ImageF/www 1.bmp'>; <img src='ImageF/www 2.bmp'>", &v),
+              "x= 1/2; [www 2.bmp]");
 }
 
 TEST(TextLtEscaped, WritesALessThanThatStartsNoTagAsAnEntity) {
@@ -107,9 +108,8 @@ TEST(KeyedOptions, NamesTheOptionsOfTheKeyLetters) {
         std::size_t options;
         std::vector<std::size_t> keyed;
     } cases[] = {
-        {"A", 0, 4, {0}}, {"C", 0, 3, {2}},   {"BD", 1, 4, {1, 3}}, {"E", 0, 4, {}},
-        {"", 0, 4, {}},   {" 3", 2, 4, {}},   {"A", 2, 4, {}},      {"AA", 1, 2, {0}},
-        {"a", 0, 4, {}},
+        {"A", 0, 4, {0}}, {"C", 0, 3, {2}}, {"BD", 1, 4, {1, 3}}, {"E", 0, 4, {}}, {"", 0, 4, {}},
+        {" 3", 2, 4, {}}, {"A", 2, 4, {}},  {"AA", 1, 2, {0}},    {"a", 0, 4, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);

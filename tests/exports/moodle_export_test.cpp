@@ -25,8 +25,12 @@ using testing::Question;
 using testing::read_bank;
 using testing::Text;
 
-QString q8(const std::string &utf8) { return QString::fromStdString(utf8); }
-QString q1251(const std::string &cp1251) { return QString::fromStdString(to_utf8(cp1251)); }
+QString q8(const std::string &utf8) {
+    return QString::fromStdString(utf8);
+}
+QString q1251(const std::string &cp1251) {
+    return QString::fromStdString(to_utf8(cp1251));
+}
 
 class MoodleExportTest : public ::testing::Test {
 protected:
@@ -82,7 +86,8 @@ TEST_F(MoodleExportTest, OptionsAreMultichoiceInTheirOrderWithTheKeyedOneAtFull)
         const Variant *variant = nullptr;
         for (const Variant &v : series)
             for (const VariantTask &t : v.tasks)
-                if (q.name == q8("Вариант ") + q1251(v.number_text) + q8(", задание ") + QString::number(t.number))
+                if (q.name ==
+                    q8("Вариант ") + q1251(v.number_text) + q8(", задание ") + QString::number(t.number))
                     task = &t, variant = &v;
         ASSERT_TRUE(task) << q.name.toStdString();
         ++at;
@@ -152,9 +157,12 @@ TEST(MoodleTolerance, FollowsThePrecisionFlag) {
         std::string precision, answer;
         const char *type, *value, *tolerance;
     } cases[] = {
-        {"c", " 4", "numerical", "4", "0"},          {"0", "-7", "numerical", "-7", "0"},
-        {"2", " 1.25", "numerical", "1.25", "0.0005"}, {"n", " .66666", "numerical", "0.66666", "0.00001"},
-        {"c", "-.5", "numerical", "-0.5", "0"},       {"n", cp("любое число"), "shortanswer", "любое число", ""},
+        {"c", " 4", "numerical", "4", "0"},
+        {"0", "-7", "numerical", "-7", "0"},
+        {"2", " 1.25", "numerical", "1.25", "0.0005"},
+        {"n", " .66666", "numerical", "0.66666", "0.00001"},
+        {"c", "-.5", "numerical", "-0.5", "0"},
+        {"n", cp("любое число"), "shortanswer", "любое число", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.precision + " " + c.answer);
@@ -221,7 +229,8 @@ TEST_F(MoodleExportTest, EveryPictureTheTextUsesIsEmbeddedAsAPngAtTwiceTheScreen
 
 TEST_F(MoodleExportTest, WhateverAnAuthorTypedTheBankIsWellFormed) {
     Variant v = testing::fixture_variant(1);
-    v.tasks[0].question = cp("Задание № 1<br>a < b & c ]]> d ]]]]> \x01\x02 e \"q\" 'x' <![CDATA[ @@PLUGINFILE@@/x.png<br>");
+    v.tasks[0].question =
+        cp("Задание № 1<br>a < b & c ]]> d ]]]]> \x01\x02 e \"q\" 'x' <![CDATA[ @@PLUGINFILE@@/x.png<br>");
     v.tasks[0].options[1] = cp("]]>&lt;");
     v.tasks[2].question = "<img src='ImageF/none.bmp'> <IMG SRC=\"ImageF/www 1.bmp\">";
     std::vector<Question> bank = export_series({v}, cp("Алгебра / 9 <класс> & \"А\""));
@@ -229,8 +238,10 @@ TEST_F(MoodleExportTest, WhateverAnAuthorTypedTheBankIsWellFormed) {
     EXPECT_EQ(bank[0].category, q8("$course$/top/Алгебра // 9 <класс> & \"А\"/Задание 1"));
     const Question &first = bank[1];
     // A "<" that starts no tag is text, as a browser shows it.
-    EXPECT_EQ(first.question.text, q8("Задание № 1<br>a &lt; b & c ]]> d ]]]]>  e \"q\" 'x' <![CDATA[ "
-                                      "&#64;&#64;PLUGINFILE&#64;&#64;/x.png<br><p>  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  </p>"));
+    EXPECT_EQ(
+        first.question.text,
+        q8("Задание № 1<br>a &lt; b & c ]]> d ]]]]>  e \"q\" 'x' <![CDATA[ "
+           "&#64;&#64;PLUGINFILE&#64;&#64;/x.png<br><p>  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  </p>"));
     EXPECT_TRUE(first.question.files.empty());
     EXPECT_EQ(first.answers[1].text.text, q8("]]>&lt;"));
     // A picture the press did not leave is dropped; one it did is embedded, whatever the tag's case.

@@ -71,14 +71,15 @@ Variant long_variant(int n, int tasks) {
     Variant v = testing::fixture_variant(n);
     v.tasks.clear();
     for (int k = 1; k <= tasks; ++k)
-        v.tasks.push_back(testing::plain_task(k, std::to_string(100 + k) + "<b>x</b>=" + std::to_string(200 + k),
-                                              {" 3", "-1", " 2", " 1" + std::to_string(k) + "07"}, "D",
-                                              " 1" + std::to_string(k) + "07"));
+        v.tasks.push_back(testing::plain_task(
+            k, std::to_string(100 + k) + "<b>x</b>=" + std::to_string(200 + k),
+            {" 3", "-1", " 2", " 1" + std::to_string(k) + "07"}, "D", " 1" + std::to_string(k) + "07"));
     return v;
 }
 
 TEST_F(PdfExportTest, EveryVariantStartsAPageWithItsTitleAndPagesAreNumberedWithinIt) {
-    std::vector<Variant> series{testing::fixture_variant(1), long_variant(2, 16), testing::fixture_variant(3)};
+    std::vector<Variant> series{testing::fixture_variant(1), long_variant(2, 16),
+                                testing::fixture_variant(3)};
     std::filesystem::path pdf = write(series);
     int total = pages(pdf);
     ASSERT_GE(total, 4); // the long variant takes more than one page
@@ -102,8 +103,9 @@ TEST_F(PdfExportTest, EveryVariantStartsAPageWithItsTitleAndPagesAreNumberedWith
         }
         EXPECT_EQ(std::stoi(m[2]), ++page_in_variant);
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Вариант теста1 * * * 21.12.2005", "Вариант теста2 * * * 21.12.2005",
-                                                "Вариант теста3 * * * 21.12.2005"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Вариант теста1 * * * 21.12.2005", "Вариант теста2 * * * 21.12.2005",
+                                        "Вариант теста3 * * * 21.12.2005"}));
 }
 
 TEST_F(PdfExportTest, NoTaskIsSplitAcrossPages) {

@@ -44,7 +44,8 @@ TEST_F(PressForms, ASeededSeriesIsTheSameSeriesInEveryForm) {
     for (const char *tool : {"pdftotext", "pdfinfo"})
         if (!testing::have_tool(tool))
             GTEST_SKIP() << tool << " (poppler-utils) is not installed";
-    add_block(std::filesystem::path(VARITASK_FIXTURES) / "variants" / "reference.zbk", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    add_block(std::filesystem::path(VARITASK_FIXTURES) / "variants" / "reference.zbk",
+              {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     s.form.Check4.ticked = true;
     s.form.Text5.caption = "3";
     std::filesystem::path out = dir.path() / "exports";
@@ -67,7 +68,8 @@ TEST_F(PressForms, ASeededSeriesIsTheSameSeriesInEveryForm) {
     for (int n = 1; n <= 3; ++n)
         documents.push_back(read_document(lines("kro" + std::to_string(n) + ".html")));
 
-    auto pdf_keys = testing::key_rows(testing::output_of("pdftotext -layout " + testing::quoted(out / "series_otv.pdf") + " -"));
+    auto pdf_keys = testing::key_rows(
+        testing::output_of("pdftotext -layout " + testing::quoted(out / "series_otv.pdf") + " -"));
     auto csv = testing::read_csv(testing::TempDir::read(out / "key.csv").substr(3));
     std::vector<testing::Question> bank = testing::read_bank(out / "bank.xml");
     ASSERT_EQ(pdf_keys.size(), 3u);
@@ -83,21 +85,27 @@ TEST_F(PressForms, ASeededSeriesIsTheSameSeriesInEveryForm) {
             const std::string &key = d.keys[k - 1];
             EXPECT_EQ(pdf_keys[n - 1][k - 1], std::make_pair(k, key));
             ASSERT_LT(row, csv.size());
-            EXPECT_EQ(csv[row], (std::vector<std::string>{std::to_string(n), std::to_string(k), key, csv[row][3]}));
+            EXPECT_EQ(csv[row],
+                      (std::vector<std::string>{std::to_string(n), std::to_string(k), key, csv[row][3]}));
             ++row;
             if (key.empty())
                 continue; // a kind the press skips: no row, no question
             // The bank's question of this variant and task: its options are the document's list,
             // the keyed one at full marks.
             const std::vector<std::string> &options = d.options.at(list++);
-            QString name = QString::fromStdString("Вариант " + std::to_string(n) + ", задание " + std::to_string(k));
-            auto q = std::find_if(bank.begin(), bank.end(), [&](const testing::Question &q) { return q.name == name; });
+            QString name =
+                QString::fromStdString("Вариант " + std::to_string(n) + ", задание " + std::to_string(k));
+            auto q = std::find_if(bank.begin(), bank.end(),
+                                  [&](const testing::Question &q) { return q.name == name; });
             ASSERT_NE(q, bank.end());
-            EXPECT_EQ(q->category, QString::fromStdString("$course$/top/Все виды/Задание " + std::to_string(k)));
+            EXPECT_EQ(q->category,
+                      QString::fromStdString("$course$/top/Все виды/Задание " + std::to_string(k)));
             ASSERT_EQ(q->answers.size(), options.size());
             for (std::size_t i = 0; i < options.size(); ++i) {
                 bool keyed = key.find(static_cast<char>('A' + i)) != std::string::npos;
-                EXPECT_EQ(q->answers[i].fraction, !keyed ? (key.size() == 1 ? "0" : "-50") : key.size() == 1 ? "100" : "50");
+                EXPECT_EQ(q->answers[i].fraction, !keyed            ? (key.size() == 1 ? "0" : "-50")
+                                                  : key.size() == 1 ? "100"
+                                                                    : "50");
                 if (options[i].find("<img") == std::string::npos)
                     EXPECT_EQ(q->answers[i].text.text.toStdString(), options[i]);
                 else
@@ -108,10 +116,12 @@ TEST_F(PressForms, ASeededSeriesIsTheSameSeriesInEveryForm) {
     EXPECT_EQ(row, csv.size());
 
     // The pupils' copies: each variant from a new page, in order.
-    std::string first = testing::output_of("pdftotext -f 1 -l 1 " + testing::quoted(out / "series.pdf") + " -");
+    std::string first =
+        testing::output_of("pdftotext -f 1 -l 1 " + testing::quoted(out / "series.pdf") + " -");
     EXPECT_EQ(first.substr(0, first.find('\n')), "Вариант теста1 * * * 21.12.2005");
     std::string all = testing::output_of("pdftotext " + testing::quoted(out / "series.pdf") + " -");
-    std::size_t one = all.find("Вариант теста1 *"), two = all.find("Вариант теста2 *"), three = all.find("Вариант теста3 *");
+    std::size_t one = all.find("Вариант теста1 *"), two = all.find("Вариант теста2 *"),
+                three = all.find("Вариант теста3 *");
     EXPECT_LT(one, two);
     EXPECT_LT(two, three);
     EXPECT_NE(three, std::string::npos);

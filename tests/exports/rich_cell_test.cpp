@@ -53,7 +53,8 @@ TEST(RichCell, ASimpleTextLooksAsTheHtmlReaderLaysItOut) {
         {"  4<b>x</b>-4=0  ", 600, Qt::AlignHCenter},
         {"<b>x</b>-7&lt;0  <br> <b>x</b>+ 4<u>></u>0  ", 600, Qt::AlignHCenter},
         {" 4= 4<b>x</b><sup>2</sup>-6<b>x</b>", 600, Qt::AlignLeft},
-        {"<b>Ответы</b><br>&nbsp;&nbsp;&nbsp;A.&nbsp; 10<br>&nbsp;&nbsp;&nbsp;B.&nbsp;нет решения", 400, Qt::AlignLeft},
+        {"<b>Ответы</b><br>&nbsp;&nbsp;&nbsp;A.&nbsp; 10<br>&nbsp;&nbsp;&nbsp;B.&nbsp;нет решения", 400,
+         Qt::AlignLeft},
         {"Сторона квадрата  2 см. Найдите его периметр и <i>площадь</i>.", 300, Qt::AlignHCenter},
     };
     for (const Case &c : cases) {
