@@ -1,5 +1,6 @@
 // Screenshots of the window, for looking at it: the main window with a task previewed, a task
-// with a formula picture, the extra panel, the chooser, the about and help windows.
+// with a formula picture, the extra panel, a press, a series while it runs, the "Файл" menu, an
+// export, the chooser, the about and help windows.
 //   varitask_screenshots OUT_DIR BLOCK_WITH_A_FORMULA.zbk
 // Runs on any Qt platform; tools/screenshots runs it under xvfb-run for a real display.
 #include "app/chooser_dialog.h"
@@ -11,8 +12,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +60,14 @@ void click(MainWindow &window, const char *name) {
     settle();
 }
 
+/// Types a number into a box as the teacher does.
+void type(MainWindow &window, const char *name, const QString &text) {
+    auto *box = window.findChild<QLineEdit *>(name);
+    box->setText(text);
+    emit box->textEdited(text);
+    settle();
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -92,6 +105,35 @@ int main(int argc, char **argv) {
     click(window, "Command4");
     click(window, "Command3");
     ok &= shoot(&window, out, "pressed.png");
+
+    // A series of three more with the panel shown, caught while the last but one is written.
+    click(window, "Command6");
+    window.findChild<QCheckBox *>("Check4")->click();
+    settle();
+    type(window, "Text5", "4");
+    bool caught = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!caught && window.findChild<QLineEdit *>("Text3")->text() == "3") {
+            caught = true;
+            ok &= shoot(&window, out, "series_running.png");
+        }
+    });
+    watcher.start(0);
+    click(window, "Command3");
+    watcher.stop();
+    ok &= caught;
+    ok &= shoot(&window, out, "series_done.png");
+
+    // The "Файл" menu with its exports, and a PDF export of two more variants.
+    QMenu *file = window.findChild<QMenu *>("menu_file");
+    file->popup(window.mapToGlobal(QPoint(0, window.menuBar()->height())));
+    ok &= shoot(file, out, "menu_file.png");
+    file->hide();
+    type(window, "Text5", "6");
+    window.export_series(ExportKind::pdf, folders.work / "series.pdf");
+    ok &= shoot(&window, out, "exported.png");
+    click(window, "Command6");
 
     window.open_chooser(ChooserMode::open_block);
     settle();

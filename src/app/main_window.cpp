@@ -13,7 +13,6 @@
 #include "tasks/form_input.h"
 #include "tasks/preview.h"
 #include "tasks/window_ops.h"
-#include "variants/press.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,22 +66,13 @@ void set_button(QPushButton *button, const Control &c) {
     button->setVisible(c.visible);
 }
 
-/// The variant document among the files a press wrote: the last kroN.html, else the last file.
-std::filesystem::path variant_document(const std::vector<std::filesystem::path> &written) {
-    for (auto it = written.rbegin(); it != written.rend(); ++it) {
-        std::string name = it->filename().string();
-        if (name.rfind("kro", 0) == 0 && it->extension() == ".html" && name != "kro_otv.html")
-            return *it;
-    }
-    return written.empty() ? std::filesystem::path() : written.back();
-}
-
 } // namespace
 
 MainWindow::MainWindow(WindowFolders folders, QWidget *parent)
     : QMainWindow(parent), folders_(std::move(folders)),
       canvas_(std::make_unique<QtCanvas>()), services_{canvas_.get(), folders_.work},
-      drives_(system_drives()), open_url_([](const QUrl &url) { QDesktopServices::openUrl(url); }) {
+      drives_(system_drives()), open_url_([](const QUrl &url) { QDesktopServices::openUrl(url); }),
+      last_folder_(folders_.work) {
     setObjectName("Form1");
     setWindowIcon(picture(folders_, "varitask.png"));
     central_ = new QWidget(this);
@@ -113,6 +103,11 @@ void MainWindow::build_menus() {
     save_project_->setObjectName("menu_save_project");
     open_project_ = project->addAction(qt_text(f.menu_open_project));
     open_project_->setObjectName("menu_open_project");
+    file->addSeparator();
+    export_pdf_ = file->addAction(QString::fromUtf8("Экспорт серии в PDF…"));
+    export_pdf_->setObjectName("menu_export_pdf");
+    export_moodle_ = file->addAction(QString::fromUtf8("Экспорт в Moodle XML…"));
+    export_moodle_->setObjectName("menu_export_moodle");
     file->addSeparator();
     exit_ = file->addAction(qt_text(f.menu_exit));
     exit_->setObjectName("menu_exit");
@@ -284,6 +279,8 @@ void MainWindow::connect_controls() {
     });
     connect(save_project_, &QAction::triggered, this, [this] { open_chooser(ChooserMode::save_project); });
     connect(open_project_, &QAction::triggered, this, [this] { open_chooser(ChooserMode::open_project); });
+    connect(export_pdf_, &QAction::triggered, this, [this] { choose_export(ExportKind::pdf); });
+    connect(export_moodle_, &QAction::triggered, this, [this] { choose_export(ExportKind::moodle); });
     connect(exit_, &QAction::triggered, this, &QWidget::close);
     connect(about_, &QAction::triggered, this, &MainWindow::show_about);
     connect(help_page_, &QAction::triggered, this, &MainWindow::show_help);
@@ -323,7 +320,7 @@ void MainWindow::connect_controls() {
     connect(open_variant_, &QPushButton::clicked, this,
             [this] { open_url_(QUrl::fromLocalFile(qt_path(last_written_))); });
     connect(open_folder_, &QPushButton::clicked, this,
-            [this] { open_url_(QUrl::fromLocalFile(qt_path(folders_.work))); });
+            [this] { open_url_(QUrl::fromLocalFile(qt_path(last_folder_))); });
 }
 
 void MainWindow::show_model(bool reload_html) {
@@ -351,6 +348,9 @@ void MainWindow::show_form(const Form1Controls &f, bool reload_html) {
     set_box(check6_, f.Check6);
     set_text(text6_, f.Text6);
     set_button(command3_, f.Command3);
+    // The exports run the same press, so they can be run exactly when Command3 can.
+    export_pdf_->setEnabled(f.Command3.enabled);
+    export_moodle_->setEnabled(f.Command3.enabled);
     command3_->setToolTip(qt_text(f.command3_tooltip));
     set_text(text3_, f.Text3);
 
@@ -427,43 +427,6 @@ void MainWindow::open_chooser(ChooserMode mode) {
 void MainWindow::preview(bool next) {
     forward([&](ProgramState &s) { next ? preview_next(s, services_) : preview_previous(s, services_); });
     show_model(true); // the picture may be new under the old name
-}
-
-void MainWindow::press() {
-    begin_press(state_);
-    show_model();
-    command3_->repaint();
-    PressResult result;
-    PressHooks hooks;
-    hooks.after_variant = [this](const ProgramState &s, const Variant &) {
-        // The window repaints between the variants of a series: the progress bar moves.
-        Form1Controls f = s.form;
-        f.busy = true;
-        f.Command3.enabled = false;
-        show_form(f, false);
-        shape7_->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    std::string message =
-        run_operation(state_, [&](ProgramState &s) { result = press_command3(s, services_, hooks); });
-    end_press(state_);
-    show_model();
-    if (message.empty())
-        message = result.refusal;
-    show_written(result.written, result.variants_written);
-    if (!message.empty())
-        show_message(message);
-}
-
-void MainWindow::show_written(const std::vector<std::filesystem::path> &written, int variants) {
-    if (written.empty())
-        return;
-    last_written_ = variant_document(written);
-    QString text = variants > 1 ? QString::fromUtf8("Написано вариантов: %1, последний: ").arg(variants)
-                                : QString::fromUtf8("Записан вариант: ");
-    status_path_->setText(text + qt_path(last_written_));
-    open_variant_->show();
-    open_folder_->show();
 }
 
 void MainWindow::show_about() {

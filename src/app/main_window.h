@@ -3,6 +3,7 @@
 #include "core/services.h"
 #include "core/state.h"
 #include "tasks/chooser.h"
+#include "variants/press.h"
 
 #include <QMainWindow>
 
@@ -31,6 +32,10 @@ namespace varitask::app {
 class ChooserDialog;
 class HtmlView;
 
+/// The two exports of the "Файл" menu: the pupils' copies of a series as PDF (with the key
+/// beside them) and a Moodle XML question bank.
+enum class ExportKind { pdf, moodle };
+
 /// Where the window writes and what it ships with.
 struct WindowFolders {
     std::filesystem::path work;    ///< variants, pictures, www_2.bmp of the preview
@@ -58,6 +63,15 @@ public:
     void open_chooser(ChooserMode mode);
     void preview(bool next);
     void press();
+
+    /// "Экспорт серии в PDF…" / "Экспорт в Moodle XML…" with the file chosen: the same press as
+    /// Command3 (one variant, or the series of the extra panel), each variant fed to the export
+    /// too. A path that cannot be written is refused before anything is written; a refused press
+    /// leaves no export behind.
+    void export_series(ExportKind kind, const std::filesystem::path &file);
+
+    /// The menu item: asks for the file, then export_series.
+    void choose_export(ExportKind kind);
     void show_about();
     void show_help();
 
@@ -72,8 +86,10 @@ public:
     /// manager by default).
     void set_url_opener(std::function<void(const QUrl &)> opener) { open_url_ = std::move(opener); }
 
-    /// The file the last press wrote (its variant document), empty before the first.
+    /// The file the last press or export wrote (its variant document or export file), empty
+    /// before the first; and the folder "Открыть папку" opens.
     const std::filesystem::path &last_written() const { return last_written_; }
+    const std::filesystem::path &last_folder() const { return last_folder_; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -86,7 +102,14 @@ private:
     void build_controls(QWidget *central);
     void build_status_bar();
     void connect_controls();
+    /// One press with the busy pointer and Command3 disabled, repainting between the variants of
+    /// a series; `feed` gets each variant once written. Returns what the press did, its refusal
+    /// (if any) in `refusal`.
+    PressResult run_press(const std::function<void(const Variant &)> &feed);
     void show_written(const std::vector<std::filesystem::path> &written, int variants);
+    void show_exported(const std::vector<std::filesystem::path> &files, int variants);
+    void show_status(const QString &text, const std::filesystem::path &file, const std::filesystem::path &folder,
+                     const QString &open_caption);
 
     WindowFolders folders_;
     std::unique_ptr<Canvas> canvas_;
@@ -94,7 +117,7 @@ private:
     ProgramState state_;
     std::vector<std::filesystem::path> drives_;
     std::function<void(const QUrl &)> open_url_;
-    std::filesystem::path last_written_;
+    std::filesystem::path last_written_, last_folder_;
     std::string shown_html_;
     bool html_shown_ = false;
     bool busy_cursor_ = false;
@@ -114,7 +137,8 @@ private:
     QFrame *shape6_ = nullptr, *shape7_ = nullptr;
     QAction *menu_file_ = nullptr, *menu_project_ = nullptr, *menu_help_ = nullptr;
     QAction *open_block_ = nullptr, *new_project_ = nullptr, *save_project_ = nullptr,
-            *open_project_ = nullptr, *exit_ = nullptr, *about_ = nullptr, *help_page_ = nullptr;
+            *open_project_ = nullptr, *export_pdf_ = nullptr, *export_moodle_ = nullptr, *exit_ = nullptr,
+            *about_ = nullptr, *help_page_ = nullptr;
     QLabel *status_path_ = nullptr;
     QPushButton *open_variant_ = nullptr, *open_folder_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "cli/common.h"
 #include "cli/project_setup.h"
+#include "cli/shown_equation.h"
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/number_text.h"
@@ -58,7 +59,23 @@ void check_instance(const VariantTask &t, TaskReport &report) {
         report.faults.push_back("the key " + t.key + " does not point at the answer \"" + to_utf8(t.answer) + "\"");
 }
 
-TaskReport check_task(const std::string &file, int task, int runs) {
+/// The keyed answer against the shown equation, read as the pupil reads it (tasks whose
+/// equation stands as text in the expression cell). Empty when they agree.
+std::string check_shown_answer(const VariantTask &t, bool restricted) {
+    if (!t.expression_cell || t.display_mode == "o")
+        return {};
+    AcceptedAnswer accepted{t.answer_rule, t.precision, t.option_mode, t.answer, t.second_answer, restricted};
+    if (t.keyword == "kv_urs")
+        return verify_system_answer(t.expression, accepted);
+    if (t.keyword == "kv_nrs")
+        return verify_inequality_system_answer(t.expression, accepted);
+    if (t.keyword == "sq1urv" || t.keyword == "dr_urv")
+        return {};
+    ShownEquation eq = read_shown_equation(t.expression);
+    return eq.ok() ? verify_answer(eq, accepted) : eq.error;
+}
+
+TaskReport check_task(const std::string &file, int task, int runs, bool restricted) {
     TaskReport report;
     ProgramState project;
     open_block_project(project, file, {task}, false);
@@ -72,6 +89,8 @@ TaskReport check_task(const std::string &file, int task, int runs) {
         if (report.sample.empty())
             report.sample = t.answer;
         check_instance(t, report);
+        if (std::string wrong = check_shown_answer(t, restricted); !wrong.empty())
+            report.faults.push_back(wrong);
         if (report.faults.size() > 3)
             break;
     }
@@ -102,7 +121,13 @@ bool check_block(const std::string &file, int runs) {
                 std::cout << line.str() << "skipped (this kind is not written into variants)\n";
                 continue;
             }
-            TaskReport report = check_task(file, t, runs);
+            // Only a restriction segment (ended by "|") can drop a root.
+            bool restricted = record.restriction != "nd" && record.restriction.find('|') != std::string::npos;
+            if (!restricted && record.restriction != "nd")
+                std::cout << file << " task " << t << ": note: the restriction line reads \""
+                          << to_utf8(record.restriction)
+                          << "\" after its marker and restricts nothing; write a marker first (*nd)\n";
+            TaskReport report = check_task(file, t, runs, restricted);
             double rate = report.attempts > 0 ? 100.0 * report.built / static_cast<double>(report.attempts) : 0;
             line << "accepted " << report.built << "/" << report.attempts << " (" << std::fixed
                  << std::setprecision(1) << rate << "%), mean " << std::setprecision(2)

@@ -16,5 +16,6 @@ void add_eval_placeholders(CLI::App &eval, int &exit_code); // zalepa, text, fra
 /// The commands that build variants: build, check (and preview).
 void add_build_command(CLI::App &app, int &exit_code);
 void add_check_command(CLI::App &app, int &exit_code);
+void add_preview_command(CLI::App &app, int &exit_code);
 
 } // namespace varitask::cli

@@ -7,6 +7,7 @@
 #include "tasks/window_ops.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace varitask::cli {
 
@@ -15,6 +16,13 @@ void open_project_file(ProgramState &s, const std::string &path_utf8) {
     s.Text4 = to_cp1251(path_utf8, "the project path");
     s.Text8 = "2";
     open_project(s);
+    // The window lets an empty project press on; a command would only write empty variants.
+    if (s.block_count < 1) {
+        std::string hint = std::filesystem::path(path_utf8).extension() == ".zbk"
+                               ? " (a task block is built with --block FILE.zbk --tasks 1,2,...)"
+                               : "";
+        throw Refused(path_utf8 + ": the project holds no tasks" + hint);
+    }
 }
 
 void open_block_project(ProgramState &s, const std::string &path_utf8, const std::vector<int> &tasks, bool one_of) {

@@ -19,6 +19,13 @@ PressResult press_command3(ProgramState &s, Services &services, const PressHooks
             work.form.busy = false;
             s = std::move(work);
             ++result.variants_written;
+            // The bar shows this variant before the caller repaints.
+            if (s.form.Check4.ticked) {
+                double series = text_to_number(s.form.Text5.caption);
+                double written = text_to_number(s.form.Text3.caption);
+                if (series >= written && series > 0)
+                    s.form.shape7_width = static_cast<int>(s.form.shape6_width * written / series);
+            }
             if (hooks.after_variant)
                 hooks.after_variant(s, v);
             if (hooks.keep_variants)
@@ -27,13 +34,7 @@ PressResult press_command3(ProgramState &s, Services &services, const PressHooks
             result.refusal = refused.what();
             return result;
         }
-        if (!s.form.Check4.ticked)
-            return result;
-        double series = text_to_number(s.form.Text5.caption);
-        double written = text_to_number(s.form.Text3.caption);
-        if (series >= written && series > 0)
-            s.form.shape7_width = static_cast<int>(s.form.shape6_width * written / series);
-        if (!(series > written))
+        if (!s.form.Check4.ticked || !(text_to_number(s.form.Text5.caption) > text_to_number(s.form.Text3.caption)))
             return result;
     }
 }

@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace varitask::app {
 namespace {
@@ -43,8 +44,36 @@ TEST_F(WindowTest, ASeriesWritesEveryVariant) {
     count->selectAll();
     QTest::keyClicks(count, "3");
     settle();
+    // What the window shows while the series runs: a timer fires whenever the press lets the
+    // window repaint between its variants.
+    struct Sample {
+        bool command3_enabled;
+        Qt::CursorShape cursor;
+        int bar;
+        QString written;
+    };
+    std::vector<Sample> samples;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        const QCursor *cursor = QApplication::overrideCursor();
+        samples.push_back({button("Command3")->isEnabled(), cursor ? cursor->shape() : Qt::ArrowCursor,
+                           child("Shape7")->width(), text("Text3")});
+    });
+    sampler.start(0);
     click("Command3");
+    sampler.stop();
     EXPECT_TRUE(take_messages().empty());
+    std::vector<Sample> during;
+    for (const Sample &sample : samples)
+        if (sample.cursor == Qt::WaitCursor)
+            during.push_back(sample);
+    ASSERT_GE(during.size(), 2u) << "the window repaints between the variants";
+    for (const Sample &sample : during)
+        EXPECT_FALSE(sample.command3_enabled);
+    EXPECT_EQ(during.front().written, "1");
+    EXPECT_EQ(during.back().written, "3");
+    EXPECT_LT(during.front().bar, during.back().bar) << "the bar moves";
+    EXPECT_EQ(child("Shape7")->width(), child("Shape6")->width() - 2); // full at the end
     for (int n = 1; n <= 3; ++n)
         EXPECT_TRUE(std::filesystem::exists(work / ("kro" + std::to_string(n) + ".html"))) << n;
     EXPECT_EQ(window->last_written(), work / "kro3.html");

@@ -101,8 +101,9 @@ TEST(Accept, ChecksInTheirOrder) {
         r.answer = shown(c.answer);
         Rejection why = accept(s, r, c.check_mode);
         EXPECT_EQ(why.empty(), c.accepted) << why;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(r.answer, shown(c.kept));
+        }
     }
 }
 

@@ -165,8 +165,9 @@ TEST_F(OptionsTest, PairAnswerOfASystem) {
     std::set<std::string> seen;
     for (const std::string &t : o.texts) {
         EXPECT_TRUE(seen.insert(t).second) << t;
-        if (t != correct && t != cp("нет решения"))
+        if (t != correct && t != cp("нет решения")) {
             EXPECT_EQ(t.rfind("{ ", 0), 0u) << "a distractor is a pair too: " << t;
+        }
     }
 }
 

@@ -96,13 +96,14 @@ TEST_F(PressTest, SeriesWritesUntilTheCountIsReached) {
     add_block(block("b.zbk", {TaskText{}}), {1});
     s.form.Check4.ticked = true;
     s.form.Text5.caption = "3";
-    int repaints = 0;
+    std::vector<int> bar; // the bar's width at each repaint: the variant just written shows
     PressHooks hooks;
-    hooks.after_variant = [&](const ProgramState &, const Variant &) { ++repaints; };
+    hooks.after_variant = [&](const ProgramState &now, const Variant &) { bar.push_back(now.form.shape7_width); };
     PressResult r = press_command3(s, services, hooks);
     ASSERT_EQ(r.refusal, "");
     EXPECT_EQ(r.variants_written, 3);
-    EXPECT_EQ(repaints, 3);
+    int full = s.form.shape6_width;
+    EXPECT_EQ(bar, (std::vector<int>{full / 3, full * 2 / 3, full}));
     for (int n = 1; n <= 3; ++n)
         EXPECT_TRUE(std::filesystem::exists(workdir / ("kro" + std::to_string(n) + ".html")));
     EXPECT_FALSE(std::filesystem::exists(workdir / "kro4.html"));

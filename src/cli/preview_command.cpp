@@ -1,0 +1,61 @@
+#include "cli/eval_commands.h"
+
+#include "cli/common.h"
+#include "core/cp1251.h"
+#include "core/refused.h"
+#include "platform/canvas_qt.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "tasks/preview.h"
+#include "tasks/window_ops.h"
+
+#include <iostream>
+#include <memory>
+
+namespace varitask::cli {
+namespace {
+
+struct PreviewArgs {
+    std::string block, workdir;
+    int task = 1;
+    DrawOptions draws;
+};
+
+/// The window after opening the block and pressing the preview button up to task N: the
+/// preview document on stdout, its formula picture in the working folder, the buttons' states
+/// on stderr.
+void preview(const PreviewArgs &args) {
+    apply_draw_options(args.draws);
+    ProgramState s;
+    start_up(s, today_short_date());
+    s.Text4 = to_cp1251(args.block, "the block path");
+    s.Text8 = "0";
+    complete_block_opening(s);
+    if (args.task < 1 || args.task > s.kol)
+        throw Refused(args.block + " holds tasks 1 to " + std::to_string(static_cast<int>(s.kol)) +
+                      "; there is no task " + std::to_string(args.task));
+    // Stepping from the task before, so the tasks before it are not drawn.
+    s.n_vop = args.task - 1;
+    QtCanvas canvas;
+    Services services{&canvas, working_folder(args.workdir)};
+    preview_next(s, services);
+    std::cout << to_utf8(s.form.html) << '\n';
+    std::cerr << "previous " << (s.form.Command1.enabled ? "enabled" : "disabled") << ", next "
+              << (s.form.Command2.enabled ? "enabled" : "disabled") << '\n';
+}
+
+} // namespace
+
+void add_preview_command(CLI::App &app, int &exit_code) {
+    auto args = std::make_shared<PreviewArgs>();
+    CLI::App *command = app.add_subcommand(
+        "preview", "one task of a block with fresh numbers, as the window's preview shows it: the HTML document on "
+                   "stdout (UTF-8), its formula picture in the working folder");
+    command->add_option("BLOCK", args->block, "the block file (.zbk)")->required();
+    command->add_option("--task", args->task, "the task number (default 1)");
+    command->add_option("--workdir", args->workdir, "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
+    add_draw_options(*command, args->draws);
+    command->callback([args, &exit_code] { exit_code = run_command([&] { preview(*args); }); });
+}
+
+} // namespace varitask::cli
