@@ -1,5 +1,6 @@
 // A finished text of 100 KB through tochka: every decimal point becomes a comma. (How long it
 // takes is measured in bench/bench_long_inputs.)
+#include "../long_inputs.h"
 #include "core/number_text.h"
 
 #include <gtest/gtest.h>
@@ -7,15 +8,10 @@
 namespace varitask {
 namespace {
 
-std::string times(const std::string &unit, std::size_t count) {
-    std::string text;
-    for (std::size_t k = 0; k < count; ++k)
-        text += unit;
-    return text;
-}
+using testing::times;
 
 TEST(LongInputs, TochkaTurnsEveryPoint) {
-    const std::size_t count = 100 * 1024 / 8;
+    const std::size_t count = testing::long_text / 8;
     struct Case {
         const char *unit, *turned;
     } cases[] = {

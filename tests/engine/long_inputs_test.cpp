@@ -1,6 +1,7 @@
 // Templates and parameter lines of 100 KB, a teacher's paste gone wrong: each is read to its
 // result or refused with the message of the rule it breaks. (How long they take is measured in
 // bench/bench_long_inputs.)
+#include "../long_inputs.h"
 #include "engine_fixture.h"
 
 #include "core/refused.h"
@@ -17,15 +18,8 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-constexpr std::size_t long_text = 100 * 1024;
-
-/// `unit` repeated to about `long_text` characters.
-std::string repeated(const std::string &unit) {
-    std::string text;
-    while (text.size() < long_text)
-        text += unit;
-    return text;
-}
+using testing::long_text;
+using testing::repeated;
 
 TEST(LongInputs, ParameterLineWithLongFields) {
     // Blanks and leading zeros of a field are skipped however many there are.

@@ -1,5 +1,6 @@
 // Formulas of 100 KB: each is drawn, with what it holds laid out in full, or refused with the
 // message of the rule it breaks. (How long they take is measured in bench/bench_long_inputs.)
+#include "../long_inputs.h"
 #include "core/drawing.h"
 #include "core/random_source.h"
 #include "core/refused.h"
@@ -13,14 +14,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr std::size_t long_text = 100 * 1024;
-
-std::string repeated(const std::string &unit) {
-    std::string text;
-    while (text.size() < long_text)
-        text += unit;
-    return text;
-}
+using testing::long_text;
+using testing::repeated;
 
 // a is always 3, b always -5
 constexpr const char *fixed_ab = "a=0;as=3;b=0;bs=-5;c=1;cs=1;d=1;ds=-2;e=1;es=1;f=1;fs=1;g=1;gs=1;";

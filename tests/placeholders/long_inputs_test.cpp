@@ -1,6 +1,7 @@
 // Question texts, answer options and templates of 100 KB: each is filled in full or refused
 // with the message of the rule it breaks. (How long they take is measured in
 // bench/bench_long_inputs.)
+#include "../long_inputs.h"
 #include "core/drawing.h"
 #include "core/number_text.h"
 #include "core/random_source.h"
@@ -19,26 +20,16 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr std::size_t long_text = 100 * 1024;
+using testing::times;
 
-/// `unit` repeated to about `long_text` characters, and how many times it stands there.
+/// `unit` repeated to about 100 KB, and how many times it stands there.
 struct Repeated {
     std::string text;
     std::size_t count = 0;
 };
 Repeated repeated(const std::string &unit) {
-    Repeated r;
-    while (r.text.size() < long_text) {
-        r.text += unit;
-        ++r.count;
-    }
-    return r;
-}
-std::string times(const std::string &unit, std::size_t count) {
-    std::string text;
-    for (std::size_t k = 0; k < count; ++k)
-        text += unit;
-    return text;
+    std::size_t count = testing::long_count(unit);
+    return {times(unit, count), count};
 }
 
 ProgramState tables_state() {

@@ -1,6 +1,7 @@
 // Block and project files with lines of 100 KB, a teacher's paste gone wrong: each is read to the
 // record or project it holds, or refused naming the file. (How long they take is measured in
 // bench/bench_long_inputs.)
+#include "../long_inputs.h"
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
@@ -17,14 +18,7 @@ namespace {
 using ::testing::HasSubstr;
 using testing::TempDir;
 
-constexpr std::size_t long_text = 100 * 1024;
-
-std::string repeated(const std::string &unit) {
-    std::string text;
-    while (text.size() < long_text)
-        text += unit;
-    return text;
-}
+using testing::repeated;
 
 const std::string record = "1\r\n&ax+b=0\r\n%a=1;as=1;\r\n$kv_urv n 2 n p 3\r\nend\r\n";
 
