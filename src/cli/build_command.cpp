@@ -4,19 +4,23 @@
 #include "cli/project_setup.h"
 #include "core/cp1251.h"
 #include "core/refused.h"
+#include "exports/series_export.h"
 #include "platform/canvas_qt.h"
 #include "platform/paths.h"
 #include "variants/press.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace varitask::cli {
 namespace {
 
 struct BuildArgs {
     std::string project, block, tasks, date, workdir;
+    std::string pdf, moodle, key_csv;
     bool one_of = false, no_options = false, answers_file = false;
     int variants = 0;
     DrawOptions draws;
@@ -28,6 +32,44 @@ void show_progress(int done, int total) {
     std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
               << std::string(static_cast<std::size_t>(40 - filled), ' ') << "] " << done << "/" << total
               << std::flush;
+}
+
+/// The file an export option names, as the file system sees it, to tell two options of one file.
+std::filesystem::path same_file_key(const std::string &path) {
+    std::error_code ec;
+    std::filesystem::path key = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+    return ec ? std::filesystem::path(path) : key;
+}
+
+/// The exports asked for, each with its file created under a temporary name already, so that a
+/// path that takes no file refuses the build before the press writes anything. The Moodle bank's
+/// categories are named after the project file (or the block).
+std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args) {
+    std::vector<std::pair<std::string, std::string>> named; // option, file
+    if (!args.pdf.empty()) {
+        named.emplace_back("--pdf", args.pdf);
+        named.emplace_back("--pdf (its key)", pdf_key_path(args.pdf).string());
+    }
+    if (!args.moodle.empty())
+        named.emplace_back("--moodle", args.moodle);
+    if (!args.key_csv.empty())
+        named.emplace_back("--key-csv", args.key_csv);
+    for (std::size_t i = 0; i < named.size(); ++i)
+        for (std::size_t j = i + 1; j < named.size(); ++j)
+            if (same_file_key(named[i].second) == same_file_key(named[j].second))
+                throw Refused(named[i].first + " and " + named[j].first + " name the same file " +
+                              named[j].second);
+
+    std::vector<std::unique_ptr<SeriesExport>> exports;
+    if (!args.pdf.empty())
+        exports.push_back(pdf_export(args.pdf));
+    if (!args.moodle.empty()) {
+        std::filesystem::path source(args.project.empty() ? args.block : args.project);
+        exports.push_back(moodle_export(args.moodle, to_cp1251(source.stem().string(), "the project name")));
+    }
+    if (!args.key_csv.empty())
+        exports.push_back(csv_key_export(args.key_csv));
+    return exports;
 }
 
 void build(const BuildArgs &args) {
@@ -56,10 +98,14 @@ void build(const BuildArgs &args) {
 
     QtCanvas canvas;
     Services services{&canvas, working_folder(args.workdir)};
+    std::vector<std::unique_ptr<SeriesExport>> exports = open_exports(args);
     bool terminal = ::isatty(STDERR_FILENO) != 0;
+    int done = 0;
     PressHooks hooks;
-    hooks.after_variant = [&](const ProgramState &, const Variant &) {
-        static int done = 0;
+    hooks.after_variant = [&](const ProgramState &, const Variant &v) {
+        // A failed export write refuses the press from here on; its variant's HTML stays written.
+        for (const auto &e : exports)
+            e->add(v);
         if (terminal)
             show_progress(++done, total);
     };
@@ -69,7 +115,9 @@ void build(const BuildArgs &args) {
     for (const std::filesystem::path &file : result.written)
         std::cout << file.string() << '\n';
     if (!result.refusal.empty())
-        throw Refused(result.refusal);
+        throw Refused(result.refusal); // the exports are dropped unfinished: none is written
+    for (const std::filesystem::path &file : finish_all(exports))
+        std::cout << file.string() << '\n';
 }
 
 } // namespace
@@ -77,17 +125,28 @@ void build(const BuildArgs &args) {
 void add_build_command(CLI::App &app, int &exit_code) {
     auto args = std::make_shared<BuildArgs>();
     CLI::App *command = app.add_subcommand(
-        "build", "write test variants of a project (kroN.html, kro_otv.html and the formula pictures) into the "
-                 "working folder, as \"Генерировать варианты\" does");
+        "build",
+        "write test variants of a project (kroN.html, kro_otv.html and the formula pictures) into the "
+        "working folder, as \"Генерировать варианты\" does");
     command->add_option("PROJECT", args->project, "the project file (.zpj)");
     command->add_option("--block", args->block, "a block file (.zbk): a project of this block alone");
     command->add_option("--tasks", args->tasks, "with --block: the task numbers to build, as 1,3,5");
-    command->add_flag("--one-of", args->one_of, "with --block: one of the tasks, drawn anew for every variant");
-    command->add_option("--variants", args->variants, "a series of N variants from kro1 (default: one variant)");
+    command->add_flag("--one-of", args->one_of,
+                      "with --block: one of the tasks, drawn anew for every variant");
+    command->add_option("--variants", args->variants,
+                        "a series of N variants from kro1 (default: one variant)");
     command->add_flag("--no-options", args->no_options, "no answer options; the key holds the answers");
     command->add_flag("--answers-file", args->answers_file, "the answers of all variants go to kro_otv.html");
-    command->add_option("--date", args->date, "the date text of the variant titles (default: the project's own)");
-    command->add_option("--workdir", args->workdir, "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
+    command->add_option("--date", args->date,
+                        "the date text of the variant titles (default: the project's own)");
+    command->add_option("--pdf", args->pdf,
+                        "also the pupils' copies of the series as one PDF, and FILE_otv.pdf with the key");
+    command->add_option("--moodle", args->moodle,
+                        "also a Moodle XML question bank: a category per task, a question per variant");
+    command->add_option("--key-csv", args->key_csv,
+                        "also the key as CSV: variant, task, key letters, answer");
+    command->add_option("--workdir", args->workdir,
+                        "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
     add_draw_options(*command, args->draws);
     command->callback([args, &exit_code] { exit_code = run_command([&] { build(*args); }); });
 }

@@ -34,8 +34,9 @@ public:
         std::string rows;
         for (const VariantTask &task : v.tasks) {
             std::string letters = task.option_mode == 2 ? std::string() : task.key;
-            rows += field(to_utf8(v.number_text)) + "," + std::to_string(task.number) + "," + field(to_utf8(letters)) +
-                    "," + field(to_utf8(plain_text(answer_html(task)))) + "\r\n";
+            rows += field(to_utf8(v.number_text)) + "," + std::to_string(task.number) + "," +
+                    field(to_utf8(letters)) + "," + field(to_utf8(plain_text(answer_html(task), &v))) +
+                    "\r\n";
         }
         file_.write(rows);
         file_.check();

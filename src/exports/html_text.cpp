@@ -7,9 +7,13 @@
 namespace varitask {
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
-bool space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 bool starts_with_nocase(std::string_view text, std::size_t at, std::string_view word) {
     if (text.size() - at < word.size())
@@ -94,7 +98,8 @@ std::string tag_name(std::string_view text, std::size_t at, std::size_t end) {
     return name;
 }
 
-/// One entity starting at text[at] == '&': its windows-1251 text and length; nothing when unknown.
+} // namespace
+
 bool decode_entity(std::string_view text, std::size_t at, std::string &out, std::size_t &length) {
     std::size_t semi = text.find(';', at);
     if (semi == std::string_view::npos || semi - at > 10)
@@ -144,7 +149,26 @@ bool decode_entity(std::string_view text, std::size_t at, std::string &out, std:
     return false;
 }
 
-} // namespace
+bool starts_tag(std::string_view text, std::size_t at) {
+    if (at + 1 >= text.size() || text[at] != '<')
+        return false;
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    char next = text[at + 1];
+    return letter(next) || next == '!' || next == '?' ||
+           (next == '/' && at + 2 < text.size() && letter(text[at + 2]));
+}
+
+std::string text_lt_escaped(std::string_view html) {
+    std::string out;
+    out.reserve(html.size());
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        if (html[i] == '<' && !starts_tag(html, i))
+            out += "&lt;";
+        else
+            out += html[i];
+    }
+    return out;
+}
 
 std::vector<ImageTag> image_tags(std::string_view html) {
     std::vector<ImageTag> tags;
@@ -188,7 +212,7 @@ const PictureFile *find_picture(const Variant &v, std::string_view src) {
     return nullptr;
 }
 
-std::string plain_text(std::string_view html) {
+std::string plain_text(std::string_view html, const Variant *v) {
     std::string out;
     auto blank = [&out] {
         if (!out.empty() && out.back() != ' ')
@@ -197,7 +221,7 @@ std::string plain_text(std::string_view html) {
     std::size_t i = 0;
     while (i < html.size()) {
         char c = html[i];
-        if (c == '<') {
+        if (c == '<' && starts_tag(html, i)) {
             std::size_t end = tag_end(html, i);
             if (end == std::string_view::npos)
                 end = html.size();
@@ -207,7 +231,9 @@ std::string plain_text(std::string_view html) {
                 std::vector<ImageTag> tag = image_tags(html.substr(i, end - i));
                 std::string src = tag.empty() ? std::string() : tag.front().src;
                 std::size_t slash = src.find_last_of('/');
-                out += "[" + (slash == std::string::npos ? src : src.substr(slash + 1)) + "]";
+                const PictureFile *picture = v ? find_picture(*v, src) : nullptr;
+                out += picture ? formula_text(*picture)
+                               : "[" + (slash == std::string::npos ? src : src.substr(slash + 1)) + "]";
             } else if (name == "sup" && !closing) {
                 out += '^';
             } else if (name == "br" || name == "p" || name == "div" || name == "li" || name == "tr" ||

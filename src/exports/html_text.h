@@ -23,10 +23,26 @@ std::vector<ImageTag> image_tags(std::string_view html);
 /// The picture of the variant an image tag refers to; nullptr when the press left none of that name.
 const PictureFile *find_picture(const Variant &v, std::string_view src);
 
+/// One entity starting at text[at] == '&' ("&lt;", "&#1072;"): its windows-1251 text ("&nbsp;"
+/// as a blank, a character windows-1251 lacks as "?") and its length; false when it is none.
+bool decode_entity(std::string_view text, std::size_t at, std::string &out, std::size_t &length);
+
+/// True when the "<" at text[at] starts a tag as a browser reads it: followed by a letter, "/",
+/// "!" or "?". Any other "<" is text ("x-7<0").
+bool starts_tag(std::string_view text, std::size_t at);
+
+/// The HTML with every "<" that starts no tag written "&lt;", so that a parser stricter than a
+/// browser's shows the text as the browser does.
+std::string text_lt_escaped(std::string_view html);
+
 /// The text a reader sees in an HTML fragment, as one line: tags dropped, a line break and runs of
-/// blanks as one blank, entities decoded, a superscript after "^", a picture as its name in
-/// brackets; trimmed. windows-1251 in and out.
-std::string plain_text(std::string_view html);
+/// blanks as one blank, entities decoded, a superscript after "^", a picture as its formula_text
+/// when `v` holds it, else as its name in brackets; trimmed. windows-1251 in and out.
+std::string plain_text(std::string_view html, const Variant *v = nullptr);
+
+/// A formula picture as one line of text, as it reads: a fraction as "a/b" with brackets round a
+/// part of more than one term, a root as "sqrt(...)", an underlined "<" as "<=". windows-1251.
+std::string formula_text(const PictureFile &picture);
 
 /// windows-1251 text as UTF-8 that XML can carry: control characters other than tab, line feed
 /// and carriage return, which no XML document may hold, are dropped.

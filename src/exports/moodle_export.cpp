@@ -31,11 +31,20 @@ std::string escaped(const std::string &utf8) {
     std::string out;
     for (char c : utf8) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -50,7 +59,10 @@ std::string cdata(const std::string &utf8) {
 std::string file_name_part(const std::string &text) {
     std::string out;
     for (char c : text)
-        out += (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128) || c == '.' ? c : '_';
+        out +=
+            (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 128) || c == '.'
+                ? c
+                : '_';
     return out;
 }
 
@@ -77,7 +89,7 @@ WebText web_text(const std::string &html, const Variant &v, const std::string &p
     std::size_t from = 0;
     auto text = [&out](std::string_view part) {
         // Only the embedded files may be named this way, or the import looks for a file it lacks.
-        out += replace_all(std::string(part), "@@PLUGINFILE@@", "&#64;&#64;PLUGINFILE&#64;&#64;");
+        out += replace_all(text_lt_escaped(part), "@@PLUGINFILE@@", "&#64;&#64;PLUGINFILE&#64;&#64;");
     };
     for (const ImageTag &tag : image_tags(html)) {
         text(std::string_view(html).substr(from, tag.begin - from));
@@ -92,10 +104,11 @@ WebText web_text(const std::string &html, const Variant &v, const std::string &p
             web.files.emplace_back(name, picture);
         }
         QSize size = picture_pixels(*picture);
-        // The file is drawn at twice this size, so it stays sharp on a fine screen.
-        out += "<img src=\"@@PLUGINFILE@@/" + found->second + "\" alt=\"\" width=\"" + std::to_string(size.width()) +
-               "\" height=\"" + std::to_string(size.height()) + "\"" +
-               (tag.middle ? " style=\"vertical-align:middle\"" : "") + ">";
+        // The file is drawn at twice this size, so it stays sharp on a fine screen; the formula
+        // stands as text beside it for a reader that shows no pictures.
+        out += "<img src=\"@@PLUGINFILE@@/" + found->second + "\" alt=\"" + escaped(formula_text(*picture)) +
+               "\" width=\"" + std::to_string(size.width()) + "\" height=\"" + std::to_string(size.height()) +
+               "\"" + (tag.middle ? " style=\"vertical-align:middle\"" : "") + ">";
     }
     text(std::string_view(html).substr(from));
     web.html = xml_text(out);
@@ -130,8 +143,11 @@ const char *empty_feedback = "<feedback format=\"html\"><text></text></feedback>
 
 std::string common_parts(const Variant &v, const VariantTask &task, const std::string &question_xml) {
     std::string name = "Вариант " + xml_text(v.number_text) + ", задание " + std::to_string(task.number);
-    return "    <name><text>" + escaped(name) + "</text></name>\n"
-           "    <questiontext format=\"html\">\n" + question_xml + "    </questiontext>\n"
+    return "    <name><text>" + escaped(name) +
+           "</text></name>\n"
+           "    <questiontext format=\"html\">\n" +
+           question_xml +
+           "    </questiontext>\n"
            "    <generalfeedback format=\"html\"><text></text></generalfeedback>\n"
            "    <defaultgrade>1</defaultgrade>\n"
            "    <penalty>0</penalty>\n"
@@ -152,11 +168,15 @@ std::string question(const Variant &v, const VariantTask &task) {
     if (task.option_mode != 2 && task.options.size() >= 2 && !keyed.empty()) {
         bool single = keyed.size() == 1;
         std::size_t wrong = task.options.size() - keyed.size();
-        std::string right_fraction = single ? "100" : std::to_string(100 / static_cast<int>(keyed.size()));
+        // The import takes only its grade steps: 100 / k written as it writes them.
+        static const char *const shares[] = {"100",      "100",      "50",   "33.33333", "25", "20",
+                                             "16.66667", "14.28571", "12.5", "11.11111", "10"};
+        std::string right_fraction = shares[std::min<std::size_t>(keyed.size(), 10)];
         // Ticking every option must earn nothing.
         std::string wrong_fraction = single ? "0" : wrong == 1 ? "-100" : "-50";
         std::string out = "  <question type=\"multichoice\">\n" + common_parts(v, task, question_xml) +
-                          "    <single>" + (single ? "true" : "false") + "</single>\n"
+                          "    <single>" + (single ? "true" : "false") +
+                          "</single>\n"
                           "    <shuffleanswers>0</shuffleanswers>\n"
                           "    <answernumbering>ABCD</answernumbering>\n";
         for (std::size_t k = 0; k < task.options.size(); ++k) {
@@ -165,7 +185,8 @@ std::string question(const Variant &v, const VariantTask &task) {
             // A blank answer would be dropped on import and move the letters after it.
             if (plain_text(text).empty() && image_tags(text).empty())
                 text = "&nbsp;";
-            out += "    <answer fraction=\"" + (right ? right_fraction : wrong_fraction) + "\" format=\"html\">\n" +
+            out += "    <answer fraction=\"" + (right ? right_fraction : wrong_fraction) +
+                   "\" format=\"html\">\n" +
                    web_text(text, v, prefix + "a" + std::to_string(k + 1) + "_").xml("      ") + "      " +
                    empty_feedback + "\n    </answer>\n";
         }
@@ -180,8 +201,8 @@ std::string question(const Variant &v, const VariantTask &task) {
                 answers.push_back(*second);
         std::string out = "  <question type=\"numerical\">\n" + common_parts(v, task, question_xml);
         for (const std::string &a : answers)
-            out += "    <answer fraction=\"100\"><text>" + a + "</text><tolerance>" + tolerance(task.precision) +
-                   "</tolerance>" + empty_feedback + "</answer>\n";
+            out += "    <answer fraction=\"100\"><text>" + a + "</text><tolerance>" +
+                   tolerance(task.precision) + "</tolerance>" + empty_feedback + "</answer>\n";
         return out + "  </question>\n";
     }
 
@@ -190,8 +211,8 @@ std::string question(const Variant &v, const VariantTask &task) {
         return {};
     return "  <question type=\"shortanswer\">\n" + common_parts(v, task, question_xml) +
            "    <usecase>0</usecase>\n"
-           "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" + escaped(text) + "</text>" +
-           empty_feedback + "</answer>\n  </question>\n";
+           "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" +
+           escaped(text) + "</text>" + empty_feedback + "</answer>\n  </question>\n";
 }
 
 /// The questions of one task, kept on disk until the series is complete.
@@ -294,7 +315,8 @@ private:
 
     void check(const Spool &spool) const {
         if (spool.error())
-            throw Refused("the file " + shown(file_.target()) + " cannot be written: " + std::strerror(spool.error()));
+            throw Refused("the file " + shown(file_.target()) +
+                          " cannot be written: " + std::strerror(spool.error()));
         file_.check();
     }
 
@@ -306,7 +328,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SeriesExport> moodle_export(const std::filesystem::path &file, const std::string &project_name) {
+std::unique_ptr<SeriesExport> moodle_export(const std::filesystem::path &file,
+                                            const std::string &project_name) {
     return std::make_unique<MoodleExport>(file, project_name);
 }
 

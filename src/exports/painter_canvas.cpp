@@ -3,7 +3,6 @@
 #include "core/cp1251.h"
 #include "platform/gui_app.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
@@ -11,6 +10,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace varitask {
 namespace {
@@ -18,6 +20,72 @@ namespace {
 constexpr double twips_per_inch = 1440;
 constexpr double line_twips = Canvas::twips_per_pixel; // the screen's one pixel
 constexpr int web_scale = 2;
+
+/// The CRC of a PNG chunk (its type and data).
+std::uint32_t png_crc(const QByteArray &bytes) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (char b : bytes)
+        c = table[(c ^ static_cast<std::uint8_t>(b)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void put_u32(QByteArray &out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(static_cast<char>((v >> shift) & 0xFF));
+}
+
+void put_chunk(QByteArray &png, const char *type, const QByteArray &data) {
+    put_u32(png, static_cast<std::uint32_t>(data.size()));
+    QByteArray body = QByteArray(type, 4) + data;
+    png += body;
+    put_u32(png, png_crc(body));
+}
+
+/// A picture drawn black on white as a PNG of 8-bit grey (the smoothed edges are its grey
+/// levels): a quarter of the bytes of colour, and one fixed filter instead of the general image
+/// writer's search for the best one row by row.
+QByteArray grey_png(const QImage &rgb, int dots_per_metre) {
+    const int width = rgb.width(), height = rgb.height();
+    // Each row as its difference from the row above (PNG's "up" filter): the white around the
+    // strokes and the rows that repeat become zeros, which pack small and fast.
+    QByteArray rows(static_cast<qsizetype>(width + 1) * height, '\0');
+    std::vector<std::uint8_t> above(static_cast<std::size_t>(width), 0);
+    char *out = rows.data();
+    for (int y = 0; y < height; ++y) {
+        *out++ = 2; // filter: up
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            auto grey = static_cast<std::uint8_t>(qGreen(line[x]));
+            *out++ = static_cast<char>(static_cast<std::uint8_t>(grey - above[static_cast<std::size_t>(x)]));
+            above[static_cast<std::size_t>(x)] = grey;
+        }
+    }
+    QByteArray header;
+    put_u32(header, static_cast<std::uint32_t>(width));
+    put_u32(header, static_cast<std::uint32_t>(height));
+    header.append("\x08\x00\x00\x00\x00", 5); // 8 bits, grey, deflate, no filter, no interlace
+    QByteArray density;
+    put_u32(density, static_cast<std::uint32_t>(dots_per_metre));
+    put_u32(density, static_cast<std::uint32_t>(dots_per_metre));
+    density.append('\x01'); // per metre
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    put_chunk(png, "IHDR", header);
+    put_chunk(png, "pHYs", density);
+    put_chunk(png, "IDAT",
+              qCompress(rows, 3).mid(4)); // level 3; past the length Qt puts before the zlib stream
+    put_chunk(png, "IEND", QByteArray());
+    return png;
+}
 
 } // namespace
 
@@ -30,46 +98,70 @@ PainterCanvas::PainterCanvas(QPainter &painter, QPointF origin, double units_per
     font_.setItalic(true);
     font_.setPointSizeF(12 * font_scale_);
     visible_ = visible_.boundedTo(QSizeF(width_twips, height_twips));
+    // One clip for the whole picture: a PDF writes every change of the painter's state.
+    painter_.save();
+    painter_.setClipRect(QRectF(origin_, visible_ * scale_), Qt::IntersectClip);
 }
 
-QPointF PainterCanvas::at(double x, double y) const { return origin_ + QPointF(x, y) * scale_; }
+PainterCanvas::~PainterCanvas() {
+    painter_.restore();
+}
+
+QPointF PainterCanvas::at(double x, double y) const {
+    return origin_ + QPointF(x, y) * scale_;
+}
 
 void PainterCanvas::clear() {
     painter_.fillRect(QRectF(origin_, visible_ * scale_), Qt::white);
 }
 
 void PainterCanvas::set_font_size(double points) {
-    if (points > 0)
+    if (points > 0 && points * font_scale_ != font_.pointSizeF()) {
         font_.setPointSizeF(points * font_scale_);
+        font_changed_ = true;
+    }
 }
 
-void PainterCanvas::set_underline(bool on) { font_.setUnderline(on); }
+void PainterCanvas::set_underline(bool on) {
+    if (on != font_.underline()) {
+        font_.setUnderline(on);
+        font_changed_ = true;
+    }
+}
 
 // The white point only places the text; on a white picture it shows nothing.
-void PainterCanvas::point(double x, double y) { text_position_ = QPointF(x, y); }
+void PainterCanvas::point(double x, double y) {
+    text_position_ = QPointF(x, y);
+}
+
+void PainterCanvas::use_pen(bool for_lines) {
+    if (pen_set_ && pen_for_lines_ == for_lines)
+        return;
+    painter_.setPen(for_lines ? QPen(Qt::black, line_twips * scale_, Qt::SolidLine, Qt::SquareCap)
+                              : QPen(Qt::black));
+    pen_set_ = true;
+    pen_for_lines_ = for_lines;
+}
 
 void PainterCanvas::print(const std::string &text) {
     if (text.empty())
         return;
-    painter_.save();
-    painter_.setClipRect(QRectF(origin_, visible_ * scale_), Qt::IntersectClip);
-    painter_.setFont(font_);
-    painter_.setPen(Qt::black);
-    QFontMetricsF metrics(font_, painter_.device());
+    if (font_changed_) {
+        painter_.setFont(font_);
+        ascent_ = QFontMetricsF(font_, painter_.device()).ascent();
+        font_changed_ = false;
+    }
+    use_pen(false);
     // drawText places the baseline; the text position is the top of the line box.
     QPointF top_left = at(text_position_.x(), text_position_.y());
-    painter_.drawText(QPointF(top_left.x(), top_left.y() + metrics.ascent()), QString::fromStdString(to_utf8(text)));
-    painter_.restore();
+    painter_.drawText(QPointF(top_left.x(), top_left.y() + ascent_), QString::fromStdString(to_utf8(text)));
 }
 
 void PainterCanvas::line(double x1, double y1, double x2, double y2) {
-    painter_.save();
-    painter_.setClipRect(QRectF(origin_, visible_ * scale_), Qt::IntersectClip);
-    painter_.setPen(QPen(Qt::black, line_twips * scale_, Qt::SolidLine, Qt::SquareCap));
+    use_pen(true);
     // A screen line covers the pixels from its coordinate on, so its middle is half a pixel on.
     double half = line_twips / 2;
     painter_.drawLine(at(x1 + half, y1 + half), at(x2 + half, y2 + half));
-    painter_.restore();
 }
 
 void PainterCanvas::save(const std::filesystem::path &) {}
@@ -105,11 +197,7 @@ QByteArray picture_png(const PictureFile &picture) {
         painter.setRenderHint(QPainter::TextAntialiasing);
         draw_picture(painter, picture, QPointF(0, 0), web_scale / Canvas::twips_per_pixel);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return grey_png(image, dots_per_metre);
 }
 
 } // namespace varitask

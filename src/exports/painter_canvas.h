@@ -20,6 +20,9 @@ namespace varitask {
 class PainterCanvas final : public Canvas {
 public:
     PainterCanvas(QPainter &painter, QPointF origin, double units_per_twip, QSizeF visible_twips);
+    ~PainterCanvas() override; ///< gives the painter back as it was (its clip, font and pen)
+    PainterCanvas(const PainterCanvas &) = delete;
+    PainterCanvas &operator=(const PainterCanvas &) = delete;
 
     void clear() override;
     void set_font_size(double points) override;
@@ -32,6 +35,7 @@ public:
 
 private:
     QPointF at(double x, double y) const;
+    void use_pen(bool for_lines);
 
     QPainter &painter_;
     QPointF origin_;
@@ -39,6 +43,9 @@ private:
     double font_scale_; // the painter's scale against its device's own resolution
     QSizeF visible_;
     QFont font_;
+    bool font_changed_ = true; // font_ is not yet the painter's
+    double ascent_ = 0;        // of font_ on the device
+    bool pen_set_ = false, pen_for_lines_ = false;
     QPointF text_position_; // twips
 };
 

@@ -7,6 +7,7 @@
 #include "exports/pdf_pages.h"
 #include "exports/rich_cell.h"
 
+#include <QFontMetricsF>
 #include <QPen>
 
 #include <algorithm>
@@ -23,15 +24,21 @@ constexpr double root_question_px = 550;
 constexpr double least_question_px = 200;
 constexpr double padding_px = 4;
 
-std::string u8(const std::string &cp1251) { return to_utf8(cp1251); }
+std::string u8(const std::string &cp1251) {
+    return to_utf8(cp1251);
+}
 
-std::string title_line(const Variant &v) { return "Вариант теста" + u8(v.number_text) + " * * * " + u8(v.date); }
+std::string title_line(const Variant &v) {
+    return "Вариант теста" + u8(v.number_text) + " * * * " + u8(v.date);
+}
 
 std::string key_title_line(const Variant &v) {
     return "Вариант теста " + u8(v.number_text) + " * * * " + u8(v.date);
 }
 
-QPen border_pen(const PdfPages &pages) { return QPen(Qt::black, pages.px(1) * 0.75); }
+QPen border_pen(const PdfPages &pages) {
+    return QPen(Qt::black, pages.px(1) * 0.75);
+}
 
 /// One cell of a table row: its text laid out, where it stands and how it sits in the row.
 struct Cell {
@@ -52,7 +59,8 @@ public:
         cell.x = x;
         cell.width = width;
         cell.valign = valign;
-        cell.text = std::make_unique<RichCell>(html, v, pages_.device(), std::max(1.0, width - 2 * pad), font, align);
+        cell.text = std::make_unique<RichCell>(html, v, pages_.device(), std::max(1.0, width - 2 * pad), font,
+                                               align, &pages_.cells());
         height_ = std::max(height_, cell.text->height() + 2 * pad);
         cells_.push_back(std::move(cell));
     }
@@ -88,15 +96,20 @@ private:
     double height_ = 0;
 };
 
-/// The options cell as the variant document shows it: its heading, then the lettered list.
+/// The options cell as the variant document shows it: its heading, then the lettered list. The
+/// letters are text of their lines, so they stand on the line a fraction picture is centred on
+/// (list markers would stay at the top of a tall line).
 std::string options_html(const VariantTask &task) {
-    std::string html = cp("<b>Ответы</b><ol type=\"A\" style=\"margin-top:0px; margin-bottom:0px\">");
+    std::string html = cp("<b>Ответы</b>");
+    char letter = 'A';
     for (const std::string &option : task.options)
-        html += "<li>" + option + "</li>";
-    return html + "</ol>";
+        html += "<br>&nbsp;&nbsp;&nbsp;" + std::string(1, letter++) + ".&nbsp;" + option;
+    return html;
 }
 
-bool shows_options(const VariantTask &task) { return task.option_mode != 2 && !task.options.empty(); }
+bool shows_options(const VariantTask &task) {
+    return task.option_mode != 2 && !task.options.empty();
+}
 
 /// The row of one task: question, expression and options cells, in the variant document's widths.
 std::unique_ptr<Row> task_row(PdfPages &pages, const Variant &v, const VariantTask &task) {
@@ -139,15 +152,19 @@ public:
     AnswerSheet(PdfPages &pages, int tasks) : pages_(pages), tasks_(tasks) {
         label_ = pages.mm(42);
         double free = pages.width() - label_;
-        per_row_ = std::max(1, std::min(tasks_, static_cast<int>(free / pages.mm(12))));
+        // Cells of 10 mm at least: 13 tasks to a row (a hair more than that, so rounding keeps the last).
+        per_row_ = std::max(1, std::min(tasks_, static_cast<int>(free / pages.mm(10) + 1e-6)));
         cell_ = std::min(pages.mm(20), free / per_row_);
         rows_ = tasks_ == 0 ? 0 : (tasks_ + per_row_ - 1) / per_row_;
     }
 
-    double height() const { return heading() + rows_ * (number_h() + answer_h()) + (rows_ - 1) * pages_.mm(2); }
+    double height() const {
+        return heading() + rows_ * (number_h() + answer_h()) + (rows_ - 1) * pages_.mm(2);
+    }
 
     void draw(double y) {
-        pages_.text(pages_.left(), y, "Правильные ответы внесите в ниже приведенную таблицу", body_font(12, true));
+        pages_.text(pages_.left(), y, "Правильные ответы внесите в ниже приведенную таблицу",
+                    body_font(12, true));
         y += heading();
         QPainter &painter = pages_.painter();
         for (int r = 0; r < rows_; ++r) {
@@ -177,8 +194,9 @@ private:
         painter.drawRect(QRectF(x, y, w, h));
         if (text.empty())
             return;
-        painter.setFont(body_font(11, bold));
-        painter.drawText(QRectF(x, y, w, h), Qt::AlignCenter, QString::fromStdString(text));
+        QFont font = body_font(11, bold);
+        double line = QFontMetricsF(font, &pages_.device()).height();
+        pages_.text(x, y + (h - line) / 2, text, font, w, Qt::AlignHCenter);
     }
 
     PdfPages &pages_;
@@ -248,8 +266,8 @@ public:
         double x = pages_.left();
         header->add(cp("Задание"), v, x, number_w, bold, Qt::AlignHCenter, Qt::AlignVCenter);
         header->add(cp("Ключ"), v, x + number_w, key_w, bold, Qt::AlignHCenter, Qt::AlignVCenter);
-        header->add(cp("Ответ"), v, x + number_w + key_w, pages_.width() - number_w - key_w, bold, Qt::AlignLeft,
-                    Qt::AlignVCenter);
+        header->add(cp("Ответ"), v, x + number_w + key_w, pages_.width() - number_w - key_w, bold,
+                    Qt::AlignLeft, Qt::AlignVCenter);
         std::vector<std::unique_ptr<Row>> rows;
         double total = pages_.mm(8) + header->height();
         for (const VariantTask &task : v.tasks) {

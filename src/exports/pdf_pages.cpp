@@ -7,6 +7,12 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QTextLayout>
+
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 namespace varitask {
 namespace {
@@ -41,7 +47,8 @@ private:
 PdfPages::PdfPages(const std::filesystem::path &file, const std::string &title)
     : file_(prepared(file)), output_(std::make_unique<Device>(file_)), writer_(output_.get()) {
     writer_.setResolution(resolution);
-    writer_.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    writer_.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     writer_.setTitle(QString::fromStdString(title));
     writer_.setCreator(QStringLiteral("Varitask"));
     left_ = mm(18);
@@ -58,9 +65,13 @@ PdfPages::~PdfPages() {
         painter_.end();
 }
 
-double PdfPages::mm(double millimetres) const { return millimetres / 25.4 * resolution; }
+double PdfPages::mm(double millimetres) const {
+    return millimetres / 25.4 * resolution;
+}
 
-double PdfPages::px(double pixels) const { return pixels * resolution / 96.0; }
+double PdfPages::px(double pixels) const {
+    return pixels * resolution / 96.0;
+}
 
 void PdfPages::next_page(const std::string &footer_text) {
     if (page_started_)
@@ -73,13 +84,29 @@ void PdfPages::next_page(const std::string &footer_text) {
 
 double PdfPages::text(double x, double top, const std::string &utf8, const QFont &font, double width,
                       Qt::Alignment align) {
-    painter_.setFont(font);
+    // Lines recur on every page and in every variant (the footer, the sheet's numbers): each is
+    // shaped once.
+    auto key = std::make_tuple(utf8, font.key(), width, static_cast<int>(align));
+    auto found = lines_.find(key);
+    if (found == lines_.end()) {
+        if (lines_.size() >= 1024)
+            lines_.clear();
+        auto layout = std::make_shared<QTextLayout>(QString::fromStdString(utf8), font, &writer_);
+        layout->setCacheEnabled(true);
+        layout->setTextOption(QTextOption(align));
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        if (width > 0)
+            line.setLineWidth(width);
+        else
+            line.setNumColumns(static_cast<int>(utf8.size()) + 1);
+        line.setLeadingIncluded(true);
+        layout->endLayout();
+        found = lines_.emplace(std::move(key), layout).first;
+    }
     painter_.setPen(Qt::black);
-    QFontMetricsF metrics(font, &writer_);
-    QString line = QString::fromStdString(utf8);
-    double w = width > 0 ? width : metrics.horizontalAdvance(line);
-    painter_.drawText(QRectF(x, top, w, metrics.height()), int(align | Qt::AlignTop), line);
-    return metrics.height();
+    found->second->draw(&painter_, QPointF(x, top));
+    return found->second->lineAt(0).height();
 }
 
 void PdfPages::complete() {
@@ -89,10 +116,17 @@ void PdfPages::complete() {
 }
 
 QFont body_font(double points, bool bold) {
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
+    // Copies of one font share what the font database found for it (looking a family up again
+    // for every line of text costs more than laying the line out).
+    static std::map<std::pair<double, bool>, QFont> fonts;
+    auto found = fonts.find({points, bold});
+    if (found == fonts.end()) {
+        QFont font(QStringLiteral("Times New Roman"));
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        found = fonts.emplace(std::make_pair(points, bold), font).first;
+    }
+    return found->second;
 }
 
 } // namespace varitask

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "exports/pending_file.h"
+#include "exports/rich_cell.h"
 
 #include <QFont>
 #include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 namespace varitask {
 
@@ -25,6 +29,7 @@ public:
 
     QPainter &painter() { return painter_; }
     QPdfWriter &device() { return writer_; }
+    RichCell::Cache &cells() { return cells_; }
 
     /// Device units of a length in millimetres, in screen pixels (1/96 inch).
     double mm(double millimetres) const;
@@ -45,7 +50,8 @@ public:
     void check() const { file_.check(); }
     const std::filesystem::path &target() const { return file_.target(); }
 
-    /// Draws one line of text at (x, y) from its top; returns its height.
+    /// Draws one line of text (UTF-8, as it stands: no markup) at (x, y) from its top, `width`
+    /// wide for the alignment (0: as wide as the text); returns its height.
     double text(double x, double y, const std::string &utf8, const QFont &font, double width = 0,
                 Qt::Alignment align = Qt::AlignLeft);
 
@@ -57,6 +63,8 @@ private:
     std::unique_ptr<Device> output_;
     QPdfWriter writer_;
     QPainter painter_;
+    RichCell::Cache cells_;
+    std::map<std::tuple<std::string, QString, double, int>, std::shared_ptr<QTextLayout>> lines_;
     bool page_started_ = false;
     double left_ = 0, width_ = 0, top_ = 0, bottom_ = 0, footer_y_ = 0;
 };

@@ -40,7 +40,8 @@ std::filesystem::path pdf_key_path(const std::filesystem::path &file);
 
 /// A Moodle XML question bank (UTF-8): a category per task "$course$/top/NAME/Задание k" holding
 /// a question per variant. `project_name` is windows-1251 like every text of the program.
-std::unique_ptr<SeriesExport> moodle_export(const std::filesystem::path &file, const std::string &project_name);
+std::unique_ptr<SeriesExport> moodle_export(const std::filesystem::path &file,
+                                            const std::string &project_name);
 
 /// The key for spreadsheets: UTF-8 CSV (RFC 4180) with a header row, one row per variant and task.
 std::unique_ptr<SeriesExport> csv_key_export(const std::filesystem::path &file);

@@ -2,6 +2,7 @@
 
 #include "core/cp1251.h"
 #include "exports/html_text.h"
+#include "readers.h"
 #include "series_fixture.h"
 
 #include <gtest/gtest.h>
@@ -9,35 +10,7 @@
 namespace varitask {
 namespace {
 
-/// Records of RFC 4180 text: fields split at commas outside quotes, records at CR LF.
-std::vector<std::vector<std::string>> read_csv(const std::string &text) {
-    std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        std::string &field = records.back().back();
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
-                field += '"', ++i;
-            else if (c == '"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            records.back().emplace_back();
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            records.emplace_back(1);
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    if (records.back().size() == 1 && records.back()[0].empty())
-        records.pop_back();
-    return records;
-}
+using testing::read_csv;
 
 std::vector<std::vector<std::string>> export_csv(const std::vector<Variant> &series, testing::TempDir &dir) {
     std::filesystem::path file = dir.path() / "ключ.csv";
@@ -66,10 +39,11 @@ TEST(CsvKeyExport, ReadBackItEqualsTheKeys) {
             EXPECT_EQ(records[r][2], t.option_mode == 2 ? "" : t.key);
             ++r;
         }
-    // The answer as the pupil sees it: the keyed option, the key text without options, a picture by name.
+    // The answer as the pupil sees it: the keyed option, the key text without options, a formula
+    // picture as its formula.
     EXPECT_EQ(records[1][3], "3");
     EXPECT_EQ(records[3][3], "{ 1; 2};");
-    EXPECT_EQ(records[4][3], "[www 3.bmp] ; x= 1;");
+    EXPECT_EQ(records[4][3], "1/2 ; x= 1;");
     EXPECT_EQ(records[5][3], "2,5! 3");
     EXPECT_EQ(records[6][3], "");
     EXPECT_EQ(records[11][3], "нет решения");

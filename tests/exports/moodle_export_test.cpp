@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "exports/html_text.h"
 #include "exports/painter_canvas.h"
+#include "readers.h"
 #include "series_fixture.h"
 
 #include <QByteArray>
@@ -19,98 +20,17 @@
 namespace varitask {
 namespace {
 
-/// A text element with the files carried beside it.
-struct Text {
-    QString text;
-    std::map<QString, QByteArray> files; // name -> decoded bytes
-    std::vector<QString> file_order;
-};
+using testing::Answer;
+using testing::Question;
+using testing::read_bank;
+using testing::Text;
 
-struct Answer {
-    QString fraction;
-    Text text;
-    QString tolerance;
-};
-
-struct Question {
-    QString type, category, name;
-    Text question;
-    QString single, shuffle, numbering, usecase;
-    std::vector<Answer> answers;
-};
-
-/// The bank read back; a reading error (not well-formed XML) fails the test.
-std::vector<Question> read_bank(const std::filesystem::path &file) {
-    QFile f(QString::fromStdString(file.string()));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QXmlStreamReader xml(&f);
-    std::vector<Question> questions;
-    QString category;
-    Question *q = nullptr;
-    Text *text = nullptr;
-    Answer *answer = nullptr;
-    std::vector<QString> path;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            QString name = xml.name().toString();
-            QString parent = path.empty() ? QString() : path.back();
-            path.push_back(name);
-            if (name == "question") {
-                questions.push_back({});
-                q = &questions.back();
-                q->type = xml.attributes().value("type").toString();
-                q->category = category;
-                answer = nullptr;
-            } else if (name == "answer" && q) {
-                q->answers.push_back({xml.attributes().value("fraction").toString(), {}, {}});
-                answer = &q->answers.back();
-                text = &answer->text;
-            } else if (name == "questiontext" && q) {
-                text = &q->question;
-            } else if (name == "text" && q) {
-                QString content = xml.readElementText();
-                path.pop_back();
-                if (parent == "category")
-                    category = q->category = content;
-                else if (parent == "name")
-                    q->name = content;
-                else if ((parent == "questiontext" || parent == "answer") && text)
-                    text->text = content;
-            } else if (name == "file" && text) {
-                QString file_name = xml.attributes().value("name").toString();
-                EXPECT_EQ(xml.attributes().value("encoding").toString(), "base64");
-                text->files[file_name] = QByteArray::fromBase64(xml.readElementText().toLatin1());
-                text->file_order.push_back(file_name);
-                path.pop_back();
-            } else if (q && (name == "single" || name == "shuffleanswers" || name == "answernumbering" ||
-                             name == "usecase" || name == "tolerance")) {
-                QString value = xml.readElementText();
-                path.pop_back();
-                if (name == "single")
-                    q->single = value;
-                else if (name == "shuffleanswers")
-                    q->shuffle = value;
-                else if (name == "answernumbering")
-                    q->numbering = value;
-                else if (name == "usecase")
-                    q->usecase = value;
-                else if (answer)
-                    answer->tolerance = value;
-            }
-        } else if (xml.isEndElement()) {
-            if (!path.empty())
-                path.pop_back();
-            if (xml.name() == QLatin1String("questiontext") || xml.name() == QLatin1String("answer"))
-                text = nullptr;
-        }
-    }
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
-    return questions;
+QString q8(const std::string &utf8) {
+    return QString::fromStdString(utf8);
 }
-
-QString q8(const std::string &utf8) { return QString::fromStdString(utf8); }
-QString q1251(const std::string &cp1251) { return QString::fromStdString(to_utf8(cp1251)); }
+QString q1251(const std::string &cp1251) {
+    return QString::fromStdString(to_utf8(cp1251));
+}
 
 class MoodleExportTest : public ::testing::Test {
 protected:
@@ -166,7 +86,8 @@ TEST_F(MoodleExportTest, OptionsAreMultichoiceInTheirOrderWithTheKeyedOneAtFull)
         const Variant *variant = nullptr;
         for (const Variant &v : series)
             for (const VariantTask &t : v.tasks)
-                if (q.name == q8("Вариант ") + q1251(v.number_text) + q8(", задание ") + QString::number(t.number))
+                if (q.name ==
+                    q8("Вариант ") + q1251(v.number_text) + q8(", задание ") + QString::number(t.number))
                     task = &t, variant = &v;
         ASSERT_TRUE(task) << q.name.toStdString();
         ++at;
@@ -236,9 +157,12 @@ TEST(MoodleTolerance, FollowsThePrecisionFlag) {
         std::string precision, answer;
         const char *type, *value, *tolerance;
     } cases[] = {
-        {"c", " 4", "numerical", "4", "0"},          {"0", "-7", "numerical", "-7", "0"},
-        {"2", " 1.25", "numerical", "1.25", "0.0005"}, {"n", " .66666", "numerical", "0.66666", "0.00001"},
-        {"c", "-.5", "numerical", "-0.5", "0"},       {"n", cp("любое число"), "shortanswer", "любое число", ""},
+        {"c", " 4", "numerical", "4", "0"},
+        {"0", "-7", "numerical", "-7", "0"},
+        {"2", " 1.25", "numerical", "1.25", "0.0005"},
+        {"n", " .66666", "numerical", "0.66666", "0.00001"},
+        {"c", "-.5", "numerical", "-0.5", "0"},
+        {"n", cp("любое число"), "shortanswer", "любое число", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.precision + " " + c.answer);
@@ -277,8 +201,10 @@ TEST_F(MoodleExportTest, EveryPictureTheTextUsesIsEmbeddedAsAPngAtTwiceTheScreen
             EXPECT_TRUE(safe_name.match(name).hasMatch()) << name.toStdString();
             QImage image;
             ASSERT_TRUE(image.loadFromData(bytes, "PNG")) << name.toStdString();
-            // The text shows it at the screen size of the picture, the file has twice as many pixels.
-            QRegularExpression size(QRegularExpression::escape(name) + "\" alt=\"\" width=\"(\\d+)\" height=\"(\\d+)\"");
+            // The text shows it at the screen size of the picture, the file has twice as many pixels;
+            // the formula stands beside it as text.
+            QRegularExpression size(QRegularExpression::escape(name) +
+                                    "\" alt=\"[^\"<>]+\" width=\"(\\d+)\" height=\"(\\d+)\"");
             QRegularExpressionMatch m = size.match(t.text);
             ASSERT_TRUE(m.hasMatch()) << t.text.toStdString();
             EXPECT_EQ(image.width(), 2 * m.captured(1).toInt());
@@ -303,15 +229,19 @@ TEST_F(MoodleExportTest, EveryPictureTheTextUsesIsEmbeddedAsAPngAtTwiceTheScreen
 
 TEST_F(MoodleExportTest, WhateverAnAuthorTypedTheBankIsWellFormed) {
     Variant v = testing::fixture_variant(1);
-    v.tasks[0].question = cp("Задание № 1<br>a < b & c ]]> d ]]]]> \x01\x02 e \"q\" 'x' <![CDATA[ @@PLUGINFILE@@/x.png<br>");
+    v.tasks[0].question =
+        cp("Задание № 1<br>a < b & c ]]> d ]]]]> \x01\x02 e \"q\" 'x' <![CDATA[ @@PLUGINFILE@@/x.png<br>");
     v.tasks[0].options[1] = cp("]]>&lt;");
     v.tasks[2].question = "<img src='ImageF/none.bmp'> <IMG SRC=\"ImageF/www 1.bmp\">";
     std::vector<Question> bank = export_series({v}, cp("Алгебра / 9 <класс> & \"А\""));
     ASSERT_GT(bank.size(), 2u);
     EXPECT_EQ(bank[0].category, q8("$course$/top/Алгебра // 9 <класс> & \"А\"/Задание 1"));
     const Question &first = bank[1];
-    EXPECT_EQ(first.question.text, q8("Задание № 1<br>a < b & c ]]> d ]]]]>  e \"q\" 'x' <![CDATA[ "
-                                      "&#64;&#64;PLUGINFILE&#64;&#64;/x.png<br><p>  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  </p>"));
+    // A "<" that starts no tag is text, as a browser shows it.
+    EXPECT_EQ(
+        first.question.text,
+        q8("Задание № 1<br>a &lt; b & c ]]> d ]]]]>  e \"q\" 'x' <![CDATA[ "
+           "&#64;&#64;PLUGINFILE&#64;&#64;/x.png<br><p>  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  </p>"));
     EXPECT_TRUE(first.question.files.empty());
     EXPECT_EQ(first.answers[1].text.text, q8("]]>&lt;"));
     // A picture the press did not leave is dropped; one it did is embedded, whatever the tag's case.

@@ -2,6 +2,7 @@
 
 #include "core/cp1251.h"
 #include "core/refused.h"
+#include "readers.h"
 #include "series_fixture.h"
 #include "tools.h"
 
@@ -12,6 +13,7 @@
 namespace varitask {
 namespace {
 
+using testing::key_rows;
 using testing::lines_of;
 using testing::output_of;
 using testing::quoted;
@@ -69,14 +71,15 @@ Variant long_variant(int n, int tasks) {
     Variant v = testing::fixture_variant(n);
     v.tasks.clear();
     for (int k = 1; k <= tasks; ++k)
-        v.tasks.push_back(testing::plain_task(k, std::to_string(100 + k) + "<b>x</b>=" + std::to_string(200 + k),
-                                              {" 3", "-1", " 2", " 1" + std::to_string(k) + "07"}, "D",
-                                              " 1" + std::to_string(k) + "07"));
+        v.tasks.push_back(testing::plain_task(
+            k, std::to_string(100 + k) + "<b>x</b>=" + std::to_string(200 + k),
+            {" 3", "-1", " 2", " 1" + std::to_string(k) + "07"}, "D", " 1" + std::to_string(k) + "07"));
     return v;
 }
 
 TEST_F(PdfExportTest, EveryVariantStartsAPageWithItsTitleAndPagesAreNumberedWithinIt) {
-    std::vector<Variant> series{testing::fixture_variant(1), long_variant(2, 16), testing::fixture_variant(3)};
+    std::vector<Variant> series{testing::fixture_variant(1), long_variant(2, 16),
+                                testing::fixture_variant(3)};
     std::filesystem::path pdf = write(series);
     int total = pages(pdf);
     ASSERT_GE(total, 4); // the long variant takes more than one page
@@ -100,8 +103,9 @@ TEST_F(PdfExportTest, EveryVariantStartsAPageWithItsTitleAndPagesAreNumberedWith
         }
         EXPECT_EQ(std::stoi(m[2]), ++page_in_variant);
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Вариант теста1 * * * 21.12.2005", "Вариант теста2 * * * 21.12.2005",
-                                                "Вариант теста3 * * * 21.12.2005"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"Вариант теста1 * * * 21.12.2005", "Вариант теста2 * * * 21.12.2005",
+                                        "Вариант теста3 * * * 21.12.2005"}));
 }
 
 TEST_F(PdfExportTest, NoTaskIsSplitAcrossPages) {
@@ -163,20 +167,14 @@ TEST_F(PdfExportTest, TextIsRealWithEveryFontEmbeddedAndNoPictureBelowPrintResol
     EXPECT_NE(text.find("C. 0,5"), std::string::npos);
 }
 
-/// The key rows of the key PDF, per variant title: task number -> key letters.
-std::vector<std::vector<std::pair<int, std::string>>> key_rows(const std::string &text) {
-    std::vector<std::vector<std::pair<int, std::string>>> variants;
-    const std::regex title("Вариант теста \\d+ \\* \\* \\* .*");
-    // A row starts at the left edge with its number; a formula's digits stand far to the right.
-    const std::regex row("^ {0,8}(\\d+)(?: +([A-J]+)(?: |$))?.*");
-    for (const std::string &line : lines_of(text)) {
-        std::smatch m;
-        if (std::regex_match(trimmed(line), title))
-            variants.emplace_back();
-        else if (!variants.empty() && std::regex_match(line, m, row))
-            variants.back().emplace_back(std::stoi(m[1]), m[2]);
-    }
-    return variants;
+TEST_F(PdfExportTest, ALessThanThatStartsNoTagIsPrintedAsTheDocumentShowsIt) {
+    Variant v = testing::fixture_variant(1);
+    v.tasks[0].expression = "<b>x</b>-7<0  <br> <b>x</b>+ 4<u>></u>0  ";
+    v.tasks[0].options[0] = "1 <2";
+    std::string text = output_of("pdftotext -layout " + quoted(write({v})) + " -");
+    EXPECT_NE(text.find("x-7<0"), std::string::npos);
+    EXPECT_NE(text.find("x+ 4>0"), std::string::npos);
+    EXPECT_NE(text.find("A. 1 <2"), std::string::npos);
 }
 
 TEST_F(PdfExportTest, KeyHoldsEveryVariantsKeyLettersInOrder) {

@@ -27,7 +27,8 @@ TEST(ExportRefusals, AnUnwritablePathIsRefusedBeforeAnythingIsWritten) {
     testing::TempDir dir;
     std::filesystem::create_directory(dir.path() / "folder.out");
     for (const auto &[ext, make] : factories()) {
-        for (const std::filesystem::path &file : {dir.path() / "missing" / ("x." + ext), dir.path() / "folder.out"}) {
+        for (const std::filesystem::path &file :
+             {dir.path() / "missing" / ("x." + ext), dir.path() / "folder.out"}) {
             SCOPED_TRACE(file.string());
             try {
                 make(file);
@@ -118,7 +119,8 @@ TEST(ExportRefusals, AWriteFailureIsRefusedWithThePathAndNoExportOfTheSeriesIsRe
         ADD_FAILURE() << "not refused";
     } catch (const Refused &r) {
         std::string message = r.what();
-        EXPECT_TRUE(message.find("bank.xml") != std::string::npos || message.find("series.pdf") != std::string::npos)
+        EXPECT_TRUE(message.find("bank.xml") != std::string::npos ||
+                    message.find("series.pdf") != std::string::npos)
             << message;
     }
     exports.clear();

@@ -75,8 +75,8 @@ inline Variant fixture_variant(int n) {
     std::string key1(1, static_cast<char>('A' + (n - 1) % 4));
     std::vector<std::string> opts1{" 7", "-2", " 0,5", " 9"};
     opts1[static_cast<std::size_t>((n - 1) % 4)] = " " + std::to_string(n + 2);
-    v.tasks.push_back(plain_task(1, "  " + std::to_string(10 + n) + "<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  ", opts1,
-                                 key1, " " + std::to_string(n + 2)));
+    v.tasks.push_back(plain_task(1, "  " + std::to_string(10 + n) + "<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  ",
+                                 opts1, key1, " " + std::to_string(n + 2)));
 
     // 2: a root equation: question and picture in one cell.
     VariantTask root = plain_task(2, "<img src='" + pic1 + "'>", {" 3", "-1", " 6"}, "C", " 6");
@@ -107,8 +107,9 @@ inline Variant fixture_variant(int n) {
     v.pictures.push_back(formula(pic3, "{ch}{12/1}{zn}{12/2}{dr/ }"));
 
     // 5: no option list: the key is the answer's text (with the second root after "!"), or no solution.
-    VariantTask bare = n % 2 ? plain_task(5, "2<b>x</b>-5=0  ", {" 2,5", " 1", " 3"}, cp(" 2,5! 3"), " 2.5")
-                             : plain_task(5, "0<b>x</b>=1  ", {"нет решения"}, cp("нет решения"), "нет решения");
+    VariantTask bare =
+        n % 2 ? plain_task(5, "2<b>x</b>-5=0  ", {" 2,5", " 1", " 3"}, cp(" 2,5! 3"), " 2.5")
+              : plain_task(5, "0<b>x</b>=1  ", {"нет решения"}, cp("нет решения"), "нет решения");
     bare.option_mode = 2;
     bare.precision = "1";
     bare.second_answer = n % 2 ? " 3" : "";

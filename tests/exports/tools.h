@@ -27,7 +27,9 @@ inline std::string output_of(const std::string &command) {
     return out;
 }
 
-inline std::string quoted(const std::filesystem::path &path) { return "'" + path.string() + "'"; }
+inline std::string quoted(const std::filesystem::path &path) {
+    return "'" + path.string() + "'";
+}
 
 inline std::vector<std::string> lines_of(const std::string &text) {
     std::vector<std::string> lines;

@@ -1,0 +1,246 @@
+// Presses of a series of the reference block (every task of it, one of each kind) from a fixed
+// seed, as "Генерировать варианты" with the series panel runs them: 50 and 500 variants of HTML
+// documents and pictures, and the series of 50 with the PDF, Moodle and CSV exports fed beside
+// the press.
+//
+// Counters: variants/s; attempts per written task; bytes written per series; peak_MiB, the
+// resident memory's peak during the benchmark; io_floor, the time of writing the same files with
+// the same bytes the same way (temporary name, rename) alone, as a share of the press's time.
+#include "core/files.h"
+#include "core/random_source.h"
+#include "core/services.h"
+#include "core/state.h"
+#include "exports/series_export.h"
+#include "platform/canvas_qt.h"
+#include "platform/gui_app.h"
+#include "tasks/window_ops.h"
+#include "variants/press.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace varitask;
+namespace fs = std::filesystem;
+
+const fs::path reference_block =
+    fs::path(__FILE__).parent_path().parent_path() / "tests" / "fixtures" / "variants" / "reference.zbk";
+constexpr std::uint64_t seed = 5;
+
+/// A folder of its own under the temporary folder, removed at the end.
+class Folder {
+public:
+    explicit Folder(const std::string &name) {
+        std::random_device device;
+        path_ = fs::temp_directory_path() / ("varitask-bench-" + name + "-" + std::to_string(device()));
+        fs::create_directories(path_ / "ImageF");
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path &path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+/// The window's state with the reference block opened, every task of it in the project and the
+/// series panel set to `variants`.
+ProgramState reference_project(int variants) {
+    ProgramState s;
+    start_up(s, "21.12.2005");
+    s.Text4 = path_text(reference_block);
+    s.Text8 = "0";
+    complete_block_opening(s);
+    for (int t = 1; t <= static_cast<int>(s.kol); ++t)
+        s.form.Check1[t - 1].ticked = true;
+    s.form.Check2.ticked = true;
+    add_to_project(s);
+    s.form.Check4.ticked = true;
+    s.form.Text5.caption = std::to_string(variants);
+    return s;
+}
+
+/// The resident memory's peak starts again from what is resident now (Linux: clear_refs 5), after
+/// the heap has given back what earlier benchmarks freed.
+void reset_peak_memory() {
+    ::malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+/// The resident memory's peak in MiB (VmHWM).
+double peak_memory_mib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024;
+    return 0;
+}
+
+std::uintmax_t size_of(const fs::path &file) {
+    std::error_code ec;
+    std::uintmax_t size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+/// Seconds to write as many bytes to as many files again, one write per entry of the list as the
+/// press made them (under a temporary name, then renamed), into another folder.
+double io_floor_seconds(const std::vector<fs::path> &written, const fs::path &from) {
+    std::vector<std::pair<fs::path, std::size_t>> files;
+    std::size_t largest = 0;
+    for (const fs::path &file : written) {
+        files.emplace_back(fs::relative(file, from), static_cast<std::size_t>(size_of(file)));
+        largest = std::max(largest, files.back().second);
+    }
+    const std::string bytes(largest, 'x');
+    Folder floor("floor");
+    auto start = std::chrono::steady_clock::now();
+    for (const auto &[name, size] : files) {
+        fs::path target = floor.path() / name;
+        move_into_place(write_beside(target, std::string_view(bytes).substr(0, size)), target);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+using ExportSet = std::vector<std::unique_ptr<SeriesExport>>;
+
+enum Which { all_three, pdf_only, moodle_only, csv_only };
+
+/// The exports of a series into `folder`: all three, or one of them.
+ExportSet open_exports(const fs::path &folder, Which which = all_three) {
+    ExportSet exports;
+    if (which == all_three || which == pdf_only)
+        exports.push_back(pdf_export(folder / "series.pdf"));
+    if (which == all_three || which == moodle_only)
+        exports.push_back(moodle_export(folder / "series.xml", "reference"));
+    if (which == all_three || which == csv_only)
+        exports.push_back(csv_key_export(folder / "series.csv"));
+    return exports;
+}
+
+/// Presses the series of `state.range(0)` variants, with the exports when asked.
+void run_press(benchmark::State &state, bool with_exports) {
+    ensure_gui_application();
+    const int variants = static_cast<int>(state.range(0));
+    const ProgramState start = reference_project(variants);
+    Folder work("work"), out("exports");
+    QtCanvas canvas;
+    Services services{&canvas, work.path()};
+
+    reset_peak_memory();
+    PressResult last;
+    std::vector<fs::path> exported;
+    double attempts = 0, tasks = 0, seconds = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        ProgramState s = start;
+        random_source().set_seed(seed);
+        ExportSet exports = with_exports ? open_exports(out.path()) : ExportSet{};
+        PressHooks hooks;
+        attempts = tasks = 0;
+        hooks.after_variant = [&](const ProgramState &, const Variant &v) {
+            for (const auto &e : exports)
+                e->add(v);
+            for (const VariantTask &t : v.tasks)
+                if (t.written) {
+                    attempts += t.attempts;
+                    ++tasks;
+                }
+        };
+        last = press_command3(s, services, hooks);
+        if (!last.refusal.empty()) {
+            state.SkipWithError(last.refusal.c_str());
+            return;
+        }
+        exported = finish_all(exports);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+    double peak = peak_memory_mib();
+
+    std::uintmax_t bytes = 0;
+    for (const fs::path &file : last.written)
+        bytes += size_of(file);
+    std::uintmax_t export_bytes = 0;
+    for (const fs::path &file : exported)
+        export_bytes += size_of(file);
+    double press_seconds = seconds / static_cast<double>(state.iterations());
+
+    state.SetItemsProcessed(state.iterations() * last.variants_written);
+    state.counters["variants/s"] =
+        benchmark::Counter(static_cast<double>(last.variants_written) / press_seconds);
+    state.counters["attempts/task"] = tasks > 0 ? attempts / tasks : 0;
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes + export_bytes),
+                                                 benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    if (with_exports)
+        state.counters["export_bytes"] = benchmark::Counter(
+            static_cast<double>(export_bytes), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["peak_MiB"] = peak;
+    if (!with_exports)
+        state.counters["io_floor"] = io_floor_seconds(last.written, work.path()) / press_seconds;
+}
+
+void press_html(benchmark::State &state) {
+    run_press(state, false);
+}
+void press_html_and_exports(benchmark::State &state) {
+    run_press(state, true);
+}
+
+/// The exports alone: a kept series fed to the writers (all three, the PDF, the bank or the CSV
+/// key) and finished.
+void exports_of_kept_series(benchmark::State &state) {
+    ensure_gui_application();
+    ProgramState s = reference_project(static_cast<int>(state.range(0)));
+    Folder work("work"), out("exports");
+    QtCanvas canvas;
+    Services services{&canvas, work.path()};
+    random_source().set_seed(seed);
+    PressHooks hooks;
+    hooks.keep_variants = true;
+    PressResult kept = press_command3(s, services, hooks);
+    if (!kept.refusal.empty()) {
+        state.SkipWithError(kept.refusal.c_str());
+        return;
+    }
+    reset_peak_memory();
+    std::vector<fs::path> exported;
+    for (auto _ : state) {
+        ExportSet exports = open_exports(out.path(), static_cast<Which>(state.range(1)));
+        for (const Variant &v : kept.variants)
+            for (const auto &e : exports)
+                e->add(v);
+        exported = finish_all(exports);
+    }
+    std::uintmax_t bytes = 0;
+    for (const fs::path &file : exported)
+        bytes += size_of(file);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kept.variants.size()));
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kDefaults,
+                                                 benchmark::Counter::kIs1024);
+    state.counters["peak_MiB"] = peak_memory_mib();
+}
+
+} // namespace
+
+BENCHMARK(press_html)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(press_html_and_exports)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(exports_of_kept_series)
+    ->ArgsProduct({{50}, {all_three, pdf_only, moodle_only, csv_only}})
+    ->ArgNames({"variants", "which"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
