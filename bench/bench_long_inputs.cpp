@@ -128,6 +128,19 @@ void scan_closed_chains(benchmark::State &state) {
         [&](const std::string &text) { benchmark::DoNotOptimize(scan_placeholders(s, text, ScanMode::answer)); });
 }
 
+// ... placeholders with neither a blank nor a command after them, and chains with a table name
+// right after their "}".
+void scan_bare_placeholders(benchmark::State &state) {
+    ProgramState s = tables_state();
+    run(state, [](long kb) { return repeated("", "A01x", "<br>", kb); },
+        [&](const std::string &text) { benchmark::DoNotOptimize(scan_placeholders(s, text, ScanMode::question)); });
+}
+void scan_chains_next_to_chains(benchmark::State &state) {
+    ProgramState s = tables_state();
+    run(state, [](long kb) { return repeated("", "xA01/m/s2}", "<br>", kb); },
+        [&](const std::string &text) { benchmark::DoNotOptimize(scan_placeholders(s, text, ScanMode::answer)); });
+}
+
 // zalepa: letters and placeholders, each replaced in the text.
 void zalepa_letters(benchmark::State &state) {
     ProgramState s;
@@ -154,6 +167,11 @@ void otv_drob_zero_fractions(benchmark::State &state) {
 }
 void otv_drob_reduced_fractions(benchmark::State &state) {
     run(state, [](long kb) { return repeated("", "{ch}{12/6x}{zn}{12/4}{dr/+}", "", kb); },
+        [](const std::string &text) { benchmark::DoNotOptimize(reduce_fractions(text)); });
+}
+void otv_drob_restarts(benchmark::State &state) {
+    // Before every zero a fraction that a pass from the beginning would not find as it left it.
+    run(state, [](long kb) { return repeated("", "{ch}{12/6x}{zn}{12+}{ch}{12/0}{zn}{12/5}{dr/+}", "", kb); },
         [](const std::string &text) { benchmark::DoNotOptimize(reduce_fractions(text)); });
 }
 void otv_drob_nbsp(benchmark::State &state) {
@@ -186,9 +204,12 @@ LONG_INPUT(dr_ur_long_numerator);
 LONG_INPUT(dr_ur_document_braces);
 LONG_INPUT(scan_open_chains);
 LONG_INPUT(scan_closed_chains);
+LONG_INPUT(scan_bare_placeholders);
+LONG_INPUT(scan_chains_next_to_chains);
 LONG_INPUT(zalepa_letters);
 LONG_INPUT(zalepa_placeholders);
 LONG_INPUT(otv_drob_zero_fractions);
 LONG_INPUT(otv_drob_reduced_fractions);
+LONG_INPUT(otv_drob_restarts);
 LONG_INPUT(otv_drob_nbsp);
 LONG_INPUT(tochka_points);

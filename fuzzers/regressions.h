@@ -2,6 +2,8 @@
 
 // The inputs the fuzzers once failed on, kept under tests/fixtures/fuzz/TARGET/ (one file each, in
 // the target's own input form) and run by the normal test suite through the same harness.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,15 @@ inline std::vector<std::pair<std::string, std::string>> regression_inputs(const 
     }
     std::sort(inputs.begin(), inputs.end());
     return inputs;
+}
+
+/// Runs every regression input of `target` through the target's `run`: each must end in a result
+/// or a refusal with a message (the harness aborts on anything else).
+template <typename Run> void run_regressions(const std::filesystem::path &fixtures, const std::string &target, Run run) {
+    for (const auto &[name, bytes] : regression_inputs(fixtures, target)) {
+        SCOPED_TRACE(target + "/" + name);
+        EXPECT_NO_THROW(run(bytes));
+    }
 }
 
 } // namespace varitask::fuzz

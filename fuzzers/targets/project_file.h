@@ -4,24 +4,13 @@
 // the block paths, the date text and the ticked tasks must come back as they were.
 #include "core/files.h"
 #include "common.h"
+#include "scratch_file.h"
 #include "tasks/project_file.h"
-
-#include <filesystem>
-#include <unistd.h>
 
 namespace varitask::fuzz::project_file_target {
 
-/// A file of this process in the temporary folder, written anew for every input.
-inline std::filesystem::path scratch_file() {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("varitask-fuzz-" + std::to_string(getpid()) + ".zpj");
-    return path;
-}
-
 inline bool open_text(ProgramState &s, const std::string &text) {
-    std::filesystem::path path = scratch_file();
-    write_file_atomically(path, text);
-    s.Text4 = path_text(path);
+    s.Text4 = path_text(write_scratch("zpj", text));
     s.Text8 = "2";
     try {
         open_project(s);

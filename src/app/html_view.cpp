@@ -1,6 +1,7 @@
 #include "app/html_view.h"
 
 #include "app/qt_text.h"
+#include "exports/html_text.h"
 
 #include <QImage>
 #include <QTextDocument>
@@ -14,7 +15,8 @@ HtmlView::HtmlView(std::vector<std::filesystem::path> folders, QWidget *parent)
 }
 
 void HtmlView::show_document(const std::string &cp1251_html) {
-    show_utf8_document(qt_text(cp1251_html));
+    // Qt's reader would take the "<0" of "x-15<0" for a tag and drop it; a browser shows it.
+    show_utf8_document(qt_text(text_lt_escaped(cp1251_html)));
 }
 
 void HtmlView::show_utf8_document(const QString &html) {

@@ -56,29 +56,32 @@ std::string num_to_text(double x) { return signed_blank(x, 15); }
 std::string num_to_text(float x) { return signed_blank(static_cast<double>(x), 7); }
 
 std::string tochka(std::string_view c) {
-    std::string text(c);
-    std::size_t i = 0; // 0-based search position
-    for (;;) {
-        std::size_t p = text.find('.', i);
-        if (p == std::string::npos)
-            break;
-        i = p + 1;
-        char after = p + 1 < text.size() ? text[p + 1] : '\0';
-        bool has_after = p + 1 < text.size();
-        if (has_after && (after == ' ' || after == '<'))
+    // One pass: what stands before a point is the text written so far, what follows it is
+    // still the input as given.
+    std::string out;
+    out.reserve(c.size() + c.size() / 8);
+    for (std::size_t j = 0; j < c.size(); ++j) {
+        if (c[j] != '.') {
+            out += c[j];
             continue;
-        if (text.compare(p + 1, 3, "bmp") == 0)
+        }
+        bool has_after = j + 1 < c.size();
+        char after = has_after ? c[j + 1] : '\0';
+        if ((has_after && (after == ' ' || after == '<')) || c.compare(j + 1, 3, "bmp") == 0) {
+            out += '.';
             continue;
+        }
         // At the very start there is nothing before the dot; a number written there gains its
         // leading zero as after a blank.
-        if (p == 0 || text[p - 1] == ' ' || text[p - 1] == '-')
-            text.replace(p, 1, "0,");
-        else if (after == '.')
-            text.replace(p, 2, ",");
-        else
-            text[p] = ',';
+        if (out.empty() || out.back() == ' ' || out.back() == '-') {
+            out += "0,";
+        } else {
+            out += ',';
+            if (after == '.')
+                ++j; // ".." is one comma
+        }
     }
-    return text;
+    return out;
 }
 
 std::string vir_ch(std::string_view x_ch) {

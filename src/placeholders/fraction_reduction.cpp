@@ -171,22 +171,21 @@ bool is_fixed(const Positions &t, const Step &step) {
 } // namespace
 
 // After a fraction with the numerator 0 is removed the pass starts again from the beginning. It
-// meets every fraction before the removed one as it left it; when each of them stays as it is
-// (is_fixed), starting again is going on at the removed fraction's place, and the pass does just
-// that. Otherwise it really starts again. The text behind the pass goes to `out`; the text ahead
-// is `rest`, so a step costs the length of its fraction, not of the whole text.
+// meets every fraction before the removed one as it left it; up to the first of them that does
+// not stay as it is (is_fixed), starting again is going on from there, with the text before it
+// as the pass left it, and the pass does just that: it goes back to that fraction, or, when every
+// one stays, goes on at the removed fraction's place. The text behind the pass goes to `out`;
+// the text ahead is `source` from `base` on, so a step costs the length of its fraction, and
+// starting again the length of what is read again, not of the whole text.
 std::string reduce_fractions(std::string text) {
     std::string out, source = std::move(text);
     std::size_t base = 0; // the text is out + source[base..]
     long from = 1;        // in the whole text
     bool all_fixed = true;
-    auto start_again = [&](std::string whole) {
-        source = std::move(whole);
-        out.clear();
-        base = 0;
-        from = 1;
-        all_fixed = true;
-    };
+    // Where starting again goes on: the length of `out` and the search position before the first
+    // step that would not be met as it was left.
+    std::size_t resume_out = 0;
+    long resume_from = 1;
     for (;;) {
         const Positions t(std::string_view(source).substr(base));
         const long behind = static_cast<long>(out.size());
@@ -202,20 +201,44 @@ std::string reduce_fractions(std::string text) {
             from = behind + step.next_from;
             break;
         }
-        case Step::Kind::zero:
+        case Step::Kind::zero: {
+            // The fraction goes with everything up to the next one; the last takes the rest of
+            // the text with it, which becomes " | ".
+            out += t.sub(1, step.num_at - 1);
             if (step.next == 0) {
-                // The last fraction: the rest of the text becomes " | ".
-                start_again(out + std::string(t.sub(1, step.num_at - 1)) + " | ");
-            } else if (!all_fixed) {
-                start_again(out + std::string(t.sub(1, step.num_at - 1)) + std::string(t.from(step.next)));
-            } else {
-                out += t.sub(1, step.num_at - 1);
-                base += static_cast<std::size_t>(step.next - 1);
-                from = static_cast<long>(out.size()) + 1;
+                // " | " may lengthen the number before it: really from the beginning.
+                resume_out = 0;
+                resume_from = 1;
+            } else if (all_fixed) {
+                resume_out = out.size();
+                resume_from = static_cast<long>(resume_out) + 1;
             }
+            std::string again = out.substr(resume_out);
+            out.resize(resume_out);
+            if (step.next == 0) {
+                source = again + " | ";
+                base = 0;
+            } else {
+                // The text read again goes right before the text ahead, over what is behind.
+                std::size_t ahead = base + static_cast<std::size_t>(step.next - 1);
+                if (again.size() <= ahead) {
+                    source.replace(ahead - again.size(), again.size(), again);
+                    base = ahead - again.size();
+                } else {
+                    source = again + source.substr(ahead);
+                    base = 0;
+                }
+            }
+            from = resume_from;
+            all_fixed = true;
             break;
+        }
         case Step::Kind::reduce: {
-            all_fixed = all_fixed && is_fixed(t, step);
+            if (all_fixed && !is_fixed(t, step)) {
+                all_fixed = false;
+                resume_out = out.size();
+                resume_from = from;
+            }
             out += t.sub(1, step.num_at - 1);
             out += rewritten(t, step, 0);
             long consumed = std::min(step.den_first + step.den_len - 1, t.length());

@@ -25,6 +25,10 @@ std::string run_chain(const ProgramState &s, const Positions &t, long &i, long c
     std::string cmd;
     for (;;) {
         cmd = std::string(t.sub(i - 1, 2));
+        // The chain ends at its "}" at the latest: a table name after it is text again, not an
+        // element of this chain.
+        if (i - 1 >= close)
+            break;
         std::string_view name = t.sub(i + 1, 2);
         char index = t.at(i + 3);
         if (cmd == "/m" && name != "} ") {
@@ -33,7 +37,7 @@ std::string run_chain(const ProgramState &s, const Positions &t, long &i, long c
         } else if (is_table_name(name)) {
             if (is_operator(cmd))
                 krok = combine(krok, cmd[1], table_entry(s, name, index));
-            if (i + 4 == close)
+            if (i + 4 >= close)
                 break;
             i += 5;
         } else if (is_operator(cmd)) {
@@ -57,6 +61,16 @@ ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view text, S
     ScanResult result;
     std::string &out = result.text;
     KrokValue krok;
+    // The first "}" at or after `close_from`, kept for the placeholders after it: a text of many
+    // placeholders and no "}" is searched once, not once per placeholder.
+    long close_from = 0, next_close = 0;
+    auto close_at_or_after = [&](long from) {
+        if (close_from == 0 || from < close_from || (next_close != 0 && next_close < from)) {
+            next_close = t.find("}", from);
+            close_from = from;
+        }
+        return next_close;
+    };
     long i = 1;
     while (i <= L - 2) {
         bool pending = false;
@@ -83,7 +97,6 @@ ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view text, S
         // 4. Command chain.
         if (pending) {
             const long start = i - 4;
-            const long close = t.find("}", i);
             if (!is_command(t.sub(i - 1, 2))) {
                 // Neither a blank nor a command: the value, and the terminator is read again
                 // as text.
@@ -91,6 +104,7 @@ ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view text, S
                 i -= 1;
                 continue;
             }
+            const long close = close_at_or_after(i);
             if (close == 0) {
                 // A chain that is never closed stays as written.
                 out += t.sub(start, 3);

@@ -145,8 +145,22 @@ public:
         std::string ignored;
         out_.answer = solve_plain(s_, memory_.derived, option_mode_, ignored);
         apply_restriction(s_, out_.answer);
-        Rejection why = factor_checks(s_, out_.answer, option_mode_);
+        Rejection why = root_factor_checks();
         return why.empty() ? accept(s_, out_.answer, 2) : why;
+    }
+
+    /// Under rule "s" the answer is the sum of the roots: each root is checked under the roots
+    /// of the formula on its own, and the sum is made of those that stay.
+    Rejection root_factor_checks() {
+        Answer &a = out_.answer;
+        if (s_.answer_rule != "s" || !is_value(a.root1) || !is_value(a.root2))
+            return factor_checks(s_, a, option_mode_);
+        a.answer = a.root1;
+        a.second = a.root2;
+        Rejection why = factor_checks(s_, a, option_mode_);
+        if (why.empty() && is_value(a.answer) && is_value(a.second))
+            a.answer = num_to_text(text_to_number(a.answer) + text_to_number(a.second));
+        return why;
     }
 
     Rejection fractional(const std::string &text) {

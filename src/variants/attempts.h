@@ -12,7 +12,11 @@ namespace varitask {
 
 /// A bound on the attempts of one task: a template whose ranges can never pass its checks refuses
 /// the press instead of hanging it.
-inline constexpr int max_attempts = 10000;
+// The fuzz build lowers the bound so that a task that is never accepted ends quickly.
+#ifndef VARITASK_MAX_ATTEMPTS
+#define VARITASK_MAX_ATTEMPTS 10000
+#endif
+inline constexpr int max_attempts = VARITASK_MAX_ATTEMPTS;
 
 /// The kinds the variant builder writes; any other keyword is skipped.
 bool is_built_kind(const std::string &keyword);

@@ -101,6 +101,9 @@ Rejection solve_fractional(ProgramState &s, Services &services, const std::strin
         return "the fractions combine into an equation of a degree above 2";
     p.resize(3, 0.0);
     answer = solve_normal_form(p[2], p[1], p[0], s.answer_rule, option_mode);
+    // "любое число" would forget the values the denominators exclude.
+    if (answer.answer == any_number())
+        return "the equation holds for every x its denominators allow";
 
     auto excluded = [&](const std::string &root) {
         if (!is_value(root))

@@ -42,6 +42,15 @@ TEST_F(WindowTest, PreviewSteppingThroughTheButtons) {
               QImage(QString::fromStdString((work / "www_2.bmp").string())).size());
 }
 
+TEST_F(WindowTest, ARelationSignThatStartsNoTagIsShownAsText) {
+    // A system of inequalities as the preview writes it: "<0" is text, as in a browser.
+    HtmlView *view = window->html_view();
+    view->show_document(cp("<body><p> <b>x</b>-15<0<br> <b>x</b>+ 2<u>></u>0</body>"));
+    std::string shown = view->toPlainText().toStdString();
+    EXPECT_NE(shown.find("x-15<0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("x+ 2>0"), std::string::npos) << shown;
+}
+
 /// A picture of one colour, written as BMP.
 void write_picture(const std::filesystem::path &file, QColor colour) {
     QImage image(40, 40, QImage::Format_RGB32);

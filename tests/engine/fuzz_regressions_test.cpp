@@ -9,16 +9,9 @@
 namespace varitask::fuzz {
 namespace {
 
-template <typename Run> void run_regressions(const std::string &target, Run run) {
-    for (const auto &[name, bytes] : regression_inputs(VARITASK_FIXTURES, target)) {
-        SCOPED_TRACE(target + "/" + name);
-        EXPECT_NO_THROW(run(bytes));
-    }
-}
+TEST(FuzzRegressions, ParamLine) { run_regressions(VARITASK_FIXTURES, "param_line", param_line_target::run); }
 
-TEST(FuzzRegressions, ParamLine) { run_regressions("param_line", param_line_target::run); }
-
-TEST(FuzzRegressions, KvUr) { run_regressions("kv_ur", kv_ur_target::run); }
+TEST(FuzzRegressions, KvUr) { run_regressions(VARITASK_FIXTURES, "kv_ur", kv_ur_target::run); }
 
 } // namespace
 } // namespace varitask::fuzz

@@ -8,14 +8,7 @@
 namespace varitask::fuzz {
 namespace {
 
-template <typename Run> void run_regressions(const std::string &target, Run run) {
-    for (const auto &[name, bytes] : regression_inputs(VARITASK_FIXTURES, target)) {
-        SCOPED_TRACE(target + "/" + name);
-        EXPECT_NO_THROW(run(bytes));
-    }
-}
-
-TEST(FuzzRegressions, DrUr) { run_regressions("dr_ur", dr_ur_target::run); }
+TEST(FuzzRegressions, DrUr) { run_regressions(VARITASK_FIXTURES, "dr_ur", dr_ur_target::run); }
 
 } // namespace
 } // namespace varitask::fuzz

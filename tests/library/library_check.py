@@ -500,6 +500,8 @@ def picture_roots(formula):
         elif marker[0] in "+-":
             sign = 1 if marker[0] == "+" else -1
     left, right = sides
+    if sympy.simplify(left - right) == 0:
+        raise Fault("the equation holds for every x where it is defined")
     roots = []
     for r in sympy.solve(sympy.Eq(left, right), x):
         l, rr = left.subs(x, r), right.subs(x, r)

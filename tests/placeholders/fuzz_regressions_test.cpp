@@ -11,20 +11,13 @@
 namespace varitask::fuzz {
 namespace {
 
-template <typename Run> void run_regressions(const std::string &target, Run run) {
-    for (const auto &[name, bytes] : regression_inputs(VARITASK_FIXTURES, target)) {
-        SCOPED_TRACE(target + "/" + name);
-        EXPECT_NO_THROW(run(bytes));
-    }
-}
+TEST(FuzzRegressions, ScanPlaceholders) { run_regressions(VARITASK_FIXTURES, "scan_placeholders", scan_placeholders_target::run); }
 
-TEST(FuzzRegressions, ScanPlaceholders) { run_regressions("scan_placeholders", scan_placeholders_target::run); }
+TEST(FuzzRegressions, Zalepa) { run_regressions(VARITASK_FIXTURES, "zalepa", zalepa_target::run); }
 
-TEST(FuzzRegressions, Zalepa) { run_regressions("zalepa", zalepa_target::run); }
+TEST(FuzzRegressions, OtvDrob) { run_regressions(VARITASK_FIXTURES, "otv_drob", otv_drob_target::run); }
 
-TEST(FuzzRegressions, OtvDrob) { run_regressions("otv_drob", otv_drob_target::run); }
-
-TEST(FuzzRegressions, Tochka) { run_regressions("tochka", tochka_target::run); }
+TEST(FuzzRegressions, Tochka) { run_regressions(VARITASK_FIXTURES, "tochka", tochka_target::run); }
 
 } // namespace
 } // namespace varitask::fuzz

@@ -78,6 +78,10 @@ TEST(ScanPlaceholders, CommandChains) {
         {"As1/sA09}##", " 2.3##"},            // an unfilled entry has no precision of its own
         {"{dr/A01/s1}k}##", "{dr/ 6k}##"},    // no "r/" form for a chain
         {"A01/sA12 x}##", " 2##"},            // the chain ends where no command stands; dropped up to "}"
+        // ... and at its "}" at the latest: a table name after it is text, and the next chain
+        // there has a value of its own.
+        {"A01/sA12}xA03/sA01}##", " 2x 7##"},
+        {"A01/sA1}A02/sA01}##", " 5A02/s 5}##"}, // an index "}" closes the chain too
     };
     expect_scans(std::begin(cases), std::end(cases), ScanMode::question);
 }

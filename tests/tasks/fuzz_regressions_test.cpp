@@ -2,6 +2,7 @@
 // harness: each must end in a result or a refusal with a message.
 #include "../../fuzzers/targets/block_header.h"
 #include "../../fuzzers/targets/block_records.h"
+#include "../../fuzzers/targets/preview_step.h"
 #include "../../fuzzers/targets/project_file.h"
 #include "../../fuzzers/regressions.h"
 
@@ -10,18 +11,13 @@
 namespace varitask::fuzz {
 namespace {
 
-template <typename Run> void run_regressions(const std::string &target, Run run) {
-    for (const auto &[name, bytes] : regression_inputs(VARITASK_FIXTURES, target)) {
-        SCOPED_TRACE(target + "/" + name);
-        EXPECT_NO_THROW(run(bytes));
-    }
-}
+TEST(FuzzRegressions, BlockHeader) { run_regressions(VARITASK_FIXTURES, "block_header", block_header_target::run); }
 
-TEST(FuzzRegressions, BlockHeader) { run_regressions("block_header", block_header_target::run); }
+TEST(FuzzRegressions, BlockRecords) { run_regressions(VARITASK_FIXTURES, "block_records", block_records_target::run); }
 
-TEST(FuzzRegressions, BlockRecords) { run_regressions("block_records", block_records_target::run); }
+TEST(FuzzRegressions, PreviewStep) { run_regressions(VARITASK_FIXTURES, "preview_step", preview_step_target::run); }
 
-TEST(FuzzRegressions, ProjectFile) { run_regressions("project_file", project_file_target::run); }
+TEST(FuzzRegressions, ProjectFile) { run_regressions(VARITASK_FIXTURES, "project_file", project_file_target::run); }
 
 } // namespace
 } // namespace varitask::fuzz

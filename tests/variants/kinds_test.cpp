@@ -57,6 +57,20 @@ TEST_F(KindsTest, SystemUnderTheSumRuleAddsEachPartsRootsOnce) {
     EXPECT_EQ(t.answer.answer, " 5");
 }
 
+TEST_F(KindsTest, RootEquationUnderTheSumRuleAddsOnlyTheRootsThatStay) {
+    // sqrt(x^2-4) = sqrt(3x): x^2-3x-4=0 gives 4 and -1; at -1 both radicands are negative.
+    AcceptedTask t = run("sq1urv", "{ch}{12/sq/x}{s/2}{12/ - 4}{zn}{1}{dr/=}{ch}{12/sq/3x}{zn}{1}{dr/ }",
+                         letters(1, 1, 1), "s", "c");
+    EXPECT_EQ(t.answer.answer, " 4");
+}
+
+TEST_F(KindsTest, FractionalIdentityIsDrawnAgain) {
+    // 8/(x-8) = 8/(x-8) holds for every x but 8: no answer a key could mark.
+    EXPECT_THROW(run("dr_urv", "{ch}{12/a}{zn}{12/x + b}{dr/=}{ch}{12/c}{zn}{12/x + d}{dr/ }",
+                     letters(8, -8, 8, -8)),
+                 Refused);
+}
+
 TEST_F(KindsTest, RootEquationDropsTheRootOutsideTheRoot) {
     // sqrt(x+5) = x-1: x+5 = (x-1)^2 gives 4 and -1; at -1 the right side is negative.
     AcceptedTask t = run("sq1urv", "{ch}{12/sq/x+a\\}{zn}{1}{dr/=}{ch}{12/x+c}{zn}{1}{dr/ }", letters(5, 1, -1), "n",
