@@ -1,11 +1,14 @@
 // Presses of a series of the reference block (every task of it, one of each kind) from a fixed
 // seed, as "Генерировать варианты" with the series panel runs them: 50 and 500 variants of HTML
 // documents and pictures, and the series of 50 with the PDF, Moodle and CSV exports fed beside
-// the press.
+// the press, in its thread and each on a thread of its own.
 //
 // Counters: variants/s; attempts per written task; bytes written per series; peak_MiB, the
 // resident memory's peak during the benchmark; io_floor, the time of writing the same files with
-// the same bytes the same way (temporary name, rename) alone, as a share of the press's time.
+// the same bytes the same way (temporary name, rename) alone, as a share of the press's time;
+// with exports, export_wait_ms, the time per series the press's thread spends on them (writing
+// them, or waiting for a full queue and the last pages), and cpu_ms, the processor time of all
+// threads per series.
 #include "core/files.h"
 #include "core/random_source.h"
 #include "core/services.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -133,8 +137,12 @@ ExportSet open_exports(const fs::path &folder, Which which = all_three) {
     return exports;
 }
 
+/// How a press takes its exports: none, written in the press's thread, or each on a thread of its own.
+enum class Exports { none, inline_, background };
+
 /// Presses the series of `state.range(0)` variants, with the exports when asked.
-void run_press(benchmark::State &state, bool with_exports) {
+void run_press(benchmark::State &state, Exports how) {
+    const bool with_exports = how != Exports::none;
     ensure_gui_application();
     const int variants = static_cast<int>(state.range(0));
     const ProgramState start = reference_project(variants);
@@ -145,17 +153,23 @@ void run_press(benchmark::State &state, bool with_exports) {
     reset_peak_memory();
     PressResult last;
     std::vector<fs::path> exported;
-    double attempts = 0, tasks = 0, seconds = 0;
+    double attempts = 0, tasks = 0, seconds = 0, export_seconds = 0;
+    std::clock_t cpu_start = std::clock();
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         ProgramState s = start;
         random_source().set_seed(seed);
         ExportSet exports = with_exports ? open_exports(out.path()) : ExportSet{};
+        if (how == Exports::background)
+            exports = in_background(std::move(exports));
         PressHooks hooks;
         attempts = tasks = 0;
         hooks.after_variant = [&](const ProgramState &, const Variant &v) {
+            auto adding = std::chrono::steady_clock::now();
             for (const auto &e : exports)
                 e->add(v);
+            export_seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - adding).count();
             for (const VariantTask &t : v.tasks)
                 if (t.written) {
                     attempts += t.attempts;
@@ -167,10 +181,16 @@ void run_press(benchmark::State &state, bool with_exports) {
             state.SkipWithError(last.refusal.c_str());
             return;
         }
+        auto finishing = std::chrono::steady_clock::now();
         exported = finish_all(exports);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        exports.clear(); // the workers joined
+        auto end = std::chrono::steady_clock::now();
+        export_seconds += std::chrono::duration<double>(end - finishing).count();
+        seconds += std::chrono::duration<double>(end - begin).count();
     }
     double peak = peak_memory_mib();
+    double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC /
+                    static_cast<double>(state.iterations());
 
     std::uintmax_t bytes = 0;
     for (const fs::path &file : last.written)
@@ -186,19 +206,27 @@ void run_press(benchmark::State &state, bool with_exports) {
     state.counters["attempts/task"] = tasks > 0 ? attempts / tasks : 0;
     state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes + export_bytes),
                                                  benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
-    if (with_exports)
+    if (with_exports) {
         state.counters["export_bytes"] = benchmark::Counter(
             static_cast<double>(export_bytes), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+        // The press's thread held up by the exports: writing them, or waiting for a full queue and
+        // the last pages; the rest of the wall time is the press's own.
+        state.counters["export_wait_ms"] = 1000 * export_seconds / static_cast<double>(state.iterations());
+        state.counters["cpu_ms"] = cpu_ms;
+    }
     state.counters["peak_MiB"] = peak;
     if (!with_exports)
         state.counters["io_floor"] = io_floor_seconds(last.written, work.path()) / press_seconds;
 }
 
 void press_html(benchmark::State &state) {
-    run_press(state, false);
+    run_press(state, Exports::none);
 }
 void press_html_and_exports(benchmark::State &state) {
-    run_press(state, true);
+    run_press(state, Exports::inline_);
+}
+void press_html_and_background_exports(benchmark::State &state) {
+    run_press(state, Exports::background);
 }
 
 /// The exports alone: a kept series fed to the writers (all three, the PDF, the bank or the CSV
@@ -239,6 +267,7 @@ void exports_of_kept_series(benchmark::State &state) {
 
 BENCHMARK(press_html)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(press_html_and_exports)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(press_html_and_background_exports)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(exports_of_kept_series)
     ->ArgsProduct({{50}, {all_three, pdf_only, moodle_only, csv_only}})
     ->ArgNames({"variants", "which"})

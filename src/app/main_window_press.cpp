@@ -90,6 +90,7 @@ void MainWindow::export_series(ExportKind kind, const std::filesystem::path &fil
         show_message(refused.what());
         return;
     }
+    exports = in_background(std::move(exports)); // written on a thread of its own beside the press
     PressResult result = run_press([&](const Variant &v) { exports.front()->add(v); });
     std::vector<std::filesystem::path> files;
     if (result.refusal.empty()) {

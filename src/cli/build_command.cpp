@@ -98,7 +98,8 @@ void build(const BuildArgs &args) {
 
     QtCanvas canvas;
     Services services{&canvas, working_folder(args.workdir)};
-    std::vector<std::unique_ptr<SeriesExport>> exports = open_exports(args);
+    // Each export writes on a thread of its own beside the press.
+    std::vector<std::unique_ptr<SeriesExport>> exports = in_background(open_exports(args));
     bool terminal = ::isatty(STDERR_FILENO) != 0;
     int done = 0;
     PressHooks hooks;

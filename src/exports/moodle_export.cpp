@@ -7,6 +7,7 @@
 #include "exports/html_text.h"
 #include "exports/painter_canvas.h"
 #include "exports/pending_file.h"
+#include "platform/gui_app.h"
 
 #include <algorithm>
 #include <cctype>
@@ -258,7 +259,11 @@ private:
 class MoodleExport final : public SeriesExport {
 public:
     MoodleExport(const std::filesystem::path &file, const std::string &project_name)
-        : file_(file), category_(category_base(project_name)) {}
+        : file_(file), category_(category_base(project_name)) {
+        // The formula pictures are drawn later, maybe on another thread: the application they
+        // need is made here, on the thread that makes the export.
+        ensure_gui_application();
+    }
 
     void add(const Variant &v) override {
         for (const VariantTask &task : v.tasks) {

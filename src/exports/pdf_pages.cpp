@@ -117,8 +117,9 @@ void PdfPages::complete() {
 
 QFont body_font(double points, bool bold) {
     // Copies of one font share what the font database found for it (looking a family up again
-    // for every line of text costs more than laying the line out).
-    static std::map<std::pair<double, bool>, QFont> fonts;
+    // for every line of text costs more than laying the line out). One set per thread: a font
+    // keeps what it found for the thread that used it, so copies must not cross threads.
+    thread_local std::map<std::pair<double, bool>, QFont> fonts;
     auto found = fonts.find({points, bold});
     if (found == fonts.end()) {
         QFont font(QStringLiteral("Times New Roman"));

@@ -1,0 +1,94 @@
+// The exports on threads of their own: the same files as written beside the press, and a failure
+// on a worker refuses the press in its own thread.
+#include "../variants/press_fixture.h"
+#include "exports/series_export.h"
+#include "failing_export.h"
+#include "tools.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace varitask {
+namespace {
+
+/// A PDF with the moment of its making left out.
+std::string timeless(const std::string &pdf) {
+    static const std::regex moment(R"(/CreationDate \(D:[^)]*\))");
+    return std::regex_replace(pdf, moment, "/CreationDate ()");
+}
+
+class BackgroundExport : public testing::PressTest {
+protected:
+    void SetUp() override {
+        PressTest::SetUp();
+        add_block(std::filesystem::path(VARITASK_FIXTURES) / "variants" / "reference.zbk",
+                  {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+        s.form.Check4.ticked = true;
+        s.form.Text5.caption = "6";
+    }
+
+    std::vector<std::unique_ptr<SeriesExport>> exports_into(const std::filesystem::path &folder) {
+        std::filesystem::create_directories(folder);
+        std::vector<std::unique_ptr<SeriesExport>> exports;
+        exports.push_back(pdf_export(folder / "series.pdf"));
+        exports.push_back(moodle_export(folder / "bank.xml", cp("Все виды")));
+        exports.push_back(csv_key_export(folder / "key.csv"));
+        return exports;
+    }
+};
+
+TEST_F(BackgroundExport, ASeededSeriesGivesTheSameFilesAsWrittenBesideThePress) {
+    // One press feeds both sets, so the workers also draw while this thread draws its own PDF.
+    std::filesystem::path plain_dir = dir.path() / "plain", background_dir = dir.path() / "background";
+    auto plain = exports_into(plain_dir);
+    auto background = in_background(exports_into(background_dir));
+    PressHooks hooks;
+    hooks.after_variant = [&](const ProgramState &, const Variant &v) {
+        for (auto &e : background)
+            e->add(v);
+        for (auto &e : plain)
+            e->add(v);
+    };
+    PressResult result = press_command3(s, services, hooks);
+    ASSERT_EQ(result.refusal, "");
+    ASSERT_EQ(result.variants_written, 6);
+    finish_all(plain);
+    std::vector<std::filesystem::path> written = finish_all(background);
+    EXPECT_EQ(written.size(), 4u);
+
+    for (const char *name : {"bank.xml", "key.csv"}) {
+        SCOPED_TRACE(name);
+        std::string expected = testing::TempDir::read(plain_dir / name);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_TRUE(expected == testing::TempDir::read(background_dir / name));
+    }
+    for (const char *name : {"series.pdf", "series_otv.pdf"}) {
+        SCOPED_TRACE(name);
+        std::string expected = timeless(testing::TempDir::read(plain_dir / name));
+        ASSERT_GT(expected.size(), 1000u);
+        EXPECT_TRUE(expected == timeless(testing::TempDir::read(background_dir / name)));
+    }
+}
+
+TEST_F(BackgroundExport, AFailureOnTheWorkerRefusesThePressAndLeavesNoExport) {
+    s.form.Text5.caption = "12";
+    std::filesystem::path out = dir.path() / "exports";
+    std::vector<std::unique_ptr<SeriesExport>> exports = exports_into(out);
+    exports.push_back(std::make_unique<testing::FailingExport>(out / "failing.csv", 2));
+    exports = in_background(std::move(exports));
+    PressHooks hooks;
+    hooks.after_variant = [&](const ProgramState &, const Variant &v) {
+        for (auto &e : exports)
+            e->add(v);
+    };
+    PressResult result = press_command3(s, services, hooks);
+    EXPECT_NE(result.refusal.find("failing.csv cannot be written: variant 2"), std::string::npos)
+        << result.refusal;
+    EXPECT_LT(result.variants_written, 12);
+    exports.clear();
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+} // namespace
+} // namespace varitask
