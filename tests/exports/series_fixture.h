@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
 #include "core/drawing.h"
 #include "fractions/layout.h"
@@ -129,39 +130,5 @@ inline std::vector<Variant> fixture_series(int count) {
         series.push_back(fixture_variant(n));
     return series;
 }
-
-/// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device device;
-        path_ = std::filesystem::temp_directory_path() / ("varitask-exports-" + std::to_string(device()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    const std::filesystem::path &path() const { return path_; }
-
-    static std::string read(const std::filesystem::path &file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    /// The names of everything in the folder, sorted.
-    std::vector<std::string> names() const {
-        std::vector<std::string> result;
-        for (const auto &entry : std::filesystem::directory_iterator(path_))
-            result.push_back(entry.path().filename().string());
-        std::sort(result.begin(), result.end());
-        return result;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 } // namespace varitask::testing

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace varitask::testing {
 
@@ -35,6 +37,15 @@ public:
     static std::string read(const std::filesystem::path &file) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    /// The names of everything in the folder, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (const auto &entry : std::filesystem::directory_iterator(path_))
+            result.push_back(entry.path().filename().string());
+        std::sort(result.begin(), result.end());
+        return result;
     }
 
 private:
