@@ -1,13 +1,11 @@
 #include "cli/eval_commands.h"
 
 #include "cli/common.h"
+#include "cli/project_setup.h"
 #include "core/cp1251.h"
-#include "core/refused.h"
 #include "platform/canvas_qt.h"
-#include "platform/clock.h"
 #include "platform/paths.h"
 #include "tasks/preview.h"
-#include "tasks/window_ops.h"
 
 #include <iostream>
 #include <memory>
@@ -27,13 +25,8 @@ struct PreviewArgs {
 void preview(const PreviewArgs &args) {
     apply_draw_options(args.draws);
     ProgramState s;
-    start_up(s, today_short_date());
-    s.Text4 = to_cp1251(args.block, "the block path");
-    s.Text8 = "0";
-    complete_block_opening(s);
-    if (args.task < 1 || args.task > s.kol)
-        throw Refused(args.block + " holds tasks 1 to " + std::to_string(static_cast<int>(s.kol)) +
-                      "; there is no task " + std::to_string(args.task));
+    open_block(s, args.block);
+    require_task(s, args.block, args.task);
     // Stepping from the task before, so the tasks before it are not drawn.
     s.n_vop = args.task - 1;
     QtCanvas canvas;

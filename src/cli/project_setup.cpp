@@ -25,15 +25,23 @@ void open_project_file(ProgramState &s, const std::string &path_utf8) {
     }
 }
 
-void open_block_project(ProgramState &s, const std::string &path_utf8, const std::vector<int> &tasks, bool one_of) {
+void open_block(ProgramState &s, const std::string &path_utf8) {
     start_up(s, today_short_date());
     s.Text4 = to_cp1251(path_utf8, "the block path");
     s.Text8 = "0";
     complete_block_opening(s);
+}
+
+void require_task(const ProgramState &s, const std::string &path_utf8, int task) {
+    if (task < 1 || task > s.kol)
+        throw Refused(path_utf8 + " holds tasks 1 to " + std::to_string(static_cast<int>(s.kol)) +
+                      "; there is no task " + std::to_string(task));
+}
+
+void open_block_project(ProgramState &s, const std::string &path_utf8, const std::vector<int> &tasks, bool one_of) {
+    open_block(s, path_utf8);
     for (int t : tasks) {
-        if (t < 1 || t > s.kol)
-            throw Refused(path_utf8 + " holds tasks 1 to " + std::to_string(static_cast<int>(s.kol)) +
-                          "; there is no task " + std::to_string(t));
+        require_task(s, path_utf8, t);
         s.form.Check1[t - 1].ticked = true;
     }
     s.form.Check2.ticked = !one_of;
