@@ -1,6 +1,6 @@
 // One dr_ur call in document mode: letters, layout, drawing on the Qt canvas, factor_table rows
 // (one kv_ur each) and both picture files written (the numbered picture and www_1.bmp).
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/state.h"
 #include "engine/param_line.h"
 #include "fractions/dr_ur.h"
@@ -20,10 +20,10 @@ void run_dr_ur(benchmark::State &state, const char *a) {
     varitask::ProgramState s;
     s.kl_pic = 1;
     s.n_pic = 1;
-    varitask::random_source().set_seed(17);
+    varitask::RandomStream draws(17);
     const std::string text = a, line = varitask::fixed_param_line;
     for (auto _ : state)
-        benchmark::DoNotOptimize(varitask::dr_ur(s, services, text, line));
+        benchmark::DoNotOptimize(varitask::dr_ur(s, services, draws, text, line));
     std::filesystem::remove_all(workdir);
 }
 

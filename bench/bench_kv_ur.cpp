@@ -1,5 +1,5 @@
 // kv_ur on three templates of different shape, in display mode "n" (all five phases).
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/state.h"
 #include "engine/kv_ur.h"
 #include "engine/param_line.h"
@@ -11,11 +11,11 @@ namespace {
 void run_kv_ur(benchmark::State &state, const char *tpl) {
     varitask::ProgramState s;
     s.display_mode = std::string("n"); // (assigning the literal trips a false -Wrestrict of GCC 12)
-    varitask::random_source().set_seed(17);
+    varitask::RandomStream draws(17);
     const std::string line = varitask::fixed_param_line;
     const std::string text = tpl;
     for (auto _ : state)
-        benchmark::DoNotOptimize(varitask::kv_ur(s, text, line));
+        benchmark::DoNotOptimize(varitask::kv_ur(s, draws, text, line));
 }
 
 void plain_quadratic(benchmark::State &state) {

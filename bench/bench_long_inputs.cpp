@@ -4,7 +4,7 @@
 // we know of; refusals count as work done (the engines refuse what their tables cannot hold).
 #include "core/drawing.h"
 #include "core/number_text.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "core/services.h"
 #include "core/state.h"
@@ -88,32 +88,36 @@ void param_line_long(benchmark::State &state) {
 // coefficient walks back to a placeholder.
 void kv_ur_placeholder_terms(benchmark::State &state) {
     ProgramState s = tables_state();
+    RandomStream draws;
     s.display_mode = std::string("n");
     run(state, [](long kb) { return repeated("", "+A01x", "=0", kb); },
-        [&](const std::string &tpl) { benchmark::DoNotOptimize(kv_ur(s, tpl, fixed_param_line)); });
+        [&](const std::string &tpl) { benchmark::DoNotOptimize(kv_ur(s, draws, tpl, fixed_param_line)); });
 }
 void kv_ur_number_run(benchmark::State &state) {
     ProgramState s = tables_state();
+    RandomStream draws;
     s.display_mode = std::string("n");
     run(state, [](long kb) { return repeated("x=A", "1x", "", kb); },
-        [&](const std::string &tpl) { benchmark::DoNotOptimize(kv_ur(s, tpl, fixed_param_line)); });
+        [&](const std::string &tpl) { benchmark::DoNotOptimize(kv_ur(s, draws, tpl, fixed_param_line)); });
 }
 
 // dr_ur: one long numerator, and in document mode a numerator of many "{" (its factor text).
 void dr_ur_long_numerator(benchmark::State &state) {
     ProgramState s;
+    RandomStream draws;
     RecordingCanvas canvas("/bench");
     Services services{&canvas, "/bench"};
     run(state, [](long kb) { return repeated("{ch}{12/", "x+a", "}{zn}{12/x+b}{dr/=}{ch}{12/1}{zn}{1}{dr/ }", kb); },
-        [&](const std::string &expr) { benchmark::DoNotOptimize(dr_ur(s, services, expr, fixed_param_line)); });
+        [&](const std::string &expr) { benchmark::DoNotOptimize(dr_ur(s, services, draws, expr, fixed_param_line)); });
 }
 void dr_ur_document_braces(benchmark::State &state) {
     ProgramState s;
+    RandomStream draws;
     s.kl_pic = 1;
     RecordingCanvas canvas("/bench");
     Services services{&canvas, "/bench"};
     run(state, [](long kb) { return repeated("{ch}{12/", "{", "}{zn}{12/x+b}{dr/=}", kb); },
-        [&](const std::string &expr) { benchmark::DoNotOptimize(dr_ur(s, services, expr, fixed_param_line)); });
+        [&](const std::string &expr) { benchmark::DoNotOptimize(dr_ur(s, services, draws, expr, fixed_param_line)); });
 }
 
 // The placeholder scanner: chains that are never closed, and chains closed at the end.
@@ -144,18 +148,20 @@ void scan_chains_next_to_chains(benchmark::State &state) {
 // zalepa: letters and placeholders, each replaced in the text.
 void zalepa_letters(benchmark::State &state) {
     ProgramState s;
+    RandomStream draws;
     run(state, [](long kb) { return repeated("", "+ax", "=0", kb); },
         [&](const std::string &tpl) {
             std::string a = tpl;
-            benchmark::DoNotOptimize(zalepa(s, a, fixed_param_line));
+            benchmark::DoNotOptimize(zalepa(s, draws, a, fixed_param_line));
         });
 }
 void zalepa_placeholders(benchmark::State &state) {
     ProgramState s = tables_state();
+    RandomStream draws;
     run(state, [](long kb) { return repeated("", "+A01/sA02}", "=0", kb); },
         [&](const std::string &tpl) {
             std::string a = tpl;
-            benchmark::DoNotOptimize(zalepa(s, a, fixed_param_line));
+            benchmark::DoNotOptimize(zalepa(s, draws, a, fixed_param_line));
         });
 }
 
@@ -176,13 +182,14 @@ void otv_drob_restarts(benchmark::State &state) {
 }
 void otv_drob_nbsp(benchmark::State &state) {
     ProgramState s = tables_state();
+    RandomStream draws;
     s.display_mode = std::string("o");
     RecordingCanvas canvas("/bench");
     Services services{&canvas, "/bench"};
     run(state, [](long kb) { return repeated("", "x&nbsp;", "  ", kb); },
         [&](const std::string &text) {
             std::string otv_x = text;
-            benchmark::DoNotOptimize(otv_drob(s, services, otv_x, 0));
+            benchmark::DoNotOptimize(otv_drob(s, services, draws, otv_x, 0));
         });
 }
 

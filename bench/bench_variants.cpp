@@ -1,7 +1,8 @@
 // Presses of a series of the reference block (every task of it, one of each kind) from a fixed
 // seed, as "Генерировать варианты" with the series panel runs them: 50 and 500 variants of HTML
 // documents and pictures, and the series of 50 with the PDF, Moodle and CSV exports fed beside
-// the press, in its thread and each on a thread of its own.
+// the press, in its thread and each on a thread of its own; each on 1, 4 and one thread per core
+// (jobs 0) building the variants.
 //
 // Counters: variants/s; attempts per written task; bytes written per series; peak_MiB, the
 // resident memory's peak during the benchmark; io_floor, the time of writing the same files with
@@ -10,7 +11,6 @@
 // them, or waiting for a full queue and the last pages), and cpu_ms, the processor time of all
 // threads per series.
 #include "core/files.h"
-#include "core/random_source.h"
 #include "core/services.h"
 #include "core/state.h"
 #include "exports/series_export.h"
@@ -140,7 +140,52 @@ ExportSet open_exports(const fs::path &folder, Which which = all_three) {
 /// How a press takes its exports: none, written in the press's thread, or each on a thread of its own.
 enum class Exports { none, inline_, background };
 
-/// Presses the series of `state.range(0)` variants, with the exports when asked.
+/// A sink that keeps a copy of every variant, for the exports alone.
+class Keep final : public SeriesSink {
+public:
+    void add(const Variant &v) override { variants.push_back(v); }
+    void complete() override {}
+    std::vector<fs::path> commit() override { return {}; }
+    std::vector<Variant> variants;
+};
+
+/// A sink that counts what the press built and how long the exports held the press's thread.
+class Timed final : public SeriesSink {
+public:
+    Timed(const ExportSet &exports, double &seconds, double &attempts, double &tasks)
+        : exports_(exports), seconds_(seconds), attempts_(attempts), tasks_(tasks) {}
+    void add(const Variant &v) override {
+        auto adding = std::chrono::steady_clock::now();
+        for (const auto &e : exports_)
+            e->add(v);
+        seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - adding).count();
+        for (const VariantTask &t : v.tasks)
+            if (t.written) {
+                attempts_ += t.attempts;
+                ++tasks_;
+            }
+    }
+    void complete() override {
+        auto finishing = std::chrono::steady_clock::now();
+        for (const auto &e : exports_)
+            e->complete();
+        seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - finishing).count();
+    }
+    std::vector<fs::path> commit() override {
+        std::vector<fs::path> files;
+        for (const auto &e : exports_)
+            for (fs::path &f : e->commit())
+                files.push_back(std::move(f));
+        return files;
+    }
+
+private:
+    const ExportSet &exports_;
+    double &seconds_, &attempts_, &tasks_;
+};
+
+/// Presses the series of `state.range(0)` variants on `state.range(1)` threads (0: one per
+/// core), with the exports when asked.
 void run_press(benchmark::State &state, Exports how) {
     const bool with_exports = how != Exports::none;
     ensure_gui_application();
@@ -151,42 +196,30 @@ void run_press(benchmark::State &state, Exports how) {
     Services services{&canvas, work.path()};
 
     reset_peak_memory();
-    PressResult last;
+    PressOutcome last;
     std::vector<fs::path> exported;
     double attempts = 0, tasks = 0, seconds = 0, export_seconds = 0;
     std::clock_t cpu_start = std::clock();
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         ProgramState s = start;
-        random_source().set_seed(seed);
         ExportSet exports = with_exports ? open_exports(out.path()) : ExportSet{};
         if (how == Exports::background)
             exports = in_background(std::move(exports));
-        PressHooks hooks;
         attempts = tasks = 0;
-        hooks.after_variant = [&](const ProgramState &, const Variant &v) {
-            auto adding = std::chrono::steady_clock::now();
-            for (const auto &e : exports)
-                e->add(v);
-            export_seconds +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - adding).count();
-            for (const VariantTask &t : v.tasks)
-                if (t.written) {
-                    attempts += t.attempts;
-                    ++tasks;
-                }
-        };
-        last = press_command3(s, services, hooks);
+        Timed timed(exports, export_seconds, attempts, tasks);
+        WindowPress press;
+        press.seed = seed;
+        press.jobs = static_cast<int>(state.range(1));
+        press.exports = {&timed};
+        last = press_command3(s, services, press);
         if (!last.refusal.empty()) {
             state.SkipWithError(last.refusal.c_str());
             return;
         }
-        auto finishing = std::chrono::steady_clock::now();
-        exported = finish_all(exports);
+        exported = last.exported;
         exports.clear(); // the workers joined
-        auto end = std::chrono::steady_clock::now();
-        export_seconds += std::chrono::duration<double>(end - finishing).count();
-        seconds += std::chrono::duration<double>(end - begin).count();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     }
     double peak = peak_memory_mib();
     double cpu_ms = 1000.0 * static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC /
@@ -237,12 +270,13 @@ void exports_of_kept_series(benchmark::State &state) {
     Folder work("work"), out("exports");
     QtCanvas canvas;
     Services services{&canvas, work.path()};
-    random_source().set_seed(seed);
-    PressHooks hooks;
-    hooks.keep_variants = true;
-    PressResult kept = press_command3(s, services, hooks);
-    if (!kept.refusal.empty()) {
-        state.SkipWithError(kept.refusal.c_str());
+    Keep kept;
+    WindowPress press;
+    press.seed = seed;
+    press.exports = {&kept};
+    PressOutcome pressed = press_command3(s, services, press);
+    if (!pressed.refusal.empty()) {
+        state.SkipWithError(pressed.refusal.c_str());
         return;
     }
     reset_peak_memory();
@@ -265,9 +299,21 @@ void exports_of_kept_series(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(press_html)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(press_html_and_exports)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(press_html_and_background_exports)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(press_html)
+    ->ArgsProduct({{50, 500}, {1, 4, 0}})
+    ->ArgNames({"variants", "jobs"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(press_html_and_exports)
+    ->ArgsProduct({{50}, {1, 4, 0}})
+    ->ArgNames({"variants", "jobs"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(press_html_and_background_exports)
+    ->ArgsProduct({{50}, {1, 4, 0}})
+    ->ArgNames({"variants", "jobs"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(exports_of_kept_series)
     ->ArgsProduct({{50}, {all_three, pdf_only, moodle_only, csv_only}})
     ->ArgNames({"variants", "which"})

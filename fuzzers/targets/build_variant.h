@@ -8,7 +8,6 @@
 // pass is refused after a few attempts.
 #include "common.h"
 #include "core/files.h"
-#include "core/services.h"
 #include "scratch_file.h"
 #include "variants/documents.h"
 #include "variants/press.h"
@@ -25,13 +24,12 @@ inline void run(std::string_view input) {
     s.block_paths[1] = path_text(write_scratch("zbk", std::string(input.substr(3))));
     for (int r = 0; r <= 15; ++r)
         s.block_selection[r][1] = ticks >> r & 1 ? 1.0f : 0.0f;
-    s.form.Check5.ticked = choices & 1;
-    s.form.Check6.ticked = choices & 2;
+    const bool no_options = choices & 1, answers_apart = choices & 2;
     s.nom_file = choices & 4 ? 1 : 2;
-    Services services{nullptr, "/varitask-fuzz-workdir"};
-    seed_from(input);
+    RandomStream draws = seed_from(input);
     expect_done_or_refused([&] {
-        Variant v = build_variant(s, services);
+        Variant v = build_variant(s, draws, "/varitask-fuzz-workdir", no_options, answers_apart,
+                                  s.form.Text6.caption);
         document_text(variant_document(v));
         if (v.answers_separate)
             document_text(answers_part(v));

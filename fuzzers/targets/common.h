@@ -1,11 +1,11 @@
 #pragma once
 
-// What every target shares: how an input is cut into the engine's arguments, a random source
+// What every target shares: how an input is cut into the engine's arguments, a random stream
 // that draws the same for the same input, and the one outcome besides success that a text may
 // have: a refusal with a message. Anything else (a crash, a sanitizer report, another exception,
 // a hang) is a finding.
 
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "core/state.h"
 
@@ -42,12 +42,12 @@ inline std::pair<std::string_view, std::string_view> split_line(std::string_view
     return {input.substr(0, lf), input.substr(lf + 1)};
 }
 
-/// The random source seeded from the input itself, so one input always draws the same values.
-inline void seed_from(std::string_view input) {
+/// A stream seeded from the input itself, so one input always draws the same values.
+inline RandomStream seed_from(std::string_view input) {
     std::uint64_t h = 1469598103934665603ull;
     for (char c : input)
         h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    random_source().set_seed(h);
+    return RandomStream(h);
 }
 
 /// Coefficient tables as a run leaves them: values of every kind in the entries the

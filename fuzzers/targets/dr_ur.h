@@ -23,8 +23,8 @@ inline void run(std::string_view input) {
     s.n_pic = 3;
     RecordingCanvas canvas("/varitask-fuzz-workdir");
     Services services{&canvas, "/varitask-fuzz-workdir"};
-    seed_from(input);
-    expect_done_or_refused([&] { dr_ur(s, services, std::string(expr), param); });
+    RandomStream draws = seed_from(input);
+    expect_done_or_refused([&] { dr_ur(s, services, draws, std::string(expr), param); });
 }
 
 } // namespace varitask::fuzz::dr_ur_target

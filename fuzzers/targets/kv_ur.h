@@ -23,12 +23,12 @@ inline void run(std::string_view input) {
         s.kl_new = 1;
         fill_tables(s);
     }
-    seed_from(input);
+    RandomStream draws = seed_from(input);
     expect_done_or_refused([&] {
         if (mode & 4)
-            inequality(s, std::string(tpl), param);
+            inequality(s, draws, std::string(tpl), param);
         else
-            kv_ur(s, std::string(tpl), param);
+            kv_ur(s, draws, std::string(tpl), param);
     });
 }
 

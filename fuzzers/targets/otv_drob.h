@@ -25,8 +25,8 @@ inline void run(std::string_view input) {
     RecordingCanvas canvas("/varitask-fuzz-workdir");
     Services services{&canvas, "/varitask-fuzz-workdir"};
     std::string otv_x(text);
-    seed_from(input);
-    expect_done_or_refused([&] { otv_drob(s, services, otv_x, mode & 2 ? 1.0f : 0.0f); });
+    RandomStream draws = seed_from(input);
+    expect_done_or_refused([&] { otv_drob(s, services, draws, otv_x, mode & 2 ? 1.0f : 0.0f); });
 }
 
 } // namespace varitask::fuzz::otv_drob_target

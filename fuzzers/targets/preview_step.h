@@ -30,8 +30,8 @@ inline void run(std::string_view input) {
     s.n_vop = static_cast<double>(static_cast<int>(moded.mode) % count);
     RecordingCanvas canvas("/varitask-fuzz-workdir");
     Services services{&canvas, "/varitask-fuzz-workdir"};
-    seed_from(input);
-    expect_done_or_refused([&] { preview_next(s, services); });
+    RandomStream draws = seed_from(input);
+    expect_done_or_refused([&] { preview_next(s, services, draws); });
 }
 
 } // namespace varitask::fuzz::preview_step_target

@@ -14,8 +14,8 @@ inline void run(std::string_view input) {
     std::string param = line.empty() ? std::string(fixed_param_line) : std::string(line);
     ProgramState s;
     std::string a(tpl);
-    seed_from(input);
-    expect_done_or_refused([&] { zalepa(s, a, param); });
+    RandomStream draws = seed_from(input);
+    expect_done_or_refused([&] { zalepa(s, draws, a, param); });
 }
 
 } // namespace varitask::fuzz::zalepa_target

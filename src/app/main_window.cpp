@@ -108,6 +108,8 @@ void MainWindow::build_menus() {
     export_pdf_->setObjectName("menu_export_pdf");
     export_moodle_ = file->addAction(QString::fromUtf8("Экспорт в Moodle XML…"));
     export_moodle_->setObjectName("menu_export_moodle");
+    export_csv_ = file->addAction(QString::fromUtf8("Экспорт ключа в CSV…"));
+    export_csv_->setObjectName("menu_export_csv");
     file->addSeparator();
     exit_ = file->addAction(qt_text(f.menu_exit));
     exit_->setObjectName("menu_exit");
@@ -281,6 +283,7 @@ void MainWindow::connect_controls() {
     connect(open_project_, &QAction::triggered, this, [this] { open_chooser(ChooserMode::open_project); });
     connect(export_pdf_, &QAction::triggered, this, [this] { choose_export(ExportKind::pdf); });
     connect(export_moodle_, &QAction::triggered, this, [this] { choose_export(ExportKind::moodle); });
+    connect(export_csv_, &QAction::triggered, this, [this] { choose_export(ExportKind::csv); });
     connect(exit_, &QAction::triggered, this, &QWidget::close);
     connect(about_, &QAction::triggered, this, &MainWindow::show_about);
     connect(help_page_, &QAction::triggered, this, &MainWindow::show_help);
@@ -351,6 +354,7 @@ void MainWindow::show_form(const Form1Controls &f, bool reload_html) {
     // The exports run the same press, so they can be run exactly when Command3 can.
     export_pdf_->setEnabled(f.Command3.enabled);
     export_moodle_->setEnabled(f.Command3.enabled);
+    export_csv_->setEnabled(f.Command3.enabled);
     command3_->setToolTip(qt_text(f.command3_tooltip));
     set_text(text3_, f.Text3);
 
@@ -425,7 +429,7 @@ void MainWindow::open_chooser(ChooserMode mode) {
 }
 
 void MainWindow::preview(bool next) {
-    forward([&](ProgramState &s) { next ? preview_next(s, services_) : preview_previous(s, services_); });
+    forward([&](ProgramState &s) { next ? preview_next(s, services_, preview_draws_) : preview_previous(s, services_, preview_draws_); });
     show_model(true); // the picture may be new under the old name
 }
 

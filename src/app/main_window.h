@@ -34,7 +34,7 @@ class HtmlView;
 
 /// The two exports of the "Файл" menu: the pupils' copies of a series as PDF (with the key
 /// beside them) and a Moodle XML question bank.
-enum class ExportKind { pdf, moodle };
+enum class ExportKind { pdf, moodle, csv };
 
 /// Where the window writes and what it ships with.
 struct WindowFolders {
@@ -64,9 +64,10 @@ public:
     void preview(bool next);
     void press();
 
-    /// "Экспорт серии в PDF…" / "Экспорт в Moodle XML…" with the file chosen: the same press as
-    /// Command3 (one variant, or the series of the extra panel), each variant fed to the export
-    /// too. A path that cannot be written is refused before anything is written; a refused press
+    /// "Экспорт серии в PDF…" / "Экспорт в Moodle XML…" / "Экспорт ключа в CSV…" with the file
+    /// chosen: the press of the series the teacher asked for (the extra panel's count with Check4
+    /// ticked, else one variant), its HTML files written as Command3 writes them and each variant
+    /// fed to the export too. A path that cannot be written is refused before anything is written; a refused press
     /// leaves no export behind.
     void export_series(ExportKind kind, const std::filesystem::path &file);
 
@@ -103,10 +104,12 @@ private:
     void build_status_bar();
     void connect_controls();
     /// One press with the busy pointer and Command3 disabled, repainting between the variants of
-    /// a series; `feed` gets each variant once written. Returns what the press did, its refusal
-    /// (if any) in `refusal`.
-    PressResult run_press(const std::function<void(const Variant &)> &feed);
+    /// a series; `exports` get each variant after its HTML documents. Returns what the press did,
+    /// its refusal (if any) in `refusal`.
+    PressOutcome run_press(bool whole_series, const std::vector<SeriesSink *> &exports);
     void show_written(const std::vector<std::filesystem::path> &written, int variants);
+    /// A warning of the press (a variant that holds no task) after the status text.
+    void show_warnings(const PressOutcome &outcome);
     void show_exported(const std::vector<std::filesystem::path> &files, int variants);
     void show_status(const QString &text, const std::filesystem::path &file, const std::filesystem::path &folder,
                      const QString &open_caption);
@@ -114,6 +117,7 @@ private:
     WindowFolders folders_;
     std::unique_ptr<Canvas> canvas_;
     Services services_;
+    RandomStream preview_draws_; ///< the preview's numbers, reseeded from the clock at every step
     ProgramState state_;
     std::vector<std::filesystem::path> drives_;
     std::function<void(const QUrl &)> open_url_;
@@ -137,7 +141,7 @@ private:
     QFrame *shape6_ = nullptr, *shape7_ = nullptr;
     QAction *menu_file_ = nullptr, *menu_project_ = nullptr, *menu_help_ = nullptr;
     QAction *open_block_ = nullptr, *new_project_ = nullptr, *save_project_ = nullptr,
-            *open_project_ = nullptr, *export_pdf_ = nullptr, *export_moodle_ = nullptr, *exit_ = nullptr,
+            *open_project_ = nullptr, *export_pdf_ = nullptr, *export_moodle_ = nullptr, *export_csv_ = nullptr, *exit_ = nullptr,
             *about_ = nullptr, *help_page_ = nullptr;
     QLabel *status_path_ = nullptr;
     QPushButton *open_variant_ = nullptr, *open_folder_ = nullptr;

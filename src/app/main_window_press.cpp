@@ -30,44 +30,48 @@ std::filesystem::path variant_document(const std::vector<std::filesystem::path> 
 
 } // namespace
 
-PressResult MainWindow::run_press(const std::function<void(const Variant &)> &feed) {
+PressOutcome MainWindow::run_press(bool whole_series, const std::vector<SeriesSink *> &exports) {
     begin_press(state_);
     show_model();
     command3_->repaint();
-    PressResult result;
-    PressHooks hooks;
-    hooks.after_variant = [&](const ProgramState &s, const Variant &v) {
+    WindowPress how;
+    how.whole_series = whole_series;
+    how.exports = exports;
+    how.progress = [&](const Variant &v, int, int) {
         // The window repaints between the variants of a series: the counter and the bar move.
-        Form1Controls f = s.form;
+        Form1Controls f = state_.form;
         f.busy = true;
         f.Command3.enabled = false;
         show_form(f, false);
         QString done = QString::fromUtf8("Записан вариант ") + qt_text(v.number_text);
-        if (s.form.Check4.ticked)
-            done += QString::fromUtf8(" из ") + qt_text(s.form.Text5.caption).trimmed() + QString::fromUtf8("…");
+        if (state_.form.Check4.ticked)
+            done += QString::fromUtf8(" из ") + qt_text(state_.form.Text5.caption).trimmed() +
+                    QString::fromUtf8("…");
         status_path_->setText(done);
         open_variant_->hide();
         open_folder_->hide();
         central_->repaint();
         statusBar()->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (feed)
-            feed(v);
     };
-    std::string message =
-        run_operation(state_, [&](ProgramState &s) { result = press_command3(s, services_, hooks); });
+    PressOutcome outcome = press_command3(state_, services_, how);
     end_press(state_);
     show_model();
-    if (!message.empty())
-        result.refusal = message;
-    return result;
+    return outcome;
 }
 
 void MainWindow::press() {
-    PressResult result = run_press({});
-    show_written(result.written, result.variants_written);
-    if (!result.refusal.empty())
-        show_message(result.refusal);
+    PressOutcome outcome = run_press(false, {});
+    show_written(outcome.written, outcome.variants_written);
+    show_warnings(outcome);
+    if (!outcome.refusal.empty())
+        show_message(outcome.refusal);
+}
+
+void MainWindow::show_warnings(const PressOutcome &outcome) {
+    if (!outcome.warnings.empty())
+        status_path_->setText(status_path_->text() + QString::fromUtf8(" — ") +
+                              QString::fromStdString(outcome.warnings.front()));
 }
 
 void MainWindow::export_series(ExportKind kind, const std::filesystem::path &file) {
@@ -76,6 +80,8 @@ void MainWindow::export_series(ExportKind kind, const std::filesystem::path &fil
         // Created first: a path that cannot be written refuses before any variant is.
         if (kind == ExportKind::pdf) {
             exports.push_back(pdf_export(file));
+        } else if (kind == ExportKind::csv) {
+            exports.push_back(csv_key_export(file));
         } else {
             // The bank's category is named as the teacher named the file.
             std::string name;
@@ -91,33 +97,35 @@ void MainWindow::export_series(ExportKind kind, const std::filesystem::path &fil
         return;
     }
     exports = in_background(std::move(exports)); // written on a thread of its own beside the press
-    PressResult result = run_press([&](const Variant &v) { exports.front()->add(v); });
-    std::vector<std::filesystem::path> files;
-    if (result.refusal.empty()) {
-        try {
-            files = finish_all(exports);
-        } catch (const Refused &refused) {
-            result.refusal = refused.what();
-        }
-    }
+    std::vector<SeriesSink *> sinks;
+    for (const auto &e : exports)
+        sinks.push_back(e.get());
+    PressOutcome outcome = run_press(true, sinks);
     exports.clear(); // an unfinished export removes its temporary files
-    if (files.empty())
-        show_written(result.written, result.variants_written);
+    if (outcome.exported.empty())
+        show_written(outcome.written, outcome.variants_written);
     else
-        show_exported(files, result.variants_written);
-    if (!result.refusal.empty())
-        show_message(result.refusal);
+        show_exported(outcome.exported, outcome.variants_written);
+    show_warnings(outcome);
+    if (!outcome.refusal.empty())
+        show_message(outcome.refusal);
 }
 
 void MainWindow::choose_export(ExportKind kind) {
-    bool pdf = kind == ExportKind::pdf;
-    QFileDialog dialog(this, pdf ? QString::fromUtf8("Экспорт серии в PDF") : QString::fromUtf8("Экспорт в Moodle XML"),
-                       qt_path(folders_.work),
-                       pdf ? QString::fromUtf8("PDF (*.pdf)") : QString::fromUtf8("Moodle XML (*.xml)"));
+    struct Choice {
+        const char *title, *filter, *suffix, *name;
+    };
+    static const Choice choices[] = {
+        {"Экспорт серии в PDF", "PDF (*.pdf)", "pdf", "varitask.pdf"},
+        {"Экспорт в Moodle XML", "Moodle XML (*.xml)", "xml", "varitask.xml"},
+        {"Экспорт ключа в CSV", "CSV (*.csv)", "csv", "varitask.csv"},
+    };
+    const Choice &c = choices[static_cast<int>(kind)];
+    QFileDialog dialog(this, QString::fromUtf8(c.title), qt_path(folders_.work), QString::fromUtf8(c.filter));
     dialog.setObjectName("export_dialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(pdf ? "pdf" : "xml");
-    dialog.selectFile(pdf ? "varitask.pdf" : "varitask.xml");
+    dialog.setDefaultSuffix(c.suffix);
+    dialog.selectFile(c.name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     export_series(kind, fs_from_qt(dialog.selectedFiles().front()));

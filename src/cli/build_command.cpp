@@ -7,6 +7,7 @@
 #include "exports/series_export.h"
 #include "platform/canvas_qt.h"
 #include "platform/paths.h"
+#include "tasks/window_press.h"
 #include "variants/press.h"
 
 #include <filesystem>
@@ -23,6 +24,8 @@ struct BuildArgs {
     std::string pdf, moodle, key_csv;
     bool one_of = false, no_options = false, answers_file = false;
     int variants = 0;
+    int start = 1;
+    int jobs = 0;
     DrawOptions draws;
 };
 
@@ -79,45 +82,52 @@ void build(const BuildArgs &args) {
         throw Refused("--block needs --tasks (the task numbers to build, as 1,3,5)");
     if (args.variants < 0)
         throw Refused("--variants takes a number of variants from 1 on");
-    apply_draw_options(args.draws);
+    if (args.start < 0)
+        throw Refused("--start takes the number of the first variant, from 0 on");
+    if (args.jobs < 0)
+        throw Refused("--jobs takes a number of threads from 1 on (0: one per core)");
 
     ProgramState s;
     if (!args.project.empty())
         open_project_file(s, args.project);
     else
         open_block_project(s, args.block, task_numbers(args.tasks), args.one_of);
-    if (!args.date.empty())
-        s.form.Text6.caption = arg_text(args.date, "--date");
-    s.form.Check5.ticked = args.no_options;
-    s.form.Check6.ticked = args.answers_file;
-    int total = args.variants > 0 ? args.variants : 1;
-    if (args.variants > 0) {
-        s.form.Check4.ticked = true;
-        s.form.Text5.caption = std::to_string(args.variants);
-    }
+    PressRequest request;
+    request.blocks = project_blocks(s);
+    request.date = args.date.empty() ? s.form.Text6.caption : arg_text(args.date, "--date");
+    request.no_options = args.no_options;
+    request.answers_apart = args.answers_file;
+    request.first = args.start;
+    request.count = args.variants > 0 ? args.variants : 1;
+    request.seed = seed_of(args.draws);
+    request.draws = script_of(args.draws);
+    request.jobs = args.jobs;
+    if (!request.seed)
+        request.seed = RandomStream::clock_seed(); // reported, so the series can be built again
 
     QtCanvas canvas;
-    Services services{&canvas, working_folder(args.workdir)};
+    std::filesystem::path workdir = working_folder(args.workdir);
     // Each export writes on a thread of its own beside the press.
     std::vector<std::unique_ptr<SeriesExport>> exports = in_background(open_exports(args));
+    HtmlDocuments html(workdir, canvas);
+    std::vector<SeriesSink *> sinks{&html};
+    for (const auto &e : exports)
+        sinks.push_back(e.get());
     bool terminal = ::isatty(STDERR_FILENO) != 0;
-    int done = 0;
-    PressHooks hooks;
-    hooks.after_variant = [&](const ProgramState &, const Variant &v) {
-        // A failed export write refuses the press from here on; its variant's HTML stays written.
-        for (const auto &e : exports)
-            e->add(v);
+    std::cout << "seed " << *request.seed << '\n';
+    PressOutcome outcome = press_series(request, workdir, sinks, [&](const Variant &, int done, int total) {
         if (terminal)
-            show_progress(++done, total);
-    };
-    PressResult result = press_command3(s, services, hooks);
+            show_progress(done, total);
+    });
     if (terminal)
         std::cerr << '\n';
-    for (const std::filesystem::path &file : result.written)
+    for (const std::string &warning : outcome.warnings)
+        std::cerr << "varitask: warning: " << warning << '\n';
+    for (const std::filesystem::path &file : html.written())
         std::cout << file.string() << '\n';
-    if (!result.refusal.empty())
-        throw Refused(result.refusal); // the exports are dropped unfinished: none is written
-    for (const std::filesystem::path &file : finish_all(exports))
+    if (!outcome.refusal.empty())
+        throw Refused(outcome.refusal); // the exports are dropped unfinished: none is written
+    for (const std::filesystem::path &file : outcome.exported)
         std::cout << file.string() << '\n';
 }
 
@@ -134,8 +144,11 @@ void add_build_command(CLI::App &app, int &exit_code) {
     command->add_option("--tasks", args->tasks, "with --block: the task numbers to build, as 1,3,5");
     command->add_flag("--one-of", args->one_of,
                       "with --block: one of the tasks, drawn anew for every variant");
-    command->add_option("--variants", args->variants,
-                        "a series of N variants from kro1 (default: one variant)");
+    command->add_option("--variants", args->variants, "a series of N variants (default: one variant)");
+    command->add_option("--start", args->start,
+                        "the number of the first variant, kroK.html (default 1); with the same --seed, "
+                        "variant K is the one of the whole series");
+    command->add_option("--jobs", args->jobs, "threads that build variants (default: one per core)");
     command->add_flag("--no-options", args->no_options, "no answer options; the key holds the answers");
     command->add_flag("--answers-file", args->answers_file, "the answers of all variants go to kro_otv.html");
     command->add_option("--date", args->date,

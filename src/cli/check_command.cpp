@@ -75,14 +75,13 @@ std::string check_shown_answer(const VariantTask &t, bool restricted) {
     return eq.ok() ? verify_answer(eq, accepted) : eq.error;
 }
 
-TaskReport check_task(const std::string &file, int task, int runs, bool restricted) {
+TaskReport check_task(const std::string &file, int task, int runs, bool restricted, RandomStream &draws) {
     TaskReport report;
     ProgramState project;
     open_block_project(project, file, {task}, false);
-    Services services{nullptr, "varitask-check"};
     for (int run = 0; run < runs; ++run) {
         ProgramState s = project;
-        Variant v = build_variant(s, services);
+        Variant v = build_variant(s, draws, "varitask-check", false, false, {});
         const VariantTask &t = v.tasks.at(0);
         ++report.built;
         report.attempts += t.attempts;
@@ -98,7 +97,7 @@ TaskReport check_task(const std::string &file, int task, int runs, bool restrict
 }
 
 /// Checks one block; false when a task cannot be built or shows a fault.
-bool check_block(const std::string &file, int runs) {
+bool check_block(const std::string &file, int runs, RandomStream &draws) {
     bool sound = true;
     BlockHeader header;
     try {
@@ -127,7 +126,7 @@ bool check_block(const std::string &file, int runs) {
                 std::cout << file << " task " << t << ": note: the restriction line reads \""
                           << to_utf8(record.restriction)
                           << "\" after its marker and restricts nothing; write a marker first (*nd)\n";
-            TaskReport report = check_task(file, t, runs, restricted);
+            TaskReport report = check_task(file, t, runs, restricted, draws);
             double rate = report.attempts > 0 ? 100.0 * report.built / static_cast<double>(report.attempts) : 0;
             line << "accepted " << report.built << "/" << report.attempts << " (" << std::fixed
                  << std::setprecision(1) << rate << "%), mean " << std::setprecision(2)
@@ -159,10 +158,10 @@ void add_check_command(CLI::App &app, int &exit_code) {
     add_draw_options(*command, args->draws);
     command->callback([args, &exit_code] {
         exit_code = run_command([&] {
-            apply_draw_options(args->draws);
+            RandomStream draws = stream_of(args->draws);
             bool sound = true;
             for (const std::string &file : args->files)
-                sound = check_block(file, args->runs) && sound;
+                sound = check_block(file, args->runs, draws) && sound;
             if (!sound)
                 throw Refused("some tasks cannot be built or show faults (lines with FAULT above)");
         });

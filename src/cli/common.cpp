@@ -2,7 +2,6 @@
 
 #include "core/cp1251.h"
 #include "core/refused.h"
-#include "core/random_source.h"
 
 #include <charconv>
 #include <cstdint>
@@ -24,32 +23,43 @@ bool read_number(const std::string &text, double &value) {
     return begin != end && error == std::errc() && stop == end;
 }
 
-void apply_draw_options(const DrawOptions &options) {
-    RandomSource &source = random_source();
-    if (!options.seed.empty()) {
-        std::uint64_t seed = 0;
-        const char *end = options.seed.data() + options.seed.size();
-        auto [stop, error] = std::from_chars(options.seed.data(), end, seed);
-        if (error != std::errc() || stop != end)
-            throw Refused("--seed takes a whole number from 0 to 18446744073709551615, not \"" + options.seed + "\"");
-        source.set_seed(seed);
+std::optional<std::uint64_t> seed_of(const DrawOptions &options) {
+    if (options.seed.empty())
+        return std::nullopt;
+    std::uint64_t seed = 0;
+    const char *end = options.seed.data() + options.seed.size();
+    auto [stop, error] = std::from_chars(options.seed.data(), end, seed);
+    if (error != std::errc() || stop != end)
+        throw Refused("--seed takes a whole number from 0 to 18446744073709551615, not \"" + options.seed + "\"");
+    return seed;
+}
+
+std::vector<double> script_of(const DrawOptions &options) {
+    std::vector<double> draws;
+    if (options.draws.empty())
+        return draws;
+    std::size_t start = 0;
+    while (start <= options.draws.size()) {
+        std::size_t comma = options.draws.find(',', start);
+        std::string item = options.draws.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        double value = 0;
+        if (!read_number(item, value) || !(value >= 0.0 && value < 1.0))
+            throw Refused("--draws takes numbers in [0, 1) separated by commas; \"" + item + "\" is not one");
+        draws.push_back(value);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
     }
-    if (!options.draws.empty()) {
-        std::vector<double> draws;
-        std::size_t start = 0;
-        while (start <= options.draws.size()) {
-            std::size_t comma = options.draws.find(',', start);
-            std::string item = options.draws.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            double value = 0;
-            if (!read_number(item, value) || !(value >= 0.0 && value < 1.0))
-                throw Refused("--draws takes numbers in [0, 1) separated by commas; \"" + item + "\" is not one");
-            draws.push_back(value);
-            if (comma == std::string::npos)
-                break;
-            start = comma + 1;
-        }
-        source.set_script(draws);
-    }
+    return draws;
+}
+
+RandomStream stream_of(const DrawOptions &options) {
+    std::optional<std::uint64_t> seed = seed_of(options);
+    std::vector<double> draws = script_of(options);
+    RandomStream stream = seed ? RandomStream(*seed) : RandomStream();
+    if (!draws.empty())
+        stream.set_script(draws);
+    return stream;
 }
 
 std::string arg_text(const std::string &utf8, const std::string &what) { return to_cp1251(utf8, what); }

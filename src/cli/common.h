@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/random_stream.h"
+
 #include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <optional>
 
 #include <functional>
 #include <string>
@@ -16,8 +21,15 @@ struct DrawOptions {
 
 void add_draw_options(CLI::App &command, DrawOptions &options);
 
-/// Sets up the program's random source from the options; refused on a malformed list or seed.
-void apply_draw_options(const DrawOptions &options);
+/// The seed the options give, if any; refused when it is no whole number.
+std::optional<std::uint64_t> seed_of(const DrawOptions &options);
+
+/// The scripted draws the options give (empty without --draws); refused on a malformed list.
+std::vector<double> script_of(const DrawOptions &options);
+
+/// A stream from the options: seeded, scripted, or from the clock; refused on a malformed list
+/// or seed.
+RandomStream stream_of(const DrawOptions &options);
 
 /// The whole text as a number, with "." as the point whatever the regional settings are; false
 /// when it is not one.

@@ -51,10 +51,10 @@ void add_eval_engine(CLI::App &eval, int &exit_code) {
                 read_tables_option(s, args->tables);
                 s.kl_new = 1;
             }
-            apply_draw_options(args->draws);
+            RandomStream draws = stream_of(args->draws);
             std::string tpl = arg_text(args->tpl, "--template");
             std::string params = arg_text(args->params, "--params");
-            std::string text = args->inequality ? inequality(s, tpl, params) : kv_ur(s, tpl, params);
+            std::string text = args->inequality ? inequality(s, draws, tpl, params) : kv_ur(s, draws, tpl, params);
 
             nlohmann::json out;
             out["text"] = to_utf8(text);

@@ -59,11 +59,11 @@ void add_eval_fractions(CLI::App &eval, int &exit_code) {
             ProgramState s;
             s.kl_pic = args->document ? 1 : 0;
             s.n_pic = args->n_pic;
-            apply_draw_options(args->draws);
+            RandomStream draws = stream_of(args->draws);
             QtCanvas canvas;
             Services services{&canvas, working_folder(args->workdir)};
             FormulaPicture picture =
-                dr_ur_picture(s, services, arg_text(args->tpl, "--template"), arg_text(args->params, "--params"));
+                dr_ur_picture(s, services, draws, arg_text(args->tpl, "--template"), arg_text(args->params, "--params"));
 
             nlohmann::json out;
             out["tag"] = to_utf8(picture.tag);

@@ -44,9 +44,9 @@ void add_zalepa(CLI::App &eval, int &exit_code) {
     command->callback([args, &exit_code] {
         exit_code = run_command([&] {
             ProgramState s;
-            apply_draw_options(args->draws);
+            RandomStream draws = stream_of(args->draws);
             std::string tpl = arg_text(args->tpl, "--template");
-            zalepa(s, tpl, arg_text(args->params, "--params"));
+            zalepa(s, draws, tpl, arg_text(args->params, "--params"));
             nlohmann::json out;
             out["text"] = to_utf8(tpl);
             put_tables(out, s);
@@ -83,7 +83,7 @@ void add_text(CLI::App &eval, int &exit_code) {
             s.param_line = arg_text(args->params, "--params");
             s.n_pic = args->n_pic;
             read_tables_option(s, args->tables);
-            apply_draw_options(args->draws);
+            RandomStream draws = stream_of(args->draws);
             std::string text = arg_text(args->text, "--text");
 
             // A picture surface only when there is a formula segment to draw.
@@ -96,10 +96,10 @@ void add_text(CLI::App &eval, int &exit_code) {
             float zapret = args->document ? 1.0f : 0.0f;
             if (args->answer) {
                 s.kl_upr = 0;
-                otv_drob(s, services, text, zapret);
+                otv_drob(s, services, draws, text, zapret);
             } else {
                 s.Text2 = text;
-                x_text(s, services, zapret);
+                x_text(s, services, draws, zapret);
                 text = s.Text2;
             }
             nlohmann::json out;

@@ -23,7 +23,7 @@ struct PreviewArgs {
 /// preview document on stdout, its formula picture in the working folder, the buttons' states
 /// on stderr.
 void preview(const PreviewArgs &args) {
-    apply_draw_options(args.draws);
+    RandomStream draws = stream_of(args.draws);
     ProgramState s;
     open_block(s, args.block);
     require_task(s, args.block, args.task);
@@ -31,7 +31,7 @@ void preview(const PreviewArgs &args) {
     s.n_vop = args.task - 1;
     QtCanvas canvas;
     Services services{&canvas, working_folder(args.workdir)};
-    preview_next(s, services);
+    preview_next(s, services, draws);
     std::cout << to_utf8(s.form.html) << '\n';
     std::cerr << "previous " << (s.form.Command1.enabled ? "enabled" : "disabled") << ", next "
               << (s.form.Command2.enabled ? "enabled" : "disabled") << '\n';

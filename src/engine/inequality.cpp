@@ -21,7 +21,7 @@ InequalitySign find_inequality_sign(std::string_view text, const InequalitySign 
     return found;
 }
 
-std::string inequality(ProgramState &s, const std::string &text, const std::string &param_line,
+std::string inequality(ProgramState &s, RandomStream &draws, const std::string &text, const std::string &param_line,
                        InequalitySign &sign) {
     InequalitySign none;
     InequalitySign own = find_inequality_sign(text, none);
@@ -33,7 +33,7 @@ std::string inequality(ProgramState &s, const std::string &text, const std::stri
 
     std::string equation = text;
     equation[sign.position - 1] = '=';
-    std::string result = kv_ur(s, equation, param_line);
+    std::string result = kv_ur(s, draws, equation, param_line);
     if (s.display_mode == "n") {
         std::size_t eq = result.find('=');
         if (eq != std::string::npos)
@@ -42,9 +42,9 @@ std::string inequality(ProgramState &s, const std::string &text, const std::stri
     return result;
 }
 
-std::string inequality(ProgramState &s, const std::string &text, const std::string &param_line) {
+std::string inequality(ProgramState &s, RandomStream &draws, const std::string &text, const std::string &param_line) {
     InequalitySign sign;
-    return inequality(s, text, param_line, sign);
+    return inequality(s, draws, text, param_line, sign);
 }
 
 } // namespace varitask

@@ -83,7 +83,8 @@ void KvRun::append_As(float value) {
     coef.coef_As[static_cast<std::size_t>(++coef.n_as)] = value;
 }
 
-KvRun start_run(const ProgramState &s, const std::string &template_text, const std::string &param_line) {
+KvRun start_run(const ProgramState &s, RandomStream &draws, const std::string &template_text,
+                const std::string &param_line) {
     // The tables keep the values of an earlier run only while kl_new is set; entry 0 is never
     // written.
     CoefTables tables;
@@ -106,6 +107,7 @@ KvRun start_run(const ProgramState &s, const std::string &template_text, const s
     }
 
     KvRun run(template_text, ranges, tables);
+    run.draws = &draws;
     if (run.tpl.eq_pos() == 0)
         run.refuse("no \"=\" (an equation needs a left and a right side)");
     return run;

@@ -98,6 +98,7 @@ struct KvRun {
     TermTables terms;
     MultTable mult;
     double kof2 = 0, kof1 = 0, kof0 = 0;
+    RandomStream *draws = nullptr; ///< where the letters' values are drawn from
 
     /// Refuses the run with a message that names the template.
     [[noreturn]] void refuse(const std::string &why) const;
@@ -114,7 +115,8 @@ struct KvRun {
 
 /// Steps 1 to 3 of a run: the tables cleared unless kl_new is set, the parameter line read,
 /// the working template made. Refused for a template without "=" or a malformed line.
-KvRun start_run(const ProgramState &s, const std::string &template_text, const std::string &param_line);
+KvRun start_run(const ProgramState &s, RandomStream &draws, const std::string &template_text,
+                const std::string &param_line);
 
 /// Characters the phases ask about.
 inline bool is_letter(char c) {

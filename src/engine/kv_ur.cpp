@@ -8,8 +8,8 @@
 
 namespace varitask {
 
-std::string kv_ur(ProgramState &s, const std::string &a, const std::string &b) {
-    detail::KvRun run = detail::start_run(s, a, b);
+std::string kv_ur(ProgramState &s, RandomStream &draws, const std::string &a, const std::string &b) {
+    detail::KvRun run = detail::start_run(s, draws, a, b);
     detail::term_scan(run);
     detail::multiplier_pass(run);
     detail::placeholder_pass(run);

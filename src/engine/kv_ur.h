@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/random_stream.h"
 #include "core/state.h"
 
 #include <string>
@@ -11,6 +12,6 @@ namespace varitask {
 /// sets kof2, kof1, kof0 of (left side minus right side) and returns the display text when
 /// display_mode is "n", otherwise " ". Refused, naming the template, for a template beyond the
 /// tables' limits or without "=", and for a malformed parameter line.
-std::string kv_ur(ProgramState &s, const std::string &a, const std::string &b);
+std::string kv_ur(ProgramState &s, RandomStream &draws, const std::string &a, const std::string &b);
 
 } // namespace varitask

@@ -94,7 +94,7 @@ void multiplier_pass(KvRun &run) {
         char letter = tpl.at(q);
         if (digits.empty() && is_letter(letter) && (power = power_before_group(tpl, q + 1)) >= 0) {
             // The letter's own range gives its sign; the sign before it is not applied.
-            row.value = static_cast<float>(draw_value(run.ranges, letter));
+            row.value = static_cast<float>(draw_value(run.ranges, letter, *run.draws));
             run.append_As(row.value);
         } else if ((power = power_before_group(tpl, q)) >= 0) {
             double value = digits.empty() ? 1.0 : text_to_number(digits);

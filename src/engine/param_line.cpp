@@ -2,7 +2,7 @@
 
 #include "core/cp1251.h"
 #include "core/number.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 
 #include <cmath>
@@ -68,8 +68,8 @@ double value_for_draw(const LetterRanges &ranges, char letter, float r) {
     return ranges.start[i] + std::floor(ranges.width[i] * wide);
 }
 
-double draw_value(const LetterRanges &ranges, char letter) {
-    return value_for_draw(ranges, letter, random_source().next());
+double draw_value(const LetterRanges &ranges, char letter, RandomStream &draws) {
+    return value_for_draw(ranges, letter, draws.next());
 }
 
 } // namespace varitask

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/random_stream.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -29,7 +31,7 @@ LetterRanges read_param_line(std::string_view line);
 
 /// A value for a letter a..g from a fresh draw of the program's random source: integer letters
 /// start + floor(width * r); f and g floor(10^decimals * (start + width * r)) / 10^decimals.
-double draw_value(const LetterRanges &ranges, char letter);
+double draw_value(const LetterRanges &ranges, char letter, RandomStream &draws);
 
 /// The same rule for a given draw r (single precision, widened exactly).
 double value_for_draw(const LetterRanges &ranges, char letter, float r);

@@ -45,7 +45,7 @@ std::optional<double> coefficient(KvRun &run, const WalkBack &walk, std::size_t 
     if (p == 2) // the template begins with the x
         return 1.0;
     if (is_letter(c)) {
-        double value = draw_value(run.ranges, c);
+        double value = draw_value(run.ranges, c, *run.draws);
         run.append(degree, value);
         return value;
     }
@@ -161,7 +161,7 @@ void const_pass(KvRun &run) {
         } else if (is_letter(c) && is_one_of(prev, left ? " +(" : "=+(") && tpl.at(p + 1) != 'x' &&
                    tpl.at(p + 1) != '(') {
             // A letter after "-" is no constant: the letter's own range gives its sign.
-            row.value = draw_value(run.ranges, c);
+            row.value = draw_value(run.ranges, c, *run.draws);
             run.append(0, row.value);
         } else {
             continue;

@@ -2,13 +2,6 @@
 
 namespace varitask {
 
-SeriesExport::~SeriesExport() = default;
-
-std::vector<std::filesystem::path> SeriesExport::finish() {
-    complete();
-    return commit();
-}
-
 std::vector<std::filesystem::path> finish_all(const std::vector<std::unique_ptr<SeriesExport>> &exports) {
     for (const auto &e : exports)
         e->complete();

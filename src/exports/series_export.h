@@ -1,5 +1,6 @@
 #pragma once
 
+#include "variants/series_sink.h"
 #include "variants/variant.h"
 
 #include <filesystem>
@@ -9,27 +10,9 @@
 
 namespace varitask {
 
-/// A writer of one more form of a series, fed the built variants one at a time, so a long
-/// series never stands in memory. Its files are written under temporary names beside their
-/// places and renamed there on finish; an export dropped unfinished (a refused press) removes
-/// them and leaves the old files as they were.
-class SeriesExport {
-public:
-    virtual ~SeriesExport();
-
-    /// Writes one variant; refused, naming the file, when writing fails.
-    virtual void add(const Variant &v) = 0;
-
-    /// Completes the files under their temporary names; refused, naming the file, when writing
-    /// fails or no variant was added. Nothing is renamed yet.
-    virtual void complete() = 0;
-
-    /// Renames the completed files into place and returns them.
-    virtual std::vector<std::filesystem::path> commit() = 0;
-
-    /// complete() then commit().
-    std::vector<std::filesystem::path> finish();
-};
+/// The exports are sinks of the press: fed the variants in series order, renamed into place at
+/// the end, dropped unfinished without a trace.
+using SeriesExport = SeriesSink;
 
 /// The pupils' copies of a series, FILE.pdf (A4, each variant from a new page), and the key of
 /// every variant beside it, FILE_otv.pdf. Refused, naming the path, when either cannot be created.

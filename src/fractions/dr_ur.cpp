@@ -19,8 +19,8 @@ constexpr std::size_t factor_rows = 10;
 
 /// The x at which the denominator vanishes, from its normal form: " 0" when the constant is 0,
 /// " z" when there is no x term, otherwise -kof0 / kof1.
-std::string forbidden_x(ProgramState &s, const std::string &denominator_text) {
-    kv_ur(s, denominator_text + "=0", fixed_param_line);
+std::string forbidden_x(ProgramState &s, RandomStream &draws, const std::string &denominator_text) {
+    kv_ur(s, draws, denominator_text + "=0", fixed_param_line);
     if (s.kof0 == 0)
         return " 0";
     if (s.kof1 == 0)
@@ -30,17 +30,17 @@ std::string forbidden_x(ProgramState &s, const std::string &denominator_text) {
 
 /// Row k of factor_table for an element whose letters are replaced. An element after a "+"
 /// goes to the other side of the equation, so its numerator is recorded with its sign turned.
-void fill_row(ProgramState &s, std::size_t k, const std::string &numerator, const std::string &denominator,
+void fill_row(ProgramState &s, RandomStream &draws, std::size_t k, const std::string &numerator, const std::string &denominator,
               const std::string &prev_sign) {
     std::array<std::string, 4> &row = s.factor_table[k];
     std::string numerator_text = plain_text(numerator, row[3], false);
     row[1] = prev_sign == "+" ? negated(numerator_text) : numerator_text;
     row[2] = plain_text(denominator == "{1}" ? "{12/1}" : denominator, row[3], true);
-    row[0] = forbidden_x(s, row[2]);
+    row[0] = forbidden_x(s, draws, row[2]);
 }
 
 /// Reads, lays out and draws the expression; fills factor_table in document mode.
-PictureSize draw_expression(ProgramState &s, Canvas &canvas, const std::string &a, const std::string &bz,
+PictureSize draw_expression(ProgramState &s, Canvas &canvas, RandomStream &draws, const std::string &a, const std::string &bz,
                             bool document) {
     LetterRanges ranges = read_param_line(bz);
     for (std::size_t row = 1; row <= factor_rows; ++row)
@@ -68,8 +68,8 @@ PictureSize draw_expression(ProgramState &s, Canvas &canvas, const std::string &
         if (marker.whole_root)
             s.factor_table[k + 1][3] = "4";
 
-        std::string numerator = replace_letters(element.numerator, ranges, true);
-        std::string denominator = replace_letters(element.denominator, ranges, false);
+        std::string numerator = replace_letters(element.numerator, ranges, true, draws);
+        std::string denominator = replace_letters(element.denominator, ranges, false, draws);
         std::string which = " of element " + std::to_string(laid.number);
         laid.numerator = read_segments(numerator, "the numerator" + which);
         laid.has_denominator = denominator != "{1}";
@@ -77,7 +77,7 @@ PictureSize draw_expression(ProgramState &s, Canvas &canvas, const std::string &
             laid.denominator = read_segments(denominator, "the denominator" + which);
 
         if (document) {
-            fill_row(s, ++k, numerator, denominator, prev_sign);
+            fill_row(s, draws, ++k, numerator, denominator, prev_sign);
             prev_sign = marker.sign_mark;
         }
         layout.add(laid);
@@ -87,14 +87,14 @@ PictureSize draw_expression(ProgramState &s, Canvas &canvas, const std::string &
 
 } // namespace
 
-FormulaPicture dr_ur_picture(ProgramState &s, Services &services, const std::string &a, const std::string &bz) {
+FormulaPicture dr_ur_picture(ProgramState &s, Services &services, RandomStream &draws, const std::string &a, const std::string &bz) {
     if (services.canvas == nullptr)
         throw Refused("the formula \"" + to_utf8(a) + "\" cannot be drawn: there is no picture surface");
     ProgramState work = s; // a refused call leaves the state as it was
     bool document = work.kl_pic == 1;
     PictureSize size;
     try {
-        size = draw_expression(work, *services.canvas, a, bz, document);
+        size = draw_expression(work, *services.canvas, draws, a, bz, document);
     } catch (const Refused &refused) {
         throw Refused("the formula \"" + to_utf8(a) + "\": " + refused.what());
     }
@@ -116,8 +116,9 @@ FormulaPicture dr_ur_picture(ProgramState &s, Services &services, const std::str
     return picture;
 }
 
-std::string dr_ur(ProgramState &s, Services &services, const std::string &a, const std::string &bz) {
-    return dr_ur_picture(s, services, a, bz).tag;
+std::string dr_ur(ProgramState &s, Services &services, RandomStream &draws, const std::string &a,
+                  const std::string &bz) {
+    return dr_ur_picture(s, services, draws, a, bz).tag;
 }
 
 } // namespace varitask

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/random_stream.h"
 #include "core/services.h"
 #include "core/state.h"
 
@@ -13,7 +14,8 @@ namespace varitask {
 /// image tag (always ending in "'>"). In document mode (kl_pic = 1) the picture is
 /// ImageF/www N.bmp of the working folder and factor_table receives one row per element; in
 /// preview mode it is www_2.bmp. Refused for bad markup or a picture that cannot be written.
-std::string dr_ur(ProgramState &s, Services &services, const std::string &a, const std::string &bz);
+std::string dr_ur(ProgramState &s, Services &services, RandomStream &draws, const std::string &a,
+                  const std::string &bz);
 
 /// What one call of the engine made.
 struct FormulaPicture {
@@ -23,6 +25,7 @@ struct FormulaPicture {
 };
 
 /// dr_ur with the picture it wrote.
-FormulaPicture dr_ur_picture(ProgramState &s, Services &services, const std::string &a, const std::string &bz);
+FormulaPicture dr_ur_picture(ProgramState &s, Services &services, RandomStream &draws, const std::string &a,
+                             const std::string &bz);
 
 } // namespace varitask

@@ -7,7 +7,8 @@
 
 namespace varitask {
 
-std::string replace_letters(std::string_view text, const LetterRanges &ranges, bool in_numerator) {
+std::string replace_letters(std::string_view text, const LetterRanges &ranges, bool in_numerator,
+                            RandomStream &draws) {
     std::string built;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -15,11 +16,11 @@ std::string replace_letters(std::string_view text, const LetterRanges &ranges, b
         case 'a':
         case 'c':
         case 'f':
-            built += num_to_text(draw_value(ranges, c));
+            built += num_to_text(draw_value(ranges, c, draws));
             break;
         case 'b':
         case 'd': {
-            double value = draw_value(ranges, c);
+            double value = draw_value(ranges, c, draws);
             built.erase(built.size() - std::min<std::size_t>(2, built.size()));
             built += "-" + num_to_text(std::fabs(value));
             break;
@@ -28,7 +29,7 @@ std::string replace_letters(std::string_view text, const LetterRanges &ranges, b
             if (in_numerator && i > 0 && text[i - 1] == 't')
                 built += c;
             else
-                built += num_to_text(draw_value(ranges, c));
+                built += num_to_text(draw_value(ranges, c, draws));
             break;
         default:
             built += c;

@@ -12,6 +12,7 @@ namespace varitask {
 /// drawn; b and d carry their own sign, so the two characters before them (the "+ " written in
 /// front) give way to "-" and the magnitude; g as drawn, except in a numerator after "t" ("tg"
 /// stays). Every other character, e included, stays.
-std::string replace_letters(std::string_view text, const LetterRanges &ranges, bool in_numerator);
+std::string replace_letters(std::string_view text, const LetterRanges &ranges, bool in_numerator,
+                            RandomStream &draws);
 
 } // namespace varitask

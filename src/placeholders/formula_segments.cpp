@@ -29,7 +29,7 @@ std::string replace_formula_segments(std::string text,
     return out;
 }
 
-std::string segment_picture(ProgramState &s, Services &services, const std::string &content, float zapret) {
+std::string segment_picture(ProgramState &s, Services &services, RandomStream &draws, const std::string &content, float zapret) {
     auto coef_A2 = s.coef_A2, coef_A1 = s.coef_A1, coef_A0 = s.coef_A0;
     auto coef_As = s.coef_As;
     auto factor_table = s.factor_table;
@@ -37,7 +37,7 @@ std::string segment_picture(ProgramState &s, Services &services, const std::stri
 
     s.n_pic += 1;
     s.kl_pic = zapret;
-    std::string img = dr_ur(s, services, content, s.param_line);
+    std::string img = dr_ur(s, services, draws, content, s.param_line);
     s.kl_pic = 0;
 
     s.coef_A2 = coef_A2;

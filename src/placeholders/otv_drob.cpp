@@ -27,7 +27,7 @@ std::string answer_superscripts(const std::string &text) {
 
 } // namespace
 
-std::string otv_drob(ProgramState &s, Services &services, std::string &otv_x, float zapret) {
+std::string otv_drob(ProgramState &s, Services &services, RandomStream &draws, std::string &otv_x, float zapret) {
     if (s.display_mode != "o")
         return "";
     if (s.kl_upr == 2) {
@@ -38,7 +38,7 @@ std::string otv_drob(ProgramState &s, Services &services, std::string &otv_x, fl
     otv_x = scan_placeholders(s, otv_x, ScanMode::answer);
     otv_x = answer_superscripts(otv_x) + " ";
     std::string out = detail::replace_formula_segments(otv_x, [&](const std::string &content) {
-        std::string img = detail::segment_picture(s, services, content, zapret);
+        std::string img = detail::segment_picture(s, services, draws, content, zapret);
         if (!img.empty() && img.back() == '>')
             img.pop_back();
         return img + " align='absmiddle'>";

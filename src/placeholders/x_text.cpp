@@ -7,7 +7,7 @@
 
 namespace varitask {
 
-std::string x_text(ProgramState &s, Services &services, float zapret) {
+std::string x_text(ProgramState &s, Services &services, RandomStream &draws, float zapret) {
     if (s.display_mode != "o")
         return "";
     // The scanner does not visit the last characters (the "r>" of the closing "<br>"); they are
@@ -20,9 +20,9 @@ std::string x_text(ProgramState &s, Services &services, float zapret) {
         if (!content.empty() && content[0] == 'u') {
             s.kl_upr = 2;
             std::string fractions = content.substr(1);
-            content = otv_drob(s, services, fractions, zapret);
+            content = otv_drob(s, services, draws, fractions, zapret);
         }
-        return detail::segment_picture(s, services, content, zapret);
+        return detail::segment_picture(s, services, draws, content, zapret);
     });
     s.Text2 = tochka(out);
     return " ";

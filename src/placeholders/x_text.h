@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/services.h"
+#include "core/random_stream.h"
 #include "core/state.h"
 
 namespace varitask {
@@ -11,6 +12,6 @@ namespace varitask {
 /// "&...  | " becomes the picture dr_ur draws of it (n_pic counts up first; `zapret`, 0 for the
 /// preview and 1 for a variant, is kl_pic while it draws), with a content that begins with "u"
 /// first put through fraction reduction; decimal points become commas last.
-std::string x_text(ProgramState &s, Services &services, float zapret);
+std::string x_text(ProgramState &s, Services &services, RandomStream &draws, float zapret);
 
 } // namespace varitask

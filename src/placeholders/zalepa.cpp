@@ -51,8 +51,8 @@ private:
 /// The letter passes over the padded template.
 class LetterPasses {
 public:
-    LetterPasses(ProgramState &s, LetterRanges ranges, std::string t)
-        : s_(s), ranges_(ranges), t_(std::move(t)) {}
+    LetterPasses(ProgramState &s, RandomStream &draws, LetterRanges ranges, std::string t)
+        : s_(s), draws_(draws), ranges_(ranges), t_(std::move(t)) {}
 
     void run() {
         x2_pass();
@@ -81,7 +81,7 @@ private:
     /// them as well.
     void substitute(Stream &st, Role role) {
         char letter = st.ahead(0);
-        double value = draw_value(ranges_, letter);
+        double value = draw_value(ranges_, letter, draws_);
         std::string number;
         if (role == Role::multiplier) {
             float single = static_cast<float>(value);
@@ -149,7 +149,7 @@ private:
     /// "a^2": the letter, the "^" and the exponent character become the power's number text;
     /// the base goes to coef_A0 and no letter takes the character before it.
     void power(Stream &st) {
-        double value = draw_value(ranges_, st.ahead(0));
+        double value = draw_value(ranges_, st.ahead(0), draws_);
         if (double *entry = append(s_.coef_A0, n_a0_))
             *entry = value;
         std::string exponent = st.left() > 2 ? std::string(1, st.ahead(2)) : "";
@@ -163,6 +163,7 @@ private:
     }
 
     ProgramState &s_;
+    RandomStream &draws_;
     LetterRanges ranges_;
     std::string t_;
     int n_a2_ = 0, n_a1_ = 0, n_a0_ = 0, n_as_ = 0;
@@ -191,14 +192,14 @@ std::string drop_blanks_and_merge_signs(const std::string &t) {
 
 } // namespace
 
-std::string zalepa(ProgramState &s, std::string &a, const std::string &b) {
+std::string zalepa(ProgramState &s, RandomStream &draws, std::string &a, const std::string &b) {
     LetterRanges ranges = read_param_line(b); // a malformed line is refused before anything changes
     for (int i = 1; i <= ProgramState::table_size; ++i) {
         auto entry = static_cast<std::size_t>(i);
         s.coef_A2[entry] = s.coef_A1[entry] = s.coef_A0[entry] = 0;
         s.coef_As[entry] = 0;
     }
-    LetterPasses letters(s, ranges, "  " + a + " ");
+    LetterPasses letters(s, draws, ranges, "  " + a + " ");
     letters.run();
     std::string t = "   " + letters.text() + "        ";
     t = fill_template_placeholders(s, t);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/random_stream.h"
 #include "core/state.h"
 
 #include <string>
@@ -16,6 +17,6 @@ namespace varitask {
 ///
 /// A letter beyond the 20th of its role still gets a value in the text; its table keeps the
 /// first 20. Refused for a malformed parameter line.
-std::string zalepa(ProgramState &s, std::string &a, const std::string &b);
+std::string zalepa(ProgramState &s, RandomStream &draws, std::string &a, const std::string &b);
 
 } // namespace varitask

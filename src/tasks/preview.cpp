@@ -5,7 +5,7 @@
 #include "core/drawing.h"
 #include "core/files.h"
 #include "core/number_text.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "engine/inequality.h"
 #include "engine/kv_ur.h"
@@ -52,25 +52,25 @@ std::pair<std::string, std::string> halves(const std::string &tpl, const char *k
 }
 
 /// The engine result of the template by its type keyword.
-std::string result_by_keyword(ProgramState &s, Services &services, const std::string &keyword,
+std::string result_by_keyword(ProgramState &s, Services &services, RandomStream &draws, const std::string &keyword,
                               const std::string &tpl) {
     const std::string &p = s.param_line;
     if (keyword == "kv_ner")
-        return inequality(s, tpl, p);
+        return inequality(s, draws, tpl, p);
     if (keyword == "kv_nrs") {
         auto [left, right] = halves(tpl, "system of inequalities");
         InequalitySign sign; // the left half's sign is where the right half starts from
-        std::string shown = inequality(s, left, p, sign) + "<br>";
-        return shown + inequality(s, right, p, sign);
+        std::string shown = inequality(s, draws, left, p, sign) + "<br>";
+        return shown + inequality(s, draws, right, p, sign);
     }
     if (keyword == "dr_urv" || keyword == "dr_ner" || keyword == "sq1urv" || keyword == "sq1ner")
-        return dr_ur(s, services, tpl, p);
+        return dr_ur(s, services, draws, tpl, p);
     if (keyword == "kv_urs") {
         auto [left, right] = halves(tpl, "system of equations");
-        std::string shown = kv_ur(s, left, p) + "<br>";
-        return shown + kv_ur(s, right, p);
+        std::string shown = kv_ur(s, draws, left, p) + "<br>";
+        return shown + kv_ur(s, draws, right, p);
     }
-    return kv_ur(s, tpl, p); // "kv_urv" and every other keyword
+    return kv_ur(s, draws, tpl, p); // "kv_urv" and every other keyword
 }
 
 /// The body tag that tells the level; any other character stands bare in its place.
@@ -106,12 +106,12 @@ void write_pictures(const RecordingCanvas &drawn, Services &services) {
     }
 }
 
-void preview_step(ProgramState &s, Services &services, Step step) {
+void preview_step(ProgramState &s, Services &services, RandomStream &draws, Step step) {
     if (s.block_count < 1 || s.block_count > ProgramState::max_blocks)
         throw Refused("no task block is open: open a block before paging through its tasks");
     if (!move(s, step))
         return;
-    random_source().reseed_from_clock();
+    draws.reseed_from_clock();
 
     int n = static_cast<int>(s.n_vop);
     s.Text2 = "<h2>" + cp("Задание") + num_to_text(s.n_vop) + "</h2>";
@@ -137,11 +137,11 @@ void preview_step(ProgramState &s, Services &services, Step step) {
         if (s.display_mode == "x") {
             s.display_mode = "o";
             s.kl_new = 1;
-            zalepa(s, tpl, s.param_line);
+            zalepa(s, draws, tpl, s.param_line);
         }
-        result = result_by_keyword(s, drawing, record.type.keyword, tpl);
+        result = result_by_keyword(s, drawing, draws, record.type.keyword, tpl);
         if (s.display_mode == "o")
-            x_text(s, drawing, 0);
+            x_text(s, drawing, draws, 0);
     } catch (const Refused &refused) {
         throw Refused(shown(block) + ", task " + std::to_string(n) + ": " + refused.what());
     }
@@ -155,12 +155,12 @@ void preview_step(ProgramState &s, Services &services, Step step) {
 
 } // namespace
 
-void preview_next(ProgramState &s, Services &services) {
-    preview_step(s, services, Step::next);
+void preview_next(ProgramState &s, Services &services, RandomStream &draws) {
+    preview_step(s, services, draws, Step::next);
 }
 
-void preview_previous(ProgramState &s, Services &services) {
-    preview_step(s, services, Step::previous);
+void preview_previous(ProgramState &s, Services &services, RandomStream &draws) {
+    preview_step(s, services, draws, Step::previous);
 }
 
 } // namespace varitask

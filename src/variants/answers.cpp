@@ -120,17 +120,17 @@ Answer solve_normal_form(double a, double b, double c, const std::string &rule, 
     return r;
 }
 
-Answer solve_plain(ProgramState &s, const std::string &text, int option_mode, std::string &html) {
-    html = kv_ur(s, text, s.param_line);
+Answer solve_plain(ProgramState &s, RandomStream &draws, const std::string &text, int option_mode, std::string &html) {
+    html = kv_ur(s, draws, text, s.param_line);
     return solve_normal_form(s.kof2, s.kof1, s.kof0, s.answer_rule, option_mode);
 }
 
-double polynomial_at(ProgramState &s, const std::string &text, double x) {
-    kv_ur(s, text + "=0", s.param_line);
+double polynomial_at(ProgramState &s, RandomStream &draws, const std::string &text, double x) {
+    kv_ur(s, draws, text + "=0", s.param_line);
     return s.kof2 * x * x + s.kof1 * x + s.kof0;
 }
 
-void apply_restriction(ProgramState &s, Answer &r) {
+void apply_restriction(ProgramState &s, RandomStream &draws, Answer &r) {
     if (s.restriction_text == "nd")
         return;
     bool sum = s.answer_rule == "s";
@@ -146,11 +146,11 @@ void apply_restriction(ProgramState &s, Answer &r) {
             continue; // an empty segment has no operator
         char op = text[bar - 1];
         std::string condition = text.substr(start, bar - 1 - start);
-        if (is_value(r.answer) && drops(op, polynomial_at(s, condition, value(r.answer)))) {
+        if (is_value(r.answer) && drops(op, polynomial_at(s, draws, condition, value(r.answer)))) {
             r.answer.clear();
             r.root1.clear();
         }
-        if (is_value(r.second) && drops(op, polynomial_at(s, condition, value(r.second)))) {
+        if (is_value(r.second) && drops(op, polynomial_at(s, draws, condition, value(r.second)))) {
             r.second.clear();
             r.root2.clear();
         }

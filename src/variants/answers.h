@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/random_stream.h"
 #include "core/state.h"
 
 #include <string>
@@ -25,12 +26,12 @@ Answer solve_normal_form(double a, double b, double c, const std::string &answer
 
 /// kv_ur on the equation, then the solving table on its normal form; `html` receives the
 /// engine's text.
-Answer solve_plain(ProgramState &s, const std::string &text, int option_mode, std::string &html);
+Answer solve_plain(ProgramState &s, RandomStream &draws, const std::string &text, int option_mode, std::string &html);
 
 /// The restriction line: every segment "condition" + operator + "|" may drop a candidate. The value
 /// of a segment for a candidate is its condition read as a polynomial in x (kv_ur on condition +
 /// "=0") at the candidate; the program state is left as it was.
-void apply_restriction(ProgramState &s, Answer &answer);
+void apply_restriction(ProgramState &s, RandomStream &draws, Answer &answer);
 
 /// Why an attempt was not accepted; empty when it was.
 using Rejection = std::string;
@@ -40,6 +41,6 @@ using Rejection = std::string;
 Rejection accept(const ProgramState &s, Answer &answer, int check_mode);
 
 /// The value of a polynomial text (kv_ur on text + "=0", left in kof2, kof1, kof0) at x.
-double polynomial_at(ProgramState &s, const std::string &text, double x);
+double polynomial_at(ProgramState &s, RandomStream &draws, const std::string &text, double x);
 
 } // namespace varitask

@@ -86,7 +86,7 @@ Step factor_step(const ProgramState &s, Answer &r, double y1, double y2, int opt
 
 /// The factor checks of a root equation: every root must leave the radicands at least 0 and the
 /// denominators' roots above 0.
-Rejection factor_checks(ProgramState &s, Answer &r, int option_mode) {
+Rejection factor_checks(ProgramState &s, RandomStream &draws, Answer &r, int option_mode) {
     const Rejection no_root = "no root of the derived equation fits under its roots";
     auto lost = [&] { return r.answer == no_solution() && s.answer_precision != "n"; };
     for (std::size_t k = 1; k < s.factor_table.size(); ++k) {
@@ -99,8 +99,8 @@ Rejection factor_checks(ProgramState &s, Answer &r, int option_mode) {
             if ((column == 1 && kind != "1" && kind != "3") || (column == 2 && kind != "2" && kind != "3"))
                 continue;
             const std::string factor = s.factor_table[k][column];
-            double y1 = polynomial_at(s, factor, text_to_number(r.answer));
-            double y2 = r.second.empty() ? -1 : polynomial_at(s, factor, text_to_number(r.second));
+            double y1 = polynomial_at(s, draws, factor, text_to_number(r.answer));
+            double y2 = r.second.empty() ? -1 : polynomial_at(s, draws, factor, text_to_number(r.second));
             Step step = factor_step(s, r, y1, y2, option_mode, column == 1);
             if (step == Step::redraw)
                 return no_root;
@@ -117,12 +117,13 @@ Rejection factor_checks(ProgramState &s, Answer &r, int option_mode) {
 
 class AttemptLoop {
 public:
-    AttemptLoop(ProgramState &s, Services &services, int option_mode, PressMemory &memory, const std::string &where)
-        : s_(s), services_(services), option_mode_(option_mode), memory_(memory), where_(where) {}
+    AttemptLoop(ProgramState &s, Services &services, RandomStream &draws, int option_mode, PressMemory &memory,
+                const std::string &where)
+        : s_(s), services_(services), draws_(draws), option_mode_(option_mode), memory_(memory), where_(where) {}
 
     Rejection plain(const std::string &text) {
-        out_.answer = solve_plain(s_, text, option_mode_, out_.html);
-        apply_restriction(s_, out_.answer);
+        out_.answer = solve_plain(s_, draws_, text, option_mode_, out_.html);
+        apply_restriction(s_, draws_, out_.answer);
         return accept(s_, out_.answer, 0);
     }
 
@@ -130,7 +131,7 @@ public:
 
     Rejection root_drawing() {
         s_.kl_pic = 1;
-        out_.html = dr_ur(s_, services_, s_.root_template, s_.param_line);
+        out_.html = dr_ur(s_, services_, draws_, s_.root_template, s_.param_line);
         s_.kl_pic = 0;
         derive_equation(s_, memory_.derived);
         if (s_.kl_redo == 0) {
@@ -143,8 +144,8 @@ public:
             throw Refused(where_ + ": its formula gives no equation to solve (a root equation is one element, "
                                    "or two joined by \"=\")");
         std::string ignored;
-        out_.answer = solve_plain(s_, memory_.derived, option_mode_, ignored);
-        apply_restriction(s_, out_.answer);
+        out_.answer = solve_plain(s_, draws_, memory_.derived, option_mode_, ignored);
+        apply_restriction(s_, draws_, out_.answer);
         Rejection why = root_factor_checks();
         return why.empty() ? accept(s_, out_.answer, 2) : why;
     }
@@ -154,10 +155,10 @@ public:
     Rejection root_factor_checks() {
         Answer &a = out_.answer;
         if (s_.answer_rule != "s" || !is_value(a.root1) || !is_value(a.root2))
-            return factor_checks(s_, a, option_mode_);
+            return factor_checks(s_, draws_, a, option_mode_);
         a.answer = a.root1;
         a.second = a.root2;
-        Rejection why = factor_checks(s_, a, option_mode_);
+        Rejection why = factor_checks(s_, draws_, a, option_mode_);
         if (why.empty() && is_value(a.answer) && is_value(a.second))
             a.answer = num_to_text(text_to_number(a.answer) + text_to_number(a.second));
         return why;
@@ -168,18 +169,18 @@ public:
             s_.n_pic += 1; // every attempt redraws the same picture
             picture_named_ = true;
         }
-        Rejection why = solve_fractional(s_, services_, text, option_mode_, out_.html, out_.answer);
+        Rejection why = solve_fractional(s_, services_, draws_, text, option_mode_, out_.html, out_.answer);
         if (!why.empty())
             return why;
-        apply_restriction(s_, out_.answer);
+        apply_restriction(s_, draws_, out_.answer);
         return accept(s_, out_.answer, 0);
     }
 
     Rejection inequalities(const std::string &text) {
-        Rejection why = solve_inequality_system(s_, text, option_mode_, out_.html, out_.answer);
+        Rejection why = solve_inequality_system(s_, draws_, text, option_mode_, out_.html, out_.answer);
         if (!why.empty())
             return why;
-        apply_restriction(s_, out_.answer);
+        apply_restriction(s_, draws_, out_.answer);
         return accept(s_, out_.answer, 0);
     }
 
@@ -188,6 +189,7 @@ public:
 private:
     ProgramState &s_;
     Services &services_;
+    RandomStream &draws_;
     int option_mode_;
     PressMemory &memory_;
     const std::string &where_;
@@ -220,8 +222,8 @@ Rejection AttemptLoop::system(const std::string &text) {
         if (parts[p].find(mark_first()) != std::string::npos)
             return part + "the answer of part 1 it refers to (\"пр\", \"пр2\") is missing";
         s_.kl_urs = 1;
-        Answer a = solve_plain(s_, parts[p], option_mode_, html[p]);
-        apply_restriction(s_, a);
+        Answer a = solve_plain(s_, draws_, parts[p], option_mode_, html[p]);
+        apply_restriction(s_, draws_, a);
         Rejection why = accept(s_, a, 0);
         s_.kl_urs = 0;
         if (!why.empty())
@@ -274,7 +276,7 @@ AcceptedTask AttemptLoop::run(const std::string &keyword, const std::string &shu
             if (entry == Entry::fresh) {
                 text = s_.task_template;
                 if (shuffle == "s")
-                    text = term_shuffle(text);
+                    text = term_shuffle(text, draws_);
                 s_.kl_new = 0;
             }
             if (s_.kl_new == 1) {
@@ -284,7 +286,7 @@ AcceptedTask AttemptLoop::run(const std::string &keyword, const std::string &shu
             if (s_.display_mode == "x") {
                 s_.display_mode = "o";
                 s_.kl_new = 1;
-                text = zalepa(s_, text, s_.param_line);
+                text = zalepa(s_, draws_, text, s_.param_line);
             }
             if (keyword == "kv_urv") {
                 why = plain(text);
@@ -322,9 +324,9 @@ bool is_built_kind(const std::string &keyword) {
            keyword == "dr_urv";
 }
 
-AcceptedTask run_attempts(ProgramState &s, Services &services, const std::string &keyword, const std::string &shuffle,
-                          int option_mode, PressMemory &memory, const std::string &where) {
-    AttemptLoop loop(s, services, option_mode, memory, where);
+AcceptedTask run_attempts(ProgramState &s, Services &services, RandomStream &draws, const std::string &keyword,
+                          const std::string &shuffle, int option_mode, PressMemory &memory, const std::string &where) {
+    AttemptLoop loop(s, services, draws, option_mode, memory, where);
     return loop.run(keyword, shuffle);
 }
 

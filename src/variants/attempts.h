@@ -41,7 +41,7 @@ struct PressMemory {
 /// display_mode, answer_rule, answer_precision, restriction_text, kl_sXY): instantiates, solves and
 /// checks until an attempt is accepted. `where` names the block file and task in a refusal.
 /// Refused when max_attempts attempts are rejected, naming the check that kept failing.
-AcceptedTask run_attempts(ProgramState &s, Services &services, const std::string &keyword, const std::string &shuffle,
-                          int option_mode, PressMemory &memory, const std::string &where);
+AcceptedTask run_attempts(ProgramState &s, Services &services, RandomStream &draws, const std::string &keyword,
+                          const std::string &shuffle, int option_mode, PressMemory &memory, const std::string &where);
 
 } // namespace varitask

@@ -4,7 +4,7 @@
 #include "core/files.h"
 #include "core/number.h"
 #include "core/number_text.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "placeholders/x_text.h"
 #include "tasks/block_reader.h"
@@ -44,7 +44,8 @@ std::string plain_number(double value) {
 
 class VariantBuilder {
 public:
-    VariantBuilder(ProgramState &s, Services &drawing) : s_(s), drawing_(drawing) {}
+    VariantBuilder(ProgramState &s, Services &drawing, RandomStream &draws, bool no_options)
+        : s_(s), drawing_(drawing), draws_(draws), no_options_(no_options) {}
 
     void block(int i);
     void task(FieldReader &reader, int block, int t);
@@ -54,10 +55,13 @@ public:
 private:
     ProgramState &s_;
     Services &drawing_;
+    RandomStream &draws_;
+    bool no_options_;
     PressMemory memory_;
     std::string last_rule_;
     int last_mode_ = 0;
-    friend Variant varitask::build_variant(ProgramState &, Services &);
+    friend Variant varitask::build_variant(ProgramState &, RandomStream &, const std::filesystem::path &, bool, bool,
+                                           const std::string &);
 };
 
 void VariantBuilder::block(int i) {
@@ -75,7 +79,7 @@ void VariantBuilder::block(int i) {
         int cnt = 0;
         for (int r = 0; r < 15; ++r)
             cnt += rows[r][i] == 1;
-        int pick = random_source().pick(cnt);
+        int pick = draws_.pick(cnt);
         int seen = 0;
         for (int r = 0; r < 15; ++r)
             if (rows[r][i] == 1)
@@ -108,7 +112,7 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
     FlagMeaning flag = answer_flag(record.type.answer);
     s_.answer_rule = flag.answer_rule;
     s_.kl_sXY = flag.kl_sXY;
-    int option_mode = s_.form.Check5.ticked ? 2 : flag.option_mode;
+    int option_mode = no_options_ ? 2 : flag.option_mode;
     last_rule_ = s_.answer_rule;
     last_mode_ = option_mode;
 
@@ -126,11 +130,18 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
         return;
     }
 
-    AcceptedTask accepted = run_attempts(s_, drawing_, out.keyword, record.type.shuffle, option_mode, memory_, where);
+    AcceptedTask accepted;
+    try {
+        accepted = run_attempts(s_, drawing_, draws_, out.keyword, record.type.shuffle, option_mode, memory_, where);
+    } catch (const Refused &refused) {
+        // An engine's refusal names the template; the teacher also needs the block and the task.
+        std::string why = refused.what();
+        throw Refused(why.rfind(where, 0) == 0 ? why : where + ": " + why);
+    }
     out.written = true;
     out.attempts = accepted.attempts;
     out.display_mode = s_.display_mode;
-    x_text(s_, drawing_, 1);
+    x_text(s_, drawing_, draws_, 1);
     if (accepted.root_start) {
         out.root_start = true;
         // A question with placeholders shows them filled, as a plain task's does.
@@ -144,8 +155,8 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
     }
     out.options_width = s_.kl_sXY == 1 ? 200 : s_.answer_rule == "v" ? 360 : 150;
 
-    random_source().reseed_from_clock();
-    Options options = build_options(s_, drawing_, record.options, accepted.answer.answer, accepted.answer.second,
+    draws_.reseed_from_clock();
+    Options options = build_options(s_, drawing_, draws_, record.options, accepted.answer.answer, accepted.answer.second,
                                     option_mode, accepted.roots, where);
     s_.answer_keys[counter] = options.key;
     out.options = options.texts;
@@ -157,33 +168,54 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
 
 } // namespace
 
-Variant build_variant(ProgramState &s, Services &services) {
-    RecordingCanvas canvas(services.workdir);
-    Services drawing{&canvas, services.workdir};
-    VariantBuilder builder(s, drawing);
+Variant build_variant(ProgramState &s, RandomStream &draws, const std::filesystem::path &workdir, bool no_options,
+                      bool answers_apart, const std::string &date) {
+    RecordingCanvas canvas(workdir);
+    Services drawing{&canvas, workdir};
+    VariantBuilder builder(s, drawing, draws, no_options);
     Variant &v = builder.v;
 
-    if (s.kl_vhoda == 0 && s.form.Check6.ticked) {
-        s.kl_vhoda = 1;
-        v.new_answers_document = true;
-    }
     if (s.nom_file == 1)
-        random_source().reseed_from_clock();
+        draws.reseed_from_clock();
     v.nom_file = s.nom_file;
     v.number_text = plain_number(s.nom_file);
-    v.date = s.form.Text6.caption;
-    double written = text_to_number(s.form.Text3.caption) + 1;
-    s.form.Text3.caption = plain_number(written);
-    s.nom_file = written + 1;
+    v.date = date;
     s.answer_keys.fill("");
 
     for (int i = 1; i <= static_cast<int>(s.block_count); ++i)
         builder.block(i);
 
     v.vertical_answers = builder.last_rule_ == "v" && builder.last_mode_ == 2;
-    v.answers_separate = s.form.Check6.ticked;
+    v.answers_separate = answers_apart;
     v.pictures = canvas.pictures();
+    v.pictures_counted = s.n_pic;
     return v;
+}
+
+ProgramState press_state(const PressRequest &request) {
+    if (request.blocks.size() > static_cast<std::size_t>(ProgramState::max_blocks))
+        throw Refused("a project holds at most " + std::to_string(ProgramState::max_blocks) + " blocks, not " +
+                      std::to_string(request.blocks.size()));
+    ProgramState s;
+    s.block_count = static_cast<float>(request.blocks.size());
+    for (std::size_t i = 0; i < request.blocks.size(); ++i) {
+        const ProjectBlock &b = request.blocks[i];
+        s.block_paths[i + 1] = b.path;
+        for (std::size_t r = 0; r < b.selected.size(); ++r)
+            s.block_selection[r][i + 1] = b.selected[r] ? 1.0f : 0.0f;
+        s.block_selection[15][i + 1] = b.one_of ? 1.0f : 0.0f;
+    }
+    return s;
+}
+
+Variant build_variant(const PressRequest &request, std::uint64_t series_seed, int number,
+                      const std::filesystem::path &workdir) {
+    ProgramState s = press_state(request);
+    s.nom_file = number;
+    RandomStream draws = RandomStream::for_variant(series_seed, number);
+    if (number == request.first && !request.draws.empty())
+        draws.set_script(request.draws);
+    return build_variant(s, draws, workdir, request.no_options, request.answers_apart, request.date);
 }
 
 } // namespace varitask

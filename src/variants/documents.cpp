@@ -41,7 +41,7 @@ constexpr const char *cell = "<td>%1</td>";
 
 /// A fragment (UTF-8 in the source) as windows-1251 with its texts put in.
 std::string fill(const char *utf8, const std::string &first = "", const std::string &second = "") {
-    static std::unordered_map<const char *, std::string> converted;
+    thread_local std::unordered_map<const char *, std::string> converted; // writers run on threads of their own
     auto found = converted.find(utf8);
     if (found == converted.end())
         found = converted.emplace(utf8, cp(utf8)).first;

@@ -31,8 +31,8 @@ Fraction operator*(const Fraction &a, const Fraction &b) {
     return {product(a.numerator, b.numerator), product(a.denominator, b.denominator)};
 }
 
-Polynomial polynomial_of(ProgramState &s, const std::string &text) {
-    kv_ur(s, text + "=0", s.param_line);
+Polynomial polynomial_of(ProgramState &s, RandomStream &draws, const std::string &text) {
+    kv_ur(s, draws, text + "=0", s.param_line);
     return {s.kof0, s.kof1, s.kof2};
 }
 
@@ -42,10 +42,10 @@ Polynomial polynomial_of(ProgramState &s, const std::string &text) {
 
 } // namespace
 
-Rejection solve_fractional(ProgramState &s, Services &services, const std::string &text, int option_mode,
+Rejection solve_fractional(ProgramState &s, Services &services, RandomStream &draws, const std::string &text, int option_mode,
                            std::string &html, Answer &answer) {
     s.kl_pic = 1;
-    html = dr_ur(s, services, text, s.param_line);
+    html = dr_ur(s, services, draws, text, s.param_line);
     s.kl_pic = 0;
 
     // The fractions and the signs between them, as the picture shows them.
@@ -62,7 +62,7 @@ Rejection solve_fractional(ProgramState &s, Services &services, const std::strin
             refuse_form(text, "holds a root; an equation with a root is of the kind \"sq1urv\"");
         // An element after a "+" is recorded with its numerator's sign turned: turn it back.
         std::string numerator = previous_sign == "+" ? negated(row[1]) : row[1];
-        Fraction element{polynomial_of(s, numerator), polynomial_of(s, row[2])};
+        Fraction element{polynomial_of(s, draws, numerator), polynomial_of(s, draws, row[2])};
         denominators.push_back(element.denominator);
         if (times) {
             term = term * element;

@@ -33,8 +33,8 @@ struct Half {
     }
 };
 
-std::string half_html(ProgramState &s, const std::string &text, InequalitySign &sign, Half &half) {
-    std::string html = inequality(s, text, s.param_line, sign);
+std::string half_html(ProgramState &s, RandomStream &draws, const std::string &text, InequalitySign &sign, Half &half) {
+    std::string html = inequality(s, draws, text, s.param_line, sign);
     half.relation = text[sign.position - 1];
     half.f = {s.kof0, s.kof1, s.kof2};
     return html;
@@ -56,15 +56,15 @@ std::vector<double> real_roots(const Polynomial &f) {
 
 } // namespace
 
-Rejection solve_inequality_system(ProgramState &s, const std::string &text, int option_mode, std::string &html,
+Rejection solve_inequality_system(ProgramState &s, RandomStream &draws, const std::string &text, int option_mode, std::string &html,
                                   Answer &answer) {
     std::size_t bar = text.find('|');
     if (bar == std::string::npos)
         throw Refused("the system of inequalities \"" + to_utf8(text) + "\" has no \"|\" between its two inequalities");
     InequalitySign sign;
     Half left, right;
-    html = half_html(s, text.substr(0, bar), sign, left);
-    html += "<br>" + half_html(s, text.substr(bar + 1), sign, right);
+    html = half_html(s, draws, text.substr(0, bar), sign, left);
+    html += "<br>" + half_html(s, draws, text.substr(bar + 1), sign, right);
 
     std::vector<double> critical = real_roots(left.f);
     for (double r : real_roots(right.f))

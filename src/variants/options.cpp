@@ -3,7 +3,7 @@
 #include "core/cp1251.h"
 #include "core/number.h"
 #include "core/number_text.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "placeholders/otv_drob.h"
 #include "variants/answers.h"
@@ -36,7 +36,9 @@ struct Spread {
     double spread = 15;
     int d = 0;
 
-    explicit Spread(const std::string &answer) {
+    RandomStream &draws;
+
+    Spread(const std::string &answer, RandomStream &draws) : draws(draws) {
         double v = text_to_number(answer);
         if (is_value(answer) && answer != num_to_text(0.0) && std::fabs(std::floor(2 * v)) > 10)
             spread = std::fabs(std::floor(3 * v));
@@ -48,13 +50,13 @@ struct Spread {
     double scale() const { return std::pow(10.0, d); }
 
     std::string decimal() const {
-        double r = random_source().next();
+        double r = draws.next();
         return tochka(num_to_text(std::floor(scale() * (spread * r - half())) / scale()));
     }
-    std::string whole() const { return num_to_text(std::floor(spread * random_source().next() - half())); }
-    std::string positive_whole() const { return num_to_text(std::floor(spread * random_source().next()) + 1); }
+    std::string whole() const { return num_to_text(std::floor(spread * draws.next() - half())); }
+    std::string positive_whole() const { return num_to_text(std::floor(spread * draws.next()) + 1); }
     std::string positive_decimal() const {
-        double r = random_source().next();
+        double r = draws.next();
         return tochka(num_to_text(std::floor(scale() * spread * r) / scale() + 1));
     }
 };
@@ -84,8 +86,7 @@ bool is_table_option(const std::string &text) {
 }
 
 /// A pair option that is not the correct one: a root of part 1 or 2 with a drawn partner.
-std::string drawn_pair(const std::string &correct, const SystemRoots &roots) {
-    RandomSource &random = random_source();
+std::string drawn_pair(const std::string &correct, const SystemRoots &roots, RandomStream &random) {
     auto partner = [&] { return num_to_text(std::floor(30 * static_cast<double>(random.next()) - 15)); };
     if (correct.find("};{") == std::string::npos) {
         std::size_t p = static_cast<std::size_t>(std::floor(2 * static_cast<double>(random.next()))) + 1;
@@ -99,16 +100,16 @@ std::string drawn_pair(const std::string &correct, const SystemRoots &roots) {
 
 } // namespace
 
-Options build_options(ProgramState &s, Services &services, std::vector<std::string> lines, const std::string &answer,
+Options build_options(ProgramState &s, Services &services, RandomStream &draws, std::vector<std::string> lines, const std::string &answer,
                       const std::string &second, int option_mode, const SystemRoots &roots, const std::string &task) {
     const int n = static_cast<int>(lines.size());
-    RandomSource &random = random_source();
+    RandomStream &random = draws;
     for (int i = 0; i < 20; ++i) {
         int p = random.pick(n), q = random.pick(n);
         if (q != p)
             std::swap(lines[p - 1], lines[q - 1]);
     }
-    const Spread spread(answer);
+    const Spread spread(answer, draws);
     const std::string &rule = s.answer_rule;
     const bool whole = s.answer_precision == "c";
     const bool signed_rule = rule == "m" || rule == "n" || rule == "b" || rule == "s";
@@ -152,7 +153,7 @@ Options build_options(ProgramState &s, Services &services, std::vector<std::stri
                 o.correct = k;
                 text.erase(0, correct_mark().size());
             }
-            o.texts[k - 1] = otv_drob(s, services, text, 1);
+            o.texts[k - 1] = otv_drob(s, services, draws, text, 1);
         }
         s.display_mode = display;
     }
@@ -171,7 +172,7 @@ Options build_options(ProgramState &s, Services &services, std::vector<std::stri
                 continue;
             int draw = 0;
             do
-                o.texts[k - 1] = drawn_pair(correct, roots);
+                o.texts[k - 1] = drawn_pair(correct, roots, draws);
             while (++draw < max_redraws && as_read(o.texts[k - 1]) == as_read(correct));
         }
     }
@@ -182,7 +183,7 @@ Options build_options(ProgramState &s, Services &services, std::vector<std::stri
     // their texts; of two equal options the other one is drawn again.
     auto kept = [&](int k) { return k == o.correct || (option_mode == 1 && k == o.second); };
     auto redraw = [&](int k) {
-        o.texts[k - 1] = pairs && o.correct > 0 ? drawn_pair(o.texts[o.correct - 1], roots) : spread.decimal();
+        o.texts[k - 1] = pairs && o.correct > 0 ? drawn_pair(o.texts[o.correct - 1], roots, draws) : spread.decimal();
     };
     for (int k = 1; k <= n; ++k)
         for (int j = 1; j <= n; ++j)

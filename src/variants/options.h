@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/random_stream.h"
 #include "core/services.h"
 #include "core/state.h"
 
@@ -26,7 +27,7 @@ struct Options {
 /// answer_precision, kl_sXY (set back to 0) and the coefficient tables; "v" options go through
 /// otv_drob. No two options read the same when it returns. Refused, naming `task`, when option
 /// lines exist and none of them is the correct answer "пр" (the key would point at nothing).
-Options build_options(ProgramState &s, Services &services, std::vector<std::string> lines, const std::string &answer,
+Options build_options(ProgramState &s, Services &services, RandomStream &draws, std::vector<std::string> lines, const std::string &answer,
                       const std::string &second, int option_mode, const SystemRoots &roots, const std::string &task);
 
 } // namespace varitask

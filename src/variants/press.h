@@ -1,45 +1,106 @@
 #pragma once
 
+#include "core/random_stream.h"
 #include "core/services.h"
 #include "core/state.h"
+#include "tasks/press_request.h"
+#include "variants/series_sink.h"
 #include "variants/variant.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace varitask {
 
-/// One press of Command3 built in memory: the attempt loop, the answers and options of every task
-/// of the project. The state moves on as the press does (counters, Text3, answer_keys, n_pic).
-/// Refused, naming the block file and the task, for a task that cannot be read or accepted; the
-/// caller's copy of the state is then unchanged. Draws on a recording canvas; writes nothing.
-Variant build_variant(ProgramState &s, Services &services);
+/// One variant built in memory from the project tables of `s` (block_count, block_paths,
+/// block_selection) and the task flags: the attempt loop, the answers and options of every task,
+/// every draw from `draws`. The variant is numbered s.nom_file; `no_options` and `answers_apart`
+/// are "Без вариантов ответов" and the answers in kro_otv.html. The engine values of `s` move on
+/// as the build does. Refused, naming the block file and the task, for a task that cannot be read
+/// or accepted. Draws on a recording canvas; writes nothing.
+Variant build_variant(ProgramState &s, RandomStream &draws, const std::filesystem::path &workdir,
+                      bool no_options, bool answers_apart, const std::string &date);
 
-/// Writes a built variant: kroN.html, the answers document when it goes apart, every picture;
-/// all under temporary names first, renamed when every one is written. Returns the files written.
-std::vector<std::filesystem::path> write_variant(const Variant &v, ProgramState &s, Services &services);
+/// Variant `number` of the request, built from its own stream (the series seed and the number)
+/// on a state of its own: the same whether it is built in a series of any length, alone, or on
+/// any thread. Its pictures are numbered from 1 (see Variant::pictures_counted).
+Variant build_variant(const PressRequest &request, std::uint64_t series_seed, int number,
+                      const std::filesystem::path &workdir);
 
-/// What a press of Command3 did.
-struct PressResult {
-    std::vector<Variant> variants;             ///< kept only when asked (exports); else empty
-    std::vector<std::filesystem::path> written; ///< every file written, in order
+/// The engine state of a press: the request's project tables, everything else as at start-up.
+ProgramState press_state(const PressRequest &request);
+
+/// Moves the numbered pictures of a variant built on its own (www 1.bmp ...) behind `base`
+/// pictures already written: names and image tags follow.
+void renumber_pictures(Variant &v, double base);
+
+/// The HTML documents of a press: kroN.html with its pictures, and kro_otv.html when the answers
+/// go apart. Each variant's files are written under temporary names and put in place as soon as
+/// every one of them is written, so the variants written before a refusal stay whole.
+class HtmlDocuments final : public SeriesSink {
+public:
+    /// `canvas` draws the pictures' files; `answers_so_far` is kro_otv.html as an earlier press of
+    /// the same project left it (empty: the first variant with the answers apart starts it anew).
+    HtmlDocuments(std::filesystem::path workdir, Canvas &canvas, std::string answers_so_far = {});
+
+    void add(const Variant &v) override;
+    void complete() override {}
+    std::vector<std::filesystem::path> commit() override { return {}; }
+
+    /// Every file put in place so far, in order.
+    const std::vector<std::filesystem::path> &written() const { return written_; }
+    /// kro_otv.html as written last.
+    const std::string &answers_document() const { return answers_; }
+
+private:
+    std::filesystem::path workdir_;
+    Canvas &canvas_;
+    std::string answers_;
+    std::vector<std::filesystem::path> written_;
+};
+
+/// What a press did.
+struct PressOutcome {
     int variants_written = 0;
+    std::uint64_t seed = 0;                      ///< the series seed, given or drawn from the clock
+    double pictures_counted = 0;                 ///< formula pictures numbered by the variants handed on
+    std::vector<std::filesystem::path> written;  ///< the HTML documents and pictures, in order
+    std::vector<std::filesystem::path> exported; ///< the files the sinks put in place at the end
+    std::vector<std::string> warnings;           ///< for the teacher (stderr, the status bar)
     std::string refusal; ///< empty when every variant was written; else why the press stopped
+    Variant last;        ///< the last variant handed on (its keys go to the window's answer_keys)
 };
 
-/// Hooks of a press for its caller.
-struct PressHooks {
-    /// Called after each variant is written and committed (the window repaints, the command line
-    /// moves its progress bar).
-    std::function<void(const ProgramState &, const Variant &)> after_variant;
-    bool keep_variants = false; ///< keep the built variants in the result
+/// Called after each variant has gone to every sink, in series order.
+using PressProgress = std::function<void(const Variant &v, int done, int total)>;
+
+/// The press: the request's variants built on a pool of threads (a bounded number in flight)
+/// and handed to every sink in series order, their pictures numbered in that order. A refusal
+/// (a task that cannot be built, a sink that cannot write) stops the press: the variants handed
+/// on before stay as the sinks wrote them, and the sinks are neither completed nor committed
+/// (dropping them removes what they hold). When every variant is handed on, every sink is
+/// completed, then every sink committed.
+PressOutcome press_series(const PressRequest &request, const std::filesystem::path &workdir,
+                          const std::vector<SeriesSink *> &sinks, const PressProgress &progress = {});
+
+/// How the window presses, besides what its controls say.
+struct WindowPress {
+    bool whole_series = false;         ///< an export: the series the extra panel asks for
+    std::vector<SeriesSink *> exports; ///< fed each variant after its HTML documents
+    PressProgress progress;            ///< after each variant is committed to the state
+    std::optional<std::uint64_t> seed; ///< none: from the clock
+    int jobs = 0;
 };
 
-/// Command3: one variant, or with Check4 ticked a series until Text3 reaches Text5. Each variant is
-/// built, written and committed to `s` on its own; a refusal stops the press with the variants
-/// written so far kept (their files and counters) and nothing of the refused one left behind.
-PressResult press_command3(ProgramState &s, Services &services, const PressHooks &hooks = {});
+/// Command3 (and the window's exports): the press the controls of `s` ask for (see
+/// window_press_request), its HTML documents written into the working folder of `services`
+/// with its canvas. Each variant handed on is committed to `s` as it is written (Text3, nom_file,
+/// the bar, answer_keys, n_pic, the answers document), so a refusal keeps the variants before it.
+PressOutcome press_command3(ProgramState &s, Services &services, const WindowPress &how = {});
 
 } // namespace varitask

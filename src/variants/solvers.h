@@ -12,7 +12,7 @@ namespace varitask {
 /// solutions of both: answer flag "b" or "p" the greatest, "m" the least, "s" their sum, any other
 /// flag their number. The second answer is the least (for "b", "p") or the greatest (for "m").
 /// Rejected (a new attempt) when the integer solutions asked for are infinitely many.
-Rejection solve_inequality_system(ProgramState &s, const std::string &text, int option_mode, std::string &html,
+Rejection solve_inequality_system(ProgramState &s, RandomStream &draws, const std::string &text, int option_mode, std::string &html,
                                   Answer &answer);
 
 /// A fractional equation ("dr_urv"), drawn by dr_ur in document mode (the picture named by n_pic):
@@ -20,7 +20,7 @@ Rejection solve_inequality_system(ProgramState &s, const std::string &text, int 
 /// the solving table; a root at which a denominator vanishes is excluded. Rejected when the combined
 /// equation has a degree above 2, or when excluded values leave no root (or, for answer flag "s",
 /// when any root is excluded).
-Rejection solve_fractional(ProgramState &s, Services &services, const std::string &text, int option_mode,
+Rejection solve_fractional(ProgramState &s, Services &services, RandomStream &draws, const std::string &text, int option_mode,
                            std::string &html, Answer &answer);
 
 } // namespace varitask

@@ -1,6 +1,6 @@
 #include "variants/term_shuffle.h"
 
-#include "core/random_source.h"
+#include "core/random_stream.h"
 
 #include <string_view>
 #include <utility>
@@ -17,7 +17,7 @@ bool is_separator(char c) { return c == '+' || c == '-' || c == ' ' || is_relati
 
 } // namespace
 
-std::string term_shuffle(const std::string &text) {
+std::string term_shuffle(const std::string &text, RandomStream &random) {
     std::string s = text + " ";
     std::vector<std::string> terms;
     std::string rel;
@@ -37,7 +37,6 @@ std::string term_shuffle(const std::string &text) {
             ++depth;
     }
     int n = static_cast<int>(terms.size());
-    RandomSource &random = random_source();
     for (int i = 0; i < 10; ++i) {
         int p = random.pick(n), q = random.pick(n);
         if (p != q)

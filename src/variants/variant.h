@@ -38,9 +38,20 @@ struct Variant {
     std::string date;        ///< Text6
     std::vector<VariantTask> tasks; ///< every task counted, 1..T, skipped kinds included
     bool vertical_answers = false;  ///< the answers part as a column (fraction answers, no options)
-    bool answers_separate = false;  ///< the answers part goes to kro_otv.html (Check6)
-    bool new_answers_document = false; ///< this press starts kro_otv.html anew
+    bool answers_separate = false;  ///< the answers part goes to kro_otv.html
     std::vector<PictureFile> pictures; ///< every picture the press leaves, each in its last drawing
+    /// Formula pictures the variant counted (its n_pic), numbered from 1 while it is built and
+    /// moved behind the pictures of the variants before it when the press hands it on.
+    double pictures_counted = 0;
+
+    /// True when no task of the variant is written: every selected task is of a kind variants
+    /// skip.
+    bool holds_no_task() const {
+        for (const VariantTask &t : tasks)
+            if (t.written)
+                return false;
+        return true;
+    }
 };
 
 } // namespace varitask

@@ -112,6 +112,65 @@ elseif(CASE STREQUAL "refused_press")
         message(FATAL_ERROR "after the refused press the folder holds ${found}")
     endif()
 
+elseif(CASE STREQUAL "jobs")
+    # One thread or eight: the same files, byte for byte (the PDF's text: its creation date moves).
+    foreach(jobs 1 8)
+        file(MAKE_DIRECTORY ${WORK}/j${jobs})
+        execute_process(COMMAND ${VARITASK} build --block ${BLOCK} --tasks ${tasks} --seed 9 --date 21.12.2005
+                                --variants 7 --jobs ${jobs} --workdir ${WORK}/j${jobs}
+                                --pdf ${WORK}/j${jobs}/s.pdf --moodle ${WORK}/j${jobs}/s.xml
+                                --key-csv ${WORK}/j${jobs}/s.csv
+                        RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR "--jobs ${jobs} refused: ${err}")
+        endif()
+    endforeach()
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${WORK}/j1 ${WORK}/j1/*)
+    list(FILTER files EXCLUDE REGEX "\\.pdf$")
+    list(LENGTH files count)
+    if(count LESS 10)
+        message(FATAL_ERROR "only ${files} written")
+    endif()
+    foreach(name ${files})
+        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/j1/${name} ${WORK}/j8/${name}
+                        RESULT_VARIABLE differ)
+        if(NOT differ EQUAL 0)
+            message(FATAL_ERROR "${name} differs between --jobs 1 and --jobs 8")
+        endif()
+    endforeach()
+    foreach(pdf s.pdf s_otv.pdf)
+        execute_process(COMMAND pdftotext ${WORK}/j1/${pdf} - OUTPUT_VARIABLE one RESULT_VARIABLE pdf_rc)
+        execute_process(COMMAND pdftotext ${WORK}/j8/${pdf} - OUTPUT_VARIABLE eight)
+        if(pdf_rc EQUAL 0 AND NOT one STREQUAL eight)
+            message(FATAL_ERROR "${pdf} reads differently with --jobs 1 and --jobs 8")
+        endif()
+    endforeach()
+
+elseif(CASE STREQUAL "start_and_seed")
+    # Without --seed the press reports the seed it drew; with it, the series is built again, and
+    # --start K builds variant K of it alone.
+    execute_process(COMMAND ${VARITASK} build --block ${BLOCK} --tasks 1,2,3 --date 21.12.2005 --variants 4
+                            --workdir ${WORK}/series
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "^seed ([0-9]+)\n")
+        message(FATAL_ERROR "no seed reported (${rc}):\n${out}${err}")
+    endif()
+    set(seed ${CMAKE_MATCH_1})
+    execute_process(COMMAND ${VARITASK} build --block ${BLOCK} --tasks 1,2,3 --date 21.12.2005 --variants 1
+                            --start 3 --seed ${seed} --workdir ${WORK}/alone
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "^seed ${seed}\n.*/kro3\\.html\n$")
+        message(FATAL_ERROR "--start 3 wrote (${rc}):\n${out}${err}")
+    endif()
+    if(EXISTS ${WORK}/alone/kro1.html)
+        message(FATAL_ERROR "--start 3 also wrote kro1.html")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/series/kro3.html ${WORK}/alone/kro3.html
+                    RESULT_VARIABLE differ)
+    if(NOT differ EQUAL 0)
+        message(FATAL_ERROR "variant 3 alone is not variant 3 of the series")
+    endif()
+
 else()
     message(FATAL_ERROR "no case ${CASE}")
 endif()

@@ -2,7 +2,7 @@
 
 #include "core/cp1251.h"
 #include "core/number_text.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/state.h"
 #include "engine/kv_ur.h"
 
@@ -163,10 +163,10 @@ TEST(ShownEquation, AgreesWithTheEngineOnTemplatesItReadsAsShown) {
     for (const char *tpl : templates)
         for (int seed = 1; seed <= 30; ++seed) {
             SCOPED_TRACE(std::string(tpl) + " seed " + std::to_string(seed));
-            random_source().set_seed(static_cast<std::uint64_t>(seed));
+            RandomStream draws(static_cast<std::uint64_t>(seed));
             ProgramState s;
             s.display_mode = "n";
-            std::string text = tochka(kv_ur(s, tpl, line));
+            std::string text = tochka(kv_ur(s, draws, tpl, line));
             ShownEquation e = read_shown_equation(text);
             ASSERT_TRUE(e.ok()) << e.error;
             ASSERT_LE(e.poly.degree(), 2) << text;
@@ -242,10 +242,10 @@ TEST(ShownEquation, FlagsTheEnginesKeyExactlyOnTemplatesItReadsOtherwise) {
         int flagged = 0, solved = 0;
         for (int seed = 1; seed <= 30; ++seed) {
             SCOPED_TRACE(std::string(f.tpl) + " seed " + std::to_string(seed));
-            random_source().set_seed(static_cast<std::uint64_t>(seed));
+            RandomStream draws(static_cast<std::uint64_t>(seed));
             ProgramState s;
             s.display_mode = "n";
-            std::string text = tochka(kv_ur(s, f.tpl, line));
+            std::string text = tochka(kv_ur(s, draws, f.tpl, line));
             if (s.kof1 == 0)
                 continue;
             ++solved;

@@ -10,12 +10,12 @@ namespace {
 using testing::values_line;
 
 std::string shown(const std::string &tpl, const std::string &line, const std::vector<double> &draws = {}) {
-    random_source().set_seed(1);
+    RandomStream stream(1);
     if (!draws.empty())
-        random_source().set_script(draws);
+        stream.set_script(draws);
     ProgramState s;
     s.display_mode = "n";
-    return kv_ur(s, tpl, line);
+    return kv_ur(s, stream, tpl, line);
 }
 
 struct DisplayCase {
@@ -79,8 +79,9 @@ TEST(DisplayText, OtherModesReturnOneSpaceAndStillFillTheTables) {
         SCOPED_TRACE(mode);
         ProgramState s;
         s.display_mode = mode;
-        random_source().set_script({0.5, 0.1, 0.25});
-        EXPECT_EQ(kv_ur(s, "ax^2+bx+c=0", fixed_param_line), " ");
+        RandomStream draws;
+        draws.set_script({0.5, 0.1, 0.25});
+        EXPECT_EQ(kv_ur(s, draws, "ax^2+bx+c=0", fixed_param_line), " ");
         EXPECT_EQ(s.coef_A2[1], 11);
         EXPECT_EQ(s.coef_A1[1], -19);
         EXPECT_EQ(s.coef_A0[1], 3);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/state.h"
 #include "engine/kv_run.h"
 #include "engine/multipliers.h"
@@ -53,14 +53,11 @@ inline std::vector<detail::MultRow> rows(const detail::MultTable &t) {
 }
 
 /// A run through the term scanner, and with `multipliers` through both passes of multipliers
-/// and placeholders as well; `draws` are scripted first.
-inline detail::KvRun scanned(const std::string &tpl, const std::string &line = plain_values,
-                             const std::vector<double> &draws = {}, bool multipliers = false,
+/// and placeholders as well. The letters are drawn from `draws`, which the run keeps pointing at.
+inline detail::KvRun scanned(RandomStream &draws, const std::string &tpl,
+                             const std::string &line = plain_values, bool multipliers = false,
                              const ProgramState &s = ProgramState()) {
-    random_source().set_seed(1);
-    if (!draws.empty())
-        random_source().set_script(draws);
-    detail::KvRun run = detail::start_run(s, tpl, line);
+    detail::KvRun run = detail::start_run(s, draws, tpl, line);
     detail::term_scan(run);
     if (multipliers) {
         detail::multiplier_pass(run);

@@ -19,7 +19,8 @@ void expect_normal_forms(const std::vector<NormalForm> &cases, const std::string
         SCOPED_TRACE(c.tpl);
         ProgramState s;
         s.display_mode = "o";
-        kv_ur(s, c.tpl, line);
+        RandomStream draws(1);
+        kv_ur(s, draws, c.tpl, line);
         EXPECT_EQ(s.kof2, c.kof2);
         EXPECT_EQ(s.kof1, c.kof1);
         EXPECT_EQ(s.kof0, c.kof0);
@@ -65,7 +66,8 @@ TEST(Expansion, NormalFormsOfLetterTemplates) {
 TEST(Expansion, MultiplierOfAProductIsSinglePrecision) {
     ProgramState s;
     s.display_mode = "o";
-    kv_ur(s, "0.1(x+1)(x+2)=0", fixed_param_line);
+    RandomStream draws(1);
+    kv_ur(s, draws, "0.1(x+1)(x+2)=0", fixed_param_line);
     double m = static_cast<double>(0.1f);
     EXPECT_EQ(s.kof2, m);
     EXPECT_EQ(s.kof1, 3 * m);
@@ -79,8 +81,9 @@ TEST(Expansion, AGroupWithoutMultiplierIsRefused) {
         SCOPED_TRACE(tpl);
         ProgramState s;
         s.display_mode = "n";
+        RandomStream draws(1);
         try {
-            kv_ur(s, tpl, fixed_param_line);
+            kv_ur(s, draws, tpl, fixed_param_line);
             ADD_FAILURE() << "not refused";
         } catch (const Refused &refused) {
             EXPECT_THAT(refused.what(), ::testing::HasSubstr(std::string("\"") + tpl + "\""));

@@ -35,17 +35,15 @@ TEST(LongInputs, ParameterLineWithLongFields) {
 
 class LongTemplates : public ::testing::Test {
 protected:
-    void SetUp() override {
-        s.display_mode = "n";
-        random_source().set_seed(3);
-    }
+    void SetUp() override { s.display_mode = "n"; }
     ProgramState s;
+    RandomStream draws{3};
     const std::string line = testing::values_line(2, -3, 5, 1, 1, 1, 1);
 };
 
 TEST_F(LongTemplates, ALongNumberIsOneTerm) {
     std::string number = std::string(long_text, '0') + "5";
-    std::string text = kv_ur(s, "ax=" + number, line);
+    std::string text = kv_ur(s, draws, "ax=" + number, line);
     EXPECT_EQ(s.kof1, 2);
     EXPECT_EQ(s.kof0, -5);
     EXPECT_THAT(text, StartsWith("  2<b>x</b>=" + std::string(1000, '0')));
@@ -68,7 +66,8 @@ TEST_F(LongTemplates, ManyTermsAreRefusedAtTheTable) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tpl.substr(0, 12));
-        EXPECT_THAT([&] { kv_ur(s, c.tpl, line); }, ::testing::ThrowsMessage<Refused>(HasSubstr(c.why)));
+        EXPECT_THAT([&] { kv_ur(s, draws, c.tpl, line); },
+                    ::testing::ThrowsMessage<Refused>(HasSubstr(c.why)));
     }
 }
 
@@ -76,14 +75,14 @@ TEST_F(LongTemplates, PlaceholderTermsAfterALongNumberRun) {
     // "x=A1x1x1x...": every x on the right walks back to the "A" of its term, which is no table
     // reference: none of them is recorded.
     std::string tpl = "x=A" + repeated("1x");
-    kv_ur(s, tpl, line);
+    kv_ur(s, draws, tpl, line);
     EXPECT_EQ(s.kof2, 0);
     EXPECT_EQ(s.kof1, 1);
     EXPECT_EQ(s.kof0, 0);
 }
 
 TEST_F(LongTemplates, InequalityWithALongSide) {
-    std::string text = inequality(s, "ax<" + std::string(long_text, '0') + "7", line);
+    std::string text = inequality(s, draws, "ax<" + std::string(long_text, '0') + "7", line);
     EXPECT_EQ(s.kof1, 2);
     EXPECT_EQ(s.kof0, -7);
     EXPECT_THAT(text, HasSubstr("<b>x</b><"));

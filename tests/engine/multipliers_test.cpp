@@ -15,8 +15,9 @@ using testing::scanned;
 using Mults = std::vector<MultRow>;
 using Rows = std::vector<TermRow>;
 
-detail::KvRun multiplied(const std::string &tpl, const ProgramState &s = ProgramState()) {
-    return scanned(tpl, testing::plain_values, {}, true, s);
+detail::KvRun multiplied(RandomStream &draws, const std::string &tpl,
+                         const ProgramState &s = ProgramState()) {
+    return scanned(draws, tpl, testing::plain_values, true, s);
 }
 
 // Rows are {value, group, power}; the letters draw a = 5, b = -7, d = -2, e = 4, f = 1.5, g = 1.2.
@@ -42,12 +43,14 @@ TEST(Multipliers, WhatStandsBeforeTheGroup) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tpl);
-        EXPECT_EQ(rows(multiplied(c.tpl).mult), c.mult);
+        RandomStream draws(1);
+        EXPECT_EQ(rows(multiplied(draws, c.tpl).mult), c.mult);
     }
 }
 
 TEST(Multipliers, LettersAreDrawnOnceAndAppendedToCoefAs) {
-    detail::KvRun run = multiplied("ax^2(x+1)+f(x-1)+g(x)=0");
+    RandomStream draws(1);
+    detail::KvRun run = multiplied(draws, "ax^2(x+1)+f(x-1)+g(x)=0");
     EXPECT_EQ(run.coef.n_as, 3);
     EXPECT_EQ(run.coef.coef_As[1], 5.0f);
     EXPECT_EQ(run.coef.coef_As[2], 1.5f);
@@ -55,26 +58,29 @@ TEST(Multipliers, LettersAreDrawnOnceAndAppendedToCoefAs) {
     EXPECT_EQ(run.coef.n_a2, 0);          // ax^2( is no x^2 term
     EXPECT_TRUE(rows(run.terms.sq_left).empty());
     // Numbers before a group are not appended.
-    EXPECT_EQ(multiplied("3(x+1)=0").coef.n_as, 0);
+    EXPECT_EQ(multiplied(draws, "3(x+1)=0").coef.n_as, 0);
 }
 
 TEST(Multipliers, AnEleventhMultiplierIsRefused) {
+    RandomStream draws(1);
     // Ten groups, five on each side, stay within the term tables.
     const std::string ten = "(x+1)+(x+1)+(x+1)+(x+1)+(x+1)=(x+1)+(x+1)+(x+1)+(x+1)+(x+1)";
-    EXPECT_EQ(multiplied(ten).mult.count, 10);
+    EXPECT_EQ(multiplied(draws, ten).mult.count, 10);
     try {
-        multiplied(ten + "+(x+1)");
+        multiplied(draws, ten + "+(x+1)");
         ADD_FAILURE() << "not refused";
     } catch (const Refused &refused) {
         EXPECT_THAT(refused.what(), ::testing::HasSubstr("more than 10 group multipliers"));
     }
     // Placeholder multipliers count too.
-    EXPECT_THROW(multiplied(ten + "+A01(x+1)"), Refused);
+    EXPECT_THROW(multiplied(draws, ten + "+A01(x+1)"), Refused);
 }
 
 TEST(Placeholders, ReferToValuesDrawnInThisRun) {
     // a is drawn by the x^2 pass into coef_A2(1); A21x adds an x term with that value.
-    detail::KvRun run = scanned("ax^2+A21x+c=0", fixed_param_line, {0.5, 0.25}, true);
+    RandomStream draws(1);
+    draws.set_script({0.5, 0.25});
+    detail::KvRun run = scanned(draws, "ax^2+A21x+c=0", fixed_param_line, true);
     EXPECT_EQ(rows(run.terms.sq_left), (Rows{{0, 11, 0, 0}}));
     EXPECT_EQ(rows(run.terms.x_left), (Rows{{0, 11, 0, 0}}));
     EXPECT_EQ(rows(run.terms.const_left), (Rows{{0, 3, 0, 0}}));
@@ -87,8 +93,9 @@ TEST(Placeholders, KlNewKeepsTheTablesFromBefore) {
     s.coef_A1[1] = -2;
     s.coef_A2[2] = 7;
     s.coef_As[1] = 0.5f;
-    random_source().set_script({0.5});
-    detail::KvRun run = multiplied("A01x^2+A11x+A01=A22x^2+As1x(x+1)", s);
+    RandomStream draws(1);
+    draws.set_script({0.5});
+    detail::KvRun run = multiplied(draws, "A01x^2+A11x+A01=A22x^2+As1x(x+1)", s);
     EXPECT_EQ(rows(run.terms.sq_left), (Rows{{0, 3, 0, 0}}));
     EXPECT_EQ(rows(run.terms.x_left), (Rows{{0, -2, 0, 0}}));
     EXPECT_EQ(rows(run.terms.const_left), (Rows{{0, 3, 0, 0}}));
@@ -96,42 +103,44 @@ TEST(Placeholders, KlNewKeepsTheTablesFromBefore) {
     EXPECT_EQ(rows(run.mult), (Mults{{0.5f, 1, 1}}));
     EXPECT_EQ(rows(run.terms.x_right), (Rows{{0, 1, 1, 1}}));
     EXPECT_EQ(rows(run.terms.const_right), (Rows{{0, 1, 1, 1}}));
-    EXPECT_EQ(random_source().script_left(), 1u); // nothing drawn
+    EXPECT_EQ(draws.script_left(), 1u); // nothing drawn
 }
 
 TEST(Placeholders, AnEntryNotFilledInThisRunReadsZero) {
+    RandomStream draws(1);
     ProgramState s; // kl_new 0: the 9 left in the table is cleared before the run
     s.coef_A0[5] = 9;
-    EXPECT_EQ(rows(multiplied("x+A05=0", s).terms.const_left), (Rows{{0, 0, 0, 0}}));
+    EXPECT_EQ(rows(multiplied(draws, "x+A05=0", s).terms.const_left), (Rows{{0, 0, 0, 0}}));
 }
 
 TEST(Placeholders, KindOfTermAndItsGroup) {
+    RandomStream draws(1);
     ProgramState s;
     s.kl_new = 1;
     for (std::size_t k = 1; k <= 4; ++k)
         s.coef_A0[k] = static_cast<double>(k);
     {
         SCOPED_TRACE("a product of two groups: partner 2 in both");
-        detail::KvRun run = multiplied("(A01x+A02)(A03x+A04)=0", s);
+        detail::KvRun run = multiplied(draws, "(A01x+A02)(A03x+A04)=0", s);
         EXPECT_EQ(rows(run.terms.x_left), (Rows{{2, 1, 1, 1}, {2, 3, 2, 1}}));
         EXPECT_EQ(rows(run.terms.const_left), (Rows{{2, 2, 1, 1}, {2, 4, 2, 1}}));
         EXPECT_EQ(rows(run.mult), (Mults{{1, 1, 0}}));
     }
     {
         SCOPED_TRACE("a blank after \"(\": the placeholder stands in no group");
-        detail::KvRun run = multiplied("( A01x+1)=0", s);
+        detail::KvRun run = multiplied(draws, "( A01x+1)=0", s);
         EXPECT_EQ(rows(run.terms.x_left), (Rows{{0, 1, 0, 1}}));
         EXPECT_EQ(rows(run.terms.const_left), (Rows{{0, 1, 1, 1}}));
     }
     {
         SCOPED_TRACE("\") \" closes a placeholder's group on the left side too, not the scanner's");
-        detail::KvRun run = multiplied("(A01x+1) =0", s);
+        detail::KvRun run = multiplied(draws, "(A01x+1) =0", s);
         EXPECT_EQ(rows(run.terms.x_left), (Rows{{0, 1, 1, 1}}));
         EXPECT_EQ(rows(run.terms.const_left), (Rows{{0, 1, 1, 0}}));
     }
     {
         SCOPED_TRACE("a squared group, a multiplier on the right side, an unknown follower");
-        detail::KvRun run = multiplied("(A01x^2-A02)^2=A03(x+A04)+A01^2", s);
+        detail::KvRun run = multiplied(draws, "(A01x^2-A02)^2=A03(x+A04)+A01^2", s);
         EXPECT_EQ(rows(run.terms.sq_left), (Rows{{0, 1, 1, 2}}));
         EXPECT_EQ(rows(run.terms.const_left), (Rows{{0, 2, 1, 2}}));
         EXPECT_EQ(rows(run.terms.x_right), (Rows{{0, 1, 2, 1}}));
@@ -141,8 +150,9 @@ TEST(Placeholders, KindOfTermAndItsGroup) {
 }
 
 TEST(Placeholders, PlaceholderTermsCountTowardsTheTableLimit) {
-    EXPECT_NO_THROW(multiplied("x+x+x+x+x+x+x+x+x+x=0"));
-    EXPECT_THROW(multiplied("x+x+x+x+x+x+x+x+x+x+A11x=0"), Refused);
+    RandomStream draws(1);
+    EXPECT_NO_THROW(multiplied(draws, "x+x+x+x+x+x+x+x+x+x=0"));
+    EXPECT_THROW(multiplied(draws, "x+x+x+x+x+x+x+x+x+x+A11x=0"), Refused);
 }
 
 } // namespace

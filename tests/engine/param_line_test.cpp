@@ -1,6 +1,6 @@
 #include "engine/param_line.h"
 
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 
 #include <gmock/gmock.h>
@@ -56,12 +56,12 @@ TEST(ParamLine, FixedLineDrawsReachEveryValueAndNothingElse) {
         {'a', whole(2, 19)},  {'b', whole(-20, -3)},       {'c', whole(1, 10)},        {'d', whole(-10, -1)},
         {'e', whole(-10, 9)}, {'f', steps(10, 709, 10.0)}, {'g', steps(10, 19, 10.0)},
     };
-    random_source().set_seed(2024);
+    RandomStream draws(2024);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.letter);
         std::set<double> seen;
         for (int i = 0; i < 40000; ++i) {
-            double v = draw_value(r, c.letter);
+            double v = draw_value(r, c.letter, draws);
             ASSERT_EQ(c.values.count(v), 1u) << v;
             seen.insert(v);
         }

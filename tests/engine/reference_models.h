@@ -27,7 +27,7 @@ inline std::optional<double> coefficient(KvRun &run, std::size_t p, int degree) 
     if (p == 2) // the template begins with the x
         return 1.0;
     if (is_letter(c)) {
-        double value = draw_value(run.ranges, c);
+        double value = draw_value(run.ranges, c, *run.draws);
         run.append(degree, value);
         return value;
     }

@@ -59,7 +59,8 @@ const ScanCase scan_cases[] = {
 TEST(TermScanner, RecordsEveryTermWithItsGroupAndClosing) {
     for (const ScanCase &c : scan_cases) {
         SCOPED_TRACE(c.tpl);
-        detail::KvRun run = scanned(c.tpl);
+        RandomStream draws(1);
+        detail::KvRun run = scanned(draws, c.tpl);
         const detail::TermTables &t = run.terms;
         EXPECT_EQ(rows(t.sq_left), c.sq_left) << "sq_left";
         EXPECT_EQ(rows(t.sq_right), c.sq_right) << "sq_right";
@@ -72,7 +73,9 @@ TEST(TermScanner, RecordsEveryTermWithItsGroupAndClosing) {
 
 TEST(TermScanner, ThePassesDrawInTheirOrderAndAppendInTemplateOrder) {
     // x^2 pass, then x pass, then constants: c, standing first, is drawn last.
-    detail::KvRun run = scanned("c+bx+ax^2+ax^2=0", fixed_param_line, {0.5, 0.25, 0.1, 0.25});
+    RandomStream draws(1);
+    draws.set_script({0.5, 0.25, 0.1, 0.25});
+    detail::KvRun run = scanned(draws, "c+bx+ax^2+ax^2=0", fixed_param_line);
     EXPECT_EQ(run.coef.n_a2, 2);
     EXPECT_EQ(run.coef.coef_A2[1], 11); // 2 + floor(18 * 0.5)
     EXPECT_EQ(run.coef.coef_A2[2], 6);  // a drawn again: every occurrence has its own draw
@@ -84,22 +87,25 @@ TEST(TermScanner, ThePassesDrawInTheirOrderAndAppendInTemplateOrder) {
 }
 
 TEST(TermScanner, NumbersAndPlaceholdersDrawNothing) {
-    detail::KvRun run = scanned("x^2-5x+6=A01x", fixed_param_line, {0.5});
+    RandomStream draws(1);
+    draws.set_script({0.5});
+    detail::KvRun run = scanned(draws, "x^2-5x+6=A01x", fixed_param_line);
     EXPECT_EQ(run.coef.n_a2 + run.coef.n_a1 + run.coef.n_a0, 0);
-    EXPECT_EQ(random_source().script_left(), 1u);
+    EXPECT_EQ(draws.script_left(), 1u);
 }
 
 TEST(TermScanner, AnEleventhTermOfOneKindOnOneSideIsRefused) {
-    EXPECT_NO_THROW(scanned("x+x+x+x+x+x+x+x+x+x=x+x+x+x+x+x+x+x+x+x"));
+    RandomStream draws(1);
+    EXPECT_NO_THROW(scanned(draws, "x+x+x+x+x+x+x+x+x+x=x+x+x+x+x+x+x+x+x+x"));
     try {
-        scanned("x+x+x+x+x+x+x+x+x+x+x=0");
+        scanned(draws, "x+x+x+x+x+x+x+x+x+x+x=0");
         ADD_FAILURE() << "not refused";
     } catch (const Refused &refused) {
         EXPECT_THAT(refused.what(), ::testing::HasSubstr("\"x+x+x+x+x+x+x+x+x+x+x=0\""));
         EXPECT_THAT(refused.what(), ::testing::HasSubstr("more than 10 x terms on the left"));
     }
-    EXPECT_THROW(scanned("0=1+2+3+4+5+6+7+8+9+10+11"), Refused);
-    EXPECT_THROW(scanned("ax^2+ax^2+ax^2+ax^2+ax^2+ax^2+ax^2+ax^2+ax^2+ax^2+ax^2=0"), Refused);
+    EXPECT_THROW(scanned(draws, "0=1+2+3+4+5+6+7+8+9+10+11"), Refused);
+    EXPECT_THROW(scanned(draws, "ax^2+ax^2+ax^2+ax^2+ax^2+ax^2+ax^2+ax^2+ax^2+ax^2+ax^2=0"), Refused);
 }
 
 } // namespace

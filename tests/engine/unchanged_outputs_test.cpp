@@ -3,7 +3,7 @@
 // on many random templates made of the pieces its rules look for.
 #include "reference_models.h"
 
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "engine/param_line.h"
 
@@ -30,9 +30,10 @@ template <typename Scan> Scanned scanned(const std::string &tpl, std::uint64_t s
     ProgramState s;
     Scanned out;
     try {
-        KvRun run = detail::start_run(s, tpl, fixed_param_line);
-        random_source().set_seed(seed);
+        RandomStream draws(seed);
+        KvRun run = detail::start_run(s, draws, tpl, fixed_param_line);
         scan(run);
+        run.draws = nullptr; // the stream ends here; the tables are what is compared
         out.run = std::move(run);
     } catch (const Refused &refused) {
         out.refusal = refused.what();

@@ -43,19 +43,15 @@ TEST_F(BackgroundExport, ASeededSeriesGivesTheSameFilesAsWrittenBesideThePress) 
     std::filesystem::path plain_dir = dir.path() / "plain", background_dir = dir.path() / "background";
     auto plain = exports_into(plain_dir);
     auto background = in_background(exports_into(background_dir));
-    PressHooks hooks;
-    hooks.after_variant = [&](const ProgramState &, const Variant &v) {
-        for (auto &e : background)
-            e->add(v);
-        for (auto &e : plain)
-            e->add(v);
-    };
-    PressResult result = press_command3(s, services, hooks);
+    WindowPress how;
+    for (auto &e : background)
+        how.exports.push_back(e.get());
+    for (auto &e : plain)
+        how.exports.push_back(e.get());
+    PressOutcome result = press(how);
     ASSERT_EQ(result.refusal, "");
     ASSERT_EQ(result.variants_written, 6);
-    finish_all(plain);
-    std::vector<std::filesystem::path> written = finish_all(background);
-    EXPECT_EQ(written.size(), 4u);
+    EXPECT_EQ(result.exported.size(), 8u);
 
     for (const char *name : {"bank.xml", "key.csv"}) {
         SCOPED_TRACE(name);
@@ -77,12 +73,10 @@ TEST_F(BackgroundExport, AFailureOnTheWorkerRefusesThePressAndLeavesNoExport) {
     std::vector<std::unique_ptr<SeriesExport>> exports = exports_into(out);
     exports.push_back(std::make_unique<testing::FailingExport>(out / "failing.csv", 2));
     exports = in_background(std::move(exports));
-    PressHooks hooks;
-    hooks.after_variant = [&](const ProgramState &, const Variant &v) {
-        for (auto &e : exports)
-            e->add(v);
-    };
-    PressResult result = press_command3(s, services, hooks);
+    WindowPress how;
+    for (auto &e : exports)
+        how.exports.push_back(e.get());
+    PressOutcome result = press(how);
     EXPECT_NE(result.refusal.find("failing.csv cannot be written: variant 2"), std::string::npos)
         << result.refusal;
     EXPECT_LT(result.variants_written, 12);

@@ -54,15 +54,12 @@ TEST_F(PressForms, ASeededSeriesIsTheSameSeriesInEveryForm) {
     exports.push_back(pdf_export(out / "series.pdf"));
     exports.push_back(moodle_export(out / "bank.xml", cp("Все виды")));
     exports.push_back(csv_key_export(out / "key.csv"));
-    PressHooks hooks;
-    hooks.after_variant = [&](const ProgramState &, const Variant &v) {
-        for (auto &e : exports)
-            e->add(v);
-    };
-    PressResult result = press_command3(s, services, hooks);
+    WindowPress how;
+    for (auto &e : exports)
+        how.exports.push_back(e.get());
+    PressOutcome result = press(how);
     ASSERT_EQ(result.refusal, "");
     ASSERT_EQ(result.variants_written, 3);
-    finish_all(exports);
 
     std::vector<Document> documents;
     for (int n = 1; n <= 3; ++n)

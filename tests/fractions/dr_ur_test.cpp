@@ -1,7 +1,7 @@
 #include "fractions/dr_ur.h"
 
 #include "core/cp1251.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "recording_canvas.h"
 
@@ -18,7 +18,6 @@ constexpr const char *fixed_ac = "a=1;as=3;b=1;bs=-5;c=1;cs=1;d=1;ds=-2;e=1;es=1
 class DrUr : public ::testing::Test {
 protected:
     void SetUp() override {
-        random_source().set_seed(7);
         services.canvas = &canvas;
         services.workdir = "/nowhere/work";
     }
@@ -26,11 +25,11 @@ protected:
     std::string document(const std::string &a, const std::string &bz = fixed_ac, double n_pic = 1) {
         s.kl_pic = 1;
         s.n_pic = n_pic;
-        return dr_ur(s, services, a, bz);
+        return dr_ur(s, services, draws, a, bz);
     }
     std::string preview(const std::string &a, const std::string &bz = fixed_ac) {
         s.kl_pic = 0;
-        return dr_ur(s, services, a, bz);
+        return dr_ur(s, services, draws, a, bz);
     }
 
     void expect_row(int k, const char *forbidden_x, const char *numerator, const char *denominator,
@@ -54,6 +53,7 @@ protected:
     }
 
     ProgramState s;
+    RandomStream draws{7};
     LayoutRecordingCanvas canvas;
     Services services;
 };
@@ -108,9 +108,9 @@ TEST_F(DrUr, AFractionOfAnySizeTakesTwoLines) {
 
 TEST_F(DrUr, LetterEInADenominatorGoesToTheFactorsEngine) {
     // kv_ur draws e from the fixed line (-10..9), not from the task's line (always 1 here)
-    random_source().set_script({0});
+    draws.set_script({0});
     document("{ch}{12/1}{zn}{12/x+e}{dr/=}");
-    EXPECT_EQ(random_source().script_left(), 0u);
+    EXPECT_EQ(draws.script_left(), 0u);
     EXPECT_EQ(s.factor_table[1][2], "x+e");
     EXPECT_EQ(s.factor_table[1][0], " 10");
     ASSERT_EQ(canvas.visible_texts()[1].text, "x+e"); // drawn as the letter

@@ -1,7 +1,7 @@
 #include "fractions/factor_text.h"
 #include "fractions/letters.h"
 
-#include "core/random_source.h"
+#include "core/random_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -91,9 +91,10 @@ TEST(Letters, EachLetterByItsRule) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        random_source().set_script(c.draws);
-        EXPECT_EQ(replace_letters(c.text, ranges, c.numerator), c.result);
-        EXPECT_EQ(random_source().script_left(), 0u);
+        RandomStream draws;
+        draws.set_script(c.draws);
+        EXPECT_EQ(replace_letters(c.text, ranges, c.numerator, draws), c.result);
+        EXPECT_EQ(draws.script_left(), 0u);
     }
 }
 

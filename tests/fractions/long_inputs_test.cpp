@@ -2,7 +2,7 @@
 // message of the rule it breaks. (How long they take is measured in bench/bench_long_inputs.)
 #include "../long_inputs.h"
 #include "core/drawing.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "core/services.h"
 #include "fractions/dr_ur.h"
@@ -22,8 +22,6 @@ constexpr const char *fixed_ab = "a=0;as=3;b=0;bs=-5;c=1;cs=1;d=1;ds=-2;e=1;es=1
 
 class LongFormulas : public ::testing::Test {
 protected:
-    void SetUp() override { random_source().set_seed(5); }
-
     /// The texts printed on the picture, in order.
     std::vector<std::string> printed() const {
         std::vector<std::string> texts;
@@ -38,13 +36,15 @@ protected:
     }
 
     ProgramState s;
+    RandomStream draws{5};
     RecordingCanvas canvas{"/work"};
     Services services{&canvas, "/work"};
 };
 
 TEST_F(LongFormulas, ALongNumeratorIsDrawnWhole) {
     std::string numerator = repeated("x+a");
-    dr_ur(s, services, "{ch}{12/" + numerator + "}{zn}{12/x+b}{dr/=}{ch}{12/1}{zn}{1}{dr/ }", fixed_ab);
+    dr_ur(s, services, draws, "{ch}{12/" + numerator + "}{zn}{12/x+b}{dr/=}{ch}{12/1}{zn}{1}{dr/ }",
+          fixed_ab);
     std::vector<std::string> texts = printed();
     ASSERT_FALSE(texts.empty());
     std::string expected;
@@ -55,20 +55,20 @@ TEST_F(LongFormulas, ALongNumeratorIsDrawnWhole) {
 
 TEST_F(LongFormulas, ManyElementsAreDrawnOrRefusedInDocumentMode) {
     std::string formula = repeated("{ch}{12/1}{zn}{12/x}{dr/+}");
-    dr_ur(s, services, formula, fixed_ab);
+    dr_ur(s, services, draws, formula, fixed_ab);
     EXPECT_EQ(printed().size(), 3 * (formula.size() / 26)); // numerator, denominator, sign
     s.kl_pic = 1;
     s.n_pic = 1;
-    EXPECT_THAT([&] { dr_ur(s, services, formula, fixed_ab); },
-                ::testing::ThrowsMessage<Refused>(
-                    HasSubstr("it has " + std::to_string(formula.size() / 26) + " elements; a task formula holds at most 10")));
+    EXPECT_THAT([&] { dr_ur(s, services, draws, formula, fixed_ab); },
+                ::testing::ThrowsMessage<Refused>(HasSubstr("it has " + std::to_string(formula.size() / 26) +
+                                                            " elements; a task formula holds at most 10")));
 }
 
 TEST_F(LongFormulas, ANumeratorOfBracesKeepsThemInTheFactorTable) {
     s.kl_pic = 1;
     s.n_pic = 1;
     std::string braces(long_text, '{');
-    dr_ur(s, services, "{ch}{12/" + braces + "}{zn}{12/x + b}{dr/=}", fixed_ab);
+    dr_ur(s, services, draws, "{ch}{12/" + braces + "}{zn}{12/x + b}{dr/=}", fixed_ab);
     EXPECT_EQ(s.factor_table[1][1], braces);
     EXPECT_EQ(s.factor_table[1][2], "x-5");
     EXPECT_EQ(s.factor_table[1][0], " 5");
@@ -86,7 +86,8 @@ TEST_F(LongFormulas, BrokenMarkupIsRefused) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.formula.substr(0, 24));
-        EXPECT_THAT([&] { dr_ur(s, services, c.formula, fixed_ab); }, ::testing::ThrowsMessage<Refused>(HasSubstr(c.why)));
+        EXPECT_THAT([&] { dr_ur(s, services, draws, c.formula, fixed_ab); },
+                    ::testing::ThrowsMessage<Refused>(HasSubstr(c.why)));
     }
 }
 

@@ -33,7 +33,7 @@ protected:
     QImage draw(const std::string &a, double kl_pic = 0, double n_pic = 1) {
         s.kl_pic = kl_pic;
         s.n_pic = n_pic;
-        FormulaPicture picture = dr_ur_picture(s, services, a, any_line);
+        FormulaPicture picture = dr_ur_picture(s, services, draws, a, any_line);
         QImage image(QString::fromStdString(picture.file.string()));
         EXPECT_FALSE(image.isNull()) << picture.file;
         return image;
@@ -51,6 +51,7 @@ protected:
     QtCanvas canvas;
     Services services;
     ProgramState s;
+    RandomStream draws{1};
 };
 
 TEST_F(Pixels, FractionBarAndTextsStandWhereTheLayoutPutsThem) {
@@ -109,7 +110,7 @@ TEST_F(Pixels, MissingPictureFolderIsRefusedAndNamed) {
     s.n_pic = 2;
     s.factor_table[1][1] = "kept";
     try {
-        dr_ur(s, services, "{ch}{12/x}{zn}{12/x-a}{dr/=}", any_line);
+        dr_ur(s, services, draws, "{ch}{12/x}{zn}{12/x-a}{dr/=}", any_line);
         FAIL() << "not refused";
     } catch (const Refused &refused) {
         EXPECT_NE(std::string(refused.what()).find("www 2.bmp"), std::string::npos) << refused.what();

@@ -4,7 +4,7 @@
 #include "../long_inputs.h"
 #include "core/drawing.h"
 #include "core/number_text.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "core/services.h"
 #include "placeholders/fraction_reduction.h"
@@ -81,8 +81,8 @@ TEST(LongInputs, ZalepaReplacesEveryLetterAndPlaceholder) {
         ProgramState s = tables_state();
         Repeated r = repeated(c.unit);
         std::string a = r.text + "=0";
-        random_source().set_seed(1);
-        zalepa(s, a, line);
+        RandomStream draws(1);
+        zalepa(s, draws, a, line);
         EXPECT_EQ(a, times(c.result, r.count) + "=0");
     }
 }
@@ -103,6 +103,7 @@ protected:
         s.param_line = "a=0;as=3;b=0;bs=-5;c=0;cs=1;d=0;ds=-2;e=0;es=1;f=0;fs=1;g=0;gs=1;";
     }
     ProgramState s = tables_state();
+    RandomStream draws{1};
     RecordingCanvas canvas{"/work"};
     Services services{&canvas, "/work"};
 };
@@ -110,20 +111,21 @@ protected:
 TEST_F(LongAnswers, AnOptionFullOfEntitiesStaysAsItIs) {
     Repeated r = repeated("x&nbsp;");
     std::string option = r.text + "  ";
-    EXPECT_EQ(otv_drob(s, services, option, 0), r.text + " ");
+    EXPECT_EQ(otv_drob(s, services, draws, option, 0), r.text + " ");
 }
 
 TEST_F(LongAnswers, EveryFormulaSegmentBecomesAPicture) {
     Repeated r = repeated("x = &{ch}{12/a}{zn}{1}{dr/ } | ;");
     std::string option = r.text + "  ";
-    std::string shown = otv_drob(s, services, option, 0);
+    std::string shown = otv_drob(s, services, draws, option, 0);
     EXPECT_EQ(shown, times("x = <img src='www_2.bmp' align='absmiddle'> ;", r.count) + " ");
     EXPECT_EQ(s.n_pic, static_cast<double>(r.count));
 }
 
 TEST_F(LongAnswers, AQuestionWithALongFormulaIsRefusedAsItsFormulaIs) {
     s.Text2 = "&{ch}{12/" + repeated("x").text + "{zn}{1}{dr/ } | <br>";
-    EXPECT_THAT([&] { x_text(s, services, 0); }, ::testing::ThrowsMessage<Refused>(HasSubstr("without \"}\"")));
+    EXPECT_THAT([&] { x_text(s, services, draws, 0); },
+                ::testing::ThrowsMessage<Refused>(HasSubstr("without \"}\"")));
 }
 
 } // namespace

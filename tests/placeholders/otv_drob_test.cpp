@@ -20,6 +20,7 @@ protected:
     }
 
     ProgramState s;
+    RandomStream draws{1};
     RecordingServices out;
 };
 
@@ -28,7 +29,7 @@ TEST_F(OtvDrob, OnlyDisplayModeO) {
         s.display_mode = "n";
         s.kl_upr = kl_upr;
         std::string option = "x=A01 ;;";
-        EXPECT_EQ(otv_drob(s, out.services, option, 1), "");
+        EXPECT_EQ(otv_drob(s, out.services, draws, option, 1), "");
         EXPECT_EQ(option, "x=A01 ;;");
         EXPECT_EQ(s.kl_upr, kl_upr);
     }
@@ -51,7 +52,7 @@ TEST_F(OtvDrob, AnswerMode) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.option);
         std::string option = cp(c.option);
-        EXPECT_EQ(otv_drob(s, out.services, option, 1), cp(c.answer));
+        EXPECT_EQ(otv_drob(s, out.services, draws, option, 1), cp(c.answer));
         EXPECT_EQ(option, cp(c.answer));
     }
     EXPECT_TRUE(out.canvas.printed.empty());
@@ -60,25 +61,26 @@ TEST_F(OtvDrob, AnswerMode) {
 TEST_F(OtvDrob, FormulaSegmentsAlignedToTheLine) {
     s.n_pic = 6;
     std::string option = "x=&{ch}{12/A01 }{zn}{12/2}{dr/ } | ;;";
-    EXPECT_EQ(otv_drob(s, out.services, option, 1), "x=<img src='ImageF/www 7.bmp' align='absmiddle'>  ");
+    EXPECT_EQ(otv_drob(s, out.services, draws, option, 1),
+              "x=<img src='ImageF/www 7.bmp' align='absmiddle'>  ");
     EXPECT_EQ(s.n_pic, 7);
     EXPECT_EQ(s.kl_pic, 0);
     EXPECT_EQ((std::vector<std::string>{" 5", "2"}), out.canvas.printed);
 
     option = "&u{ch}{12/4}{zn}{12/2}{dr/ } | ;;"; // no reduction in answers: the "u" is drawn
-    EXPECT_EQ(otv_drob(s, out.services, option, 0), "<img src='www_2.bmp' align='absmiddle'>  ");
+    EXPECT_EQ(otv_drob(s, out.services, draws, option, 0), "<img src='www_2.bmp' align='absmiddle'>  ");
 }
 
 TEST_F(OtvDrob, FractionMode) {
     s.kl_upr = 2;
     std::string markup = "{ch}{12/12x}{zn}{12/18}{dr/=} ";
-    EXPECT_EQ(otv_drob(s, out.services, markup, 0), "{ch}{12/ 2x}{zn}{12/ 3}{dr/=} ");
+    EXPECT_EQ(otv_drob(s, out.services, draws, markup, 0), "{ch}{12/ 2x}{zn}{12/ 3}{dr/=} ");
     EXPECT_EQ(markup, "{ch}{12/ 2x}{zn}{12/ 3}{dr/=} ");
     EXPECT_EQ(s.kl_upr, 0);
     EXPECT_EQ(s.n_pic, 0); // no pictures, no placeholders, no commas
     s.kl_upr = 2;
     markup = "{ch}{12/2.5}{zn}{12/A01 }{dr/=}";
-    EXPECT_EQ(otv_drob(s, out.services, markup, 0), "{ch}{12/ 2.5}{zn}{12/A01 }{dr/=}");
+    EXPECT_EQ(otv_drob(s, out.services, draws, markup, 0), "{ch}{12/ 2.5}{zn}{12/A01 }{dr/=}");
 }
 
 } // namespace

@@ -227,8 +227,8 @@ enum class Role { x2, x1, constant, multiplier };
 /// The letter passes over the padded template. Positions are 0-based here.
 class LetterPasses {
 public:
-    LetterPasses(ProgramState &s, LetterRanges ranges, std::string t)
-        : s_(s), ranges_(ranges), t_(std::move(t)) {}
+    LetterPasses(ProgramState &s, RandomStream &draws, LetterRanges ranges, std::string t)
+        : s_(s), draws_(draws), ranges_(ranges), t_(std::move(t)) {}
 
     void run() {
         x2_pass();
@@ -256,7 +256,7 @@ private:
     /// Replaces the letter at q by its drawn value; b and d take the character before them.
     /// Returns the position right after the number.
     std::size_t substitute(std::size_t q, Role role) {
-        double value = draw_value(ranges_, t_[q]);
+        double value = draw_value(ranges_, t_[q], draws_);
         std::string number;
         if (role == Role::multiplier) {
             float single = static_cast<float>(value);
@@ -305,7 +305,7 @@ private:
     /// "a^2": the letter, the "^" and the exponent character become the power's number text;
     /// the base goes to coef_A0 and no letter takes the character before it.
     std::size_t power(std::size_t q) {
-        double value = draw_value(ranges_, t_[q]);
+        double value = draw_value(ranges_, t_[q], draws_);
         if (double *entry = append(s_.coef_A0, n_a0_))
             *entry = value;
         std::string exponent = q + 2 < t_.size() ? t_.substr(q + 2, 1) : "";
@@ -322,6 +322,7 @@ private:
     }
 
     ProgramState &s_;
+    RandomStream &draws_;
     LetterRanges ranges_;
     std::string t_;
     int n_a2_ = 0, n_a1_ = 0, n_a0_ = 0, n_as_ = 0;
@@ -351,14 +352,14 @@ inline std::string drop_blanks_and_merge_signs(const std::string &t) {
 } // namespace model
 using namespace model;
 
-inline std::string zalepa(ProgramState &s, std::string &a, const std::string &b) {
+inline std::string zalepa(ProgramState &s, RandomStream &draws, std::string &a, const std::string &b) {
     LetterRanges ranges = read_param_line(b); // a malformed line is refused before anything changes
     for (int i = 1; i <= ProgramState::table_size; ++i) {
         auto entry = static_cast<std::size_t>(i);
         s.coef_A2[entry] = s.coef_A1[entry] = s.coef_A0[entry] = 0;
         s.coef_As[entry] = 0;
     }
-    LetterPasses letters(s, ranges, "  " + a + " ");
+    LetterPasses letters(s, draws, ranges, "  " + a + " ");
     letters.run();
     std::string t = "   " + letters.text() + "        ";
     t = reference::templates::fill_template_placeholders(s, t);

@@ -3,7 +3,7 @@
 // was) on many random texts made of the pieces its rules look for, and on long texts.
 #include "reference_models.h"
 
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "engine/param_line.h"
 #include "placeholders/formula_segments.h"
@@ -91,10 +91,9 @@ TEST(UnchangedOutputs, Zalepa) {
         SCOPED_TRACE("\"" + tpl + "\"");
         ProgramState s = tables_state(), model = s;
         std::string a = tpl, b = tpl;
-        random_source().set_seed(static_cast<std::uint64_t>(round));
-        std::string result = zalepa(s, a, fixed_param_line);
-        random_source().set_seed(static_cast<std::uint64_t>(round));
-        std::string expected = reference::letters::zalepa(model, b, fixed_param_line);
+        RandomStream draws(static_cast<std::uint64_t>(round)), model_draws(static_cast<std::uint64_t>(round));
+        std::string result = zalepa(s, draws, a, fixed_param_line);
+        std::string expected = reference::letters::zalepa(model, model_draws, b, fixed_param_line);
         ASSERT_EQ(result, expected);
         ASSERT_EQ(a, b);
         ASSERT_EQ(s.coef_A2, model.coef_A2);
@@ -163,10 +162,9 @@ TEST(UnchangedOutputs, LongTexts) {
     for (const char *unit : {"+ax", "+bx^2", "+c(x+d)", "-e", "+A01/sA02}"}) {
         std::string a = repeated(unit, bytes) + "=0", b = a;
         ProgramState s = tables_state(), model = s;
-        random_source().set_seed(7);
-        zalepa(s, a, fixed_param_line);
-        random_source().set_seed(7);
-        reference::letters::zalepa(model, b, fixed_param_line);
+        RandomStream draws(7), model_draws(7);
+        zalepa(s, draws, a, fixed_param_line);
+        reference::letters::zalepa(model, model_draws, b, fixed_param_line);
         EXPECT_EQ(a, b) << unit;
     }
     auto picture = [](const std::string &content) { return "<img " + content + ">"; };

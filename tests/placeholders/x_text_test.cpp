@@ -24,18 +24,19 @@ protected:
     /// Runs x_text on `text` and returns the rewritten Text2.
     std::string run(const std::string &text, float zapret = 0) {
         s.Text2 = text;
-        EXPECT_EQ(x_text(s, out.services, zapret), " ");
+        EXPECT_EQ(x_text(s, out.services, draws, zapret), " ");
         return s.Text2;
     }
 
     ProgramState s;
+    RandomStream draws{1};
     RecordingServices out;
 };
 
 TEST_F(XText, OnlyDisplayModeO) {
     s.display_mode = "n";
     s.Text2 = "x=A01 <br>";
-    EXPECT_EQ(x_text(s, out.services, 0), "");
+    EXPECT_EQ(x_text(s, out.services, draws, 0), "");
     EXPECT_EQ(s.Text2, "x=A01 <br>");
 }
 
@@ -112,7 +113,7 @@ TEST_F(XText, PicturesLeaveTheTaskValuesAsTheyWere) {
 TEST_F(XText, AFormulaTheEngineCannotDrawIsRefused) {
     s.Text2 = "x &{12/x}{zn}{1}{dr/=} | <br>";
     try {
-        x_text(s, out.services, 0);
+        x_text(s, out.services, draws, 0);
         ADD_FAILURE() << "not refused";
     } catch (const Refused &refused) {
         EXPECT_NE(std::string(refused.what()).find("{12/x}{zn}{1}{dr/=} "), std::string::npos)

@@ -1,6 +1,6 @@
 #include "placeholders/zalepa.h"
 
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 
 #include <gtest/gtest.h>
@@ -45,15 +45,16 @@ void expect_rows(const std::vector<Row> &rows, const std::string &params) {
         ProgramState s;
         s.coef_A0.fill(99); // zalepa clears entries 1 to 20 itself
         s.coef_A0[0] = 0;
-        random_source().set_script(row.draws);
+        RandomStream draws;
+        draws.set_script(row.draws);
         std::string tpl = row.tpl;
-        EXPECT_EQ(zalepa(s, tpl, params), row.result);
+        EXPECT_EQ(zalepa(s, draws, tpl, params), row.result);
         EXPECT_EQ(tpl, row.result);
         EXPECT_EQ(filled(s.coef_A2), row.a2);
         EXPECT_EQ(filled(s.coef_A1), row.a1);
         EXPECT_EQ(filled(s.coef_A0), row.a0);
         EXPECT_EQ(filled(s.coef_As), row.as);
-        EXPECT_EQ(random_source().script_left(), 0u); // one draw per letter
+        EXPECT_EQ(draws.script_left(), 0u); // one draw per letter
     }
 }
 
@@ -99,16 +100,18 @@ TEST(Zalepa, SignsAndRoles) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tpl);
         ProgramState s;
+        RandomStream draws(1);
         std::string tpl = c.tpl;
-        EXPECT_EQ(zalepa(s, tpl, c.params), c.result);
+        EXPECT_EQ(zalepa(s, draws, tpl, c.params), c.result);
     }
 }
 
 TEST(Zalepa, MultipliersAreSinglePrecision) {
     std::string params = "a=0;as=1;b=0;bs=1;c=0;cs=1;d=0;ds=1;e=0;es=1;f=0;fs=12.3456789;fz=7;g=0;gs=1;";
     ProgramState s;
+    RandomStream draws(1);
     std::string tpl = "f(x+1)=fx+As1";
-    EXPECT_EQ(zalepa(s, tpl, params), "12.34568(x+1)=12.3456789x+12.34568");
+    EXPECT_EQ(zalepa(s, draws, tpl, params), "12.34568(x+1)=12.3456789x+12.34568");
     EXPECT_EQ(s.coef_As[1], 12.3456789f);
 }
 
@@ -141,8 +144,9 @@ TEST(Zalepa, TemplatePlaceholders) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tpl);
         ProgramState s;
+        RandomStream draws(1);
         std::string tpl = c.tpl;
-        EXPECT_EQ(zalepa(s, tpl, params), c.result);
+        EXPECT_EQ(zalepa(s, draws, tpl, params), c.result);
     }
 }
 
@@ -161,7 +165,9 @@ TEST(Zalepa, MoreThanTwentyLettersOfOneRole) {
         tpl += "=0";
         expected += "=0";
         ProgramState s, untouched;
-        EXPECT_EQ(zalepa(s, tpl, fixed_values(2, 1, 1, 1, 1)), expected); // every letter gets its value
+        RandomStream draws(1);
+        EXPECT_EQ(zalepa(s, draws, tpl, fixed_values(2, 1, 1, 1, 1)),
+                  expected); // every letter gets its value
         for (auto *table : {&s.coef_A2, &s.coef_A1, &s.coef_A0}) {
             EXPECT_EQ((*table)[0], 0.0);
             EXPECT_TRUE(filled(*table).empty() || filled(*table) == std::vector<double>(20, 2));
@@ -175,9 +181,10 @@ TEST(Zalepa, MoreThanTwentyLettersOfOneRole) {
 
 TEST(Zalepa, MalformedParameterLineIsRefusedAndChangesNothing) {
     ProgramState s;
+    RandomStream draws(1);
     s.coef_A0[1] = 7;
     std::string tpl = "ax+b=0";
-    EXPECT_THROW(zalepa(s, tpl, "a=1;b=2;"), Refused);
+    EXPECT_THROW(zalepa(s, draws, tpl, "a=1;b=2;"), Refused);
     EXPECT_EQ(tpl, "ax+b=0");
     EXPECT_EQ(s.coef_A0[1], 7);
 }
@@ -187,6 +194,7 @@ TEST(Zalepa, RandomTemplatesEnd) {
                             "(", ")",  "+",  "-",  " ", "=", "A0", "A1", "As",  "A", "1",
                             "2", "/s", "/d", "/m", "/", "}", "|",  "-3", ".5"};
     std::mt19937 random(71);
+    RandomStream draws(71);
     for (int round = 0; round < 2000; ++round) {
         std::string tpl;
         int count = static_cast<int>(random() % 16);
@@ -195,7 +203,7 @@ TEST(Zalepa, RandomTemplatesEnd) {
         SCOPED_TRACE("\"" + tpl + "\"");
         ProgramState s;
         std::string result = tpl;
-        zalepa(s, result, line);
+        zalepa(s, draws, result, line);
         EXPECT_EQ(result.find(' '), std::string::npos);
         EXPECT_EQ(s.coef_A0[0], 0.0);
         EXPECT_EQ(s.coef_A1[0], 0.0);

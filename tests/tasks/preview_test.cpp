@@ -4,7 +4,7 @@
 #include "core/drawing.h"
 #include "core/files.h"
 #include "core/operation.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "engine/kv_ur.h"
 #include "tasks/window_ops.h"
 #include "temp_dir.h"
@@ -37,21 +37,18 @@ std::string block_of(const std::vector<Task> &tasks) {
     return text + "end\r\n";
 }
 
-/// What kv_ur shows for `text` when the source was seeded with `seed` and reseeded once, as a
+/// What kv_ur shows for `text` when the stream was seeded with `seed` and reseeded once, as a
 /// preview step reseeds.
 std::string engine_text(const std::string &text, std::uint64_t seed) {
     ProgramState t;
     t.display_mode = "n";
-    random_source().set_seed(seed);
-    random_source().reseed_from_clock();
-    return kv_ur(t, text, params);
+    RandomStream draws(seed);
+    draws.reseed_from_clock();
+    return kv_ur(t, draws, text, params);
 }
 
 class Preview : public ::testing::Test {
 protected:
-    Preview() { random_source().set_seed(7); }
-    ~Preview() override { random_source() = RandomSource(); }
-
     /// Opens a block through the activation hand-off, as the chooser leaves it.
     void open(const std::vector<Task> &tasks) {
         s.Text8 = "0";
@@ -60,10 +57,10 @@ protected:
     }
 
     std::string next() {
-        return run_operation(s, [&](ProgramState &w) { preview_next(w, services); });
+        return run_operation(s, [&](ProgramState &w) { preview_next(w, services, draws); });
     }
     std::string previous() {
-        return run_operation(s, [&](ProgramState &w) { preview_previous(w, services); });
+        return run_operation(s, [&](ProgramState &w) { preview_previous(w, services, draws); });
     }
 
     /// The buttons as (Command1, Command2) enabled.
@@ -74,6 +71,7 @@ protected:
     TempDir dir;
     RecordingCanvas canvas{dir.path()};
     Services services{&canvas, dir.path()};
+    RandomStream draws{7}; ///< the preview's stream
     ProgramState s;
     int opened = 0;
 };
@@ -104,7 +102,7 @@ TEST_F(Preview, PreviousAtTaskOneChangesNothing) {
     open({{}, {}});
     ASSERT_EQ(next(), "");
     ProgramState before = s;
-    RandomSource source_before = random_source();
+    RandomStream draws_before = draws;
     EXPECT_EQ(previous(), "");
     EXPECT_EQ(s.n_vop, 1);
     EXPECT_EQ(s.form.html, before.form.html);
@@ -112,7 +110,7 @@ TEST_F(Preview, PreviousAtTaskOneChangesNothing) {
     EXPECT_EQ(s.coef_A1, before.coef_A1);
     EXPECT_EQ(s.coef_A0, before.coef_A0);
     EXPECT_EQ(buttons(), std::make_pair(before.form.Command1.enabled, before.form.Command2.enabled));
-    EXPECT_EQ(random_source().next(), source_before.next()); // not even reseeded
+    EXPECT_EQ(draws.next(), draws_before.next()); // not even reseeded
 }
 
 TEST_F(Preview, ABlockOfOneTask) {
@@ -189,19 +187,19 @@ TEST_F(Preview, InequalitiesShowTheirSign) {
         SCOPED_TRACE(c.tpl);
         open({{"!q", c.tpl, std::string("$") + c.keyword + " n 2 n p n"}});
         ASSERT_EQ(next(), "");
-        // The halves draw one after the other from the same reseeded source.
+        // The halves draw one after the other from the same reseeded stream.
         ProgramState t;
         t.display_mode = "n";
-        random_source().set_seed(7);
-        random_source().reseed_from_clock();
+        RandomStream halves(7);
+        halves.reseed_from_clock();
         std::string result;
         for (const auto &[equation, sign] : c.halves) {
-            std::string text = kv_ur(t, equation, params);
+            std::string text = kv_ur(t, halves, equation, params);
             text.replace(text.find('='), 1, sign);
             result += (result.empty() ? "" : "<br>") + text;
         }
         EXPECT_EQ(html(), "<body bgcolor=#FFFFFF><h2>Задание 1</h2>q<br><p>" + result + "</body>");
-        random_source().set_seed(7);
+        draws.set_seed(7);
     }
 }
 

@@ -145,7 +145,8 @@ TEST(Restriction, DropsTheCandidatesItsSegmentsExclude) {
         s.coef_A0[1] = 42; // the tables the options read stay as the task's run left them
         s.kof1 = -5;
         Answer r = solve_normal_form(c.a, c.b, c.c, c.rule, 0);
-        apply_restriction(s, r);
+        RandomStream draws(1);
+        apply_restriction(s, draws, r);
         EXPECT_EQ(r.answer, shown(c.answer));
         EXPECT_EQ(r.second, shown(c.second));
         EXPECT_EQ(s.coef_A0[1], 42);
@@ -157,7 +158,8 @@ TEST(SolvePlain, SolvesTheEnginesNormalForm) {
     ProgramState s = with_flags("m", "n");
     std::string html;
     s.param_line = "a=0;as=1;b=0;bs=-5;c=0;cs=6;d=0;ds=-10;e=0;es=-10;f=0;fs=1;fz=1;g=0;gs=1;gz=1;";
-    Answer r = solve_plain(s, "ax^2+bx+c=0", 0, html);
+    RandomStream draws(1);
+    Answer r = solve_plain(s, draws, "ax^2+bx+c=0", 0, html);
     EXPECT_EQ(r.answer, " 2");
     EXPECT_NE(html.find("<sup>2</sup>"), std::string::npos);
 }

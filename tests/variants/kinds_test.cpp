@@ -1,6 +1,6 @@
 #include "core/cp1251.h"
 #include "core/drawing.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "variants/attempts.h"
 
@@ -26,12 +26,13 @@ protected:
         s.answer_precision = precision;
         s.restriction_text = "nd";
         s.Text2 = cp("Задание № 1<br>");
-        return run_attempts(s, services, keyword, "n", option_mode, memory, "b.zbk, task 1");
+        return run_attempts(s, services, draws, keyword, "n", option_mode, memory, "b.zbk, task 1");
     }
 
     ProgramState s;
     RecordingCanvas canvas{"/work"};
     Services services{&canvas, "/work"};
+    RandomStream draws{3};
     PressMemory memory;
 };
 

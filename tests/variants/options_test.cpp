@@ -1,7 +1,7 @@
 #include "core/cp1251.h"
 #include "core/drawing.h"
 #include "core/number.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/refused.h"
 #include "variants/options.h"
 #include "variants/term_shuffle.h"
@@ -21,7 +21,7 @@ protected:
         s.answer_rule = "n";
         s.answer_precision = "n";
         s.display_mode = "n";
-        random_source().set_seed(11);
+        draws.set_seed(11);
     }
 
     Options build(std::vector<const char *> lines, const std::string &answer, const std::string &second = "",
@@ -29,7 +29,7 @@ protected:
         std::vector<std::string> texts;
         for (const char *line : lines)
             texts.push_back(cp(line));
-        return build_options(s, services, texts, answer, second, mode, roots, "test block, task 1");
+        return build_options(s, services, draws, texts, answer, second, mode, roots, "test block, task 1");
     }
 
     static int letter_index(char letter) { return letter - 'A'; }
@@ -37,12 +37,13 @@ protected:
     ProgramState s;
     RecordingCanvas canvas{"/work"};
     Services services{&canvas, "/work"};
+    RandomStream draws;
     SystemRoots roots{};
 };
 
 TEST_F(OptionsTest, CorrectOptionAndDistractors) {
     for (int seed = 1; seed <= 200; ++seed) {
-        random_source().set_seed(static_cast<std::uint64_t>(seed));
+        draws.set_seed(static_cast<std::uint64_t>(seed));
         Options o = build({"пр", "a", "a", "a"}, " 3");
         ASSERT_EQ(o.key.size(), 1u);
         ASSERT_EQ(o.texts.size(), 4u);
@@ -90,7 +91,7 @@ TEST_F(OptionsTest, TableEntriesAndFixedTexts) {
 TEST_F(OptionsTest, LargeAnswerSpreadsTheDistractors) {
     double low = 0, high = 0;
     for (int seed = 1; seed <= 300; ++seed) {
-        random_source().set_seed(static_cast<std::uint64_t>(seed));
+        draws.set_seed(static_cast<std::uint64_t>(seed));
         Options o = build({"пр", "a", "a", "a", "a", "a"}, " 20");
         for (const std::string &t : o.texts) {
             low = std::min(low, text_to_number(t));
@@ -121,9 +122,9 @@ TEST_F(OptionsTest, DistractorFormulasByRuleAndPrecision) {
         SCOPED_TRACE(std::string(c.rule) + c.precision);
         s.answer_rule = c.rule;
         s.answer_precision = c.precision;
-        std::vector<double> draws(40, 0.0); // the shuffle swaps nothing
-        draws.insert(draws.end(), {0.0, 0.5, 0.99});
-        random_source().set_script(draws);
+        std::vector<double> script(40, 0.0); // the shuffle swaps nothing
+        script.insert(script.end(), {0.0, 0.5, 0.99});
+        draws.set_script(script);
         Options o = build({"пр", "a", "a", "a"}, c.precision[0] == 'c' ? " 4" : " 4.1");
         EXPECT_EQ(o.texts[1], c.first);
         EXPECT_EQ(o.texts[2], c.second);
@@ -134,7 +135,7 @@ TEST_F(OptionsTest, DistractorFormulasByRuleAndPrecision) {
 TEST_F(OptionsTest, NoTwoOptionsReadTheSame) {
     // Fixed texts that repeat the answer or each other are drawn again.
     for (int seed = 1; seed <= 100; ++seed) {
-        random_source().set_seed(static_cast<std::uint64_t>(seed));
+        draws.set_seed(static_cast<std::uint64_t>(seed));
         Options o = build({"пр", " 3", "3", "a", "a", "a", "a", "a", "a", "a"}, " 3");
         std::set<std::string> seen;
         for (std::string t : o.texts) {
@@ -193,8 +194,9 @@ TEST(TermShuffle, ScriptedOrders) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.result);
-        random_source().set_script(c.draws);
-        EXPECT_EQ(term_shuffle("ax^2+bx+c=0"), c.result);
+        RandomStream draws;
+        draws.set_script(c.draws);
+        EXPECT_EQ(term_shuffle("ax^2+bx+c=0", draws), c.result);
     }
 }
 

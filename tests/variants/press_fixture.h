@@ -2,7 +2,7 @@
 
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "core/state.h"
 #include "platform/canvas_qt.h"
 #include "tasks/window_ops.h"
@@ -38,7 +38,6 @@ struct TaskText {
 class PressTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        random_source().set_seed(5);
         start_up(s, "21.12.2005");
         workdir = dir.path() / "work";
         std::filesystem::create_directories(workdir / "ImageF");
@@ -87,7 +86,14 @@ protected:
         return out;
     }
 
-    PressResult press() { return press_command3(s, services); }
+    /// Command3 as the window presses it, with the fixture's series seed.
+    PressOutcome press(WindowPress how = {}) {
+        if (!how.seed)
+            how.seed = seed;
+        return press_command3(s, services, how);
+    }
+
+    std::uint64_t seed = 5;
 
     TempDir dir;
     std::filesystem::path workdir;

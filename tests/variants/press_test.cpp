@@ -17,7 +17,7 @@ TEST_F(PressTest, FirstPressOfOnePlainTaskWritesEveryFragment) {
     TaskText t;
     t.options = {"пр"};
     add_block(block("b.zbk", {t}), {1});
-    PressResult r = press();
+    PressOutcome r = press();
     ASSERT_EQ(r.refusal, "");
     EXPECT_EQ(r.written, std::vector<std::filesystem::path>{workdir / "kro1.html"});
     std::vector<std::string> expected = {
@@ -97,9 +97,9 @@ TEST_F(PressTest, SeriesWritesUntilTheCountIsReached) {
     s.form.Check4.ticked = true;
     s.form.Text5.caption = "3";
     std::vector<int> bar; // the bar's width at each repaint: the variant just written shows
-    PressHooks hooks;
-    hooks.after_variant = [&](const ProgramState &now, const Variant &) { bar.push_back(now.form.shape7_width); };
-    PressResult r = press_command3(s, services, hooks);
+    WindowPress how;
+    how.progress = [&](const Variant &, int, int) { bar.push_back(s.form.shape7_width); };
+    PressOutcome r = press(how);
     ASSERT_EQ(r.refusal, "");
     EXPECT_EQ(r.variants_written, 3);
     int full = s.form.shape6_width;
@@ -224,7 +224,7 @@ TEST_F(PressTest, SeededPressesRepeatByteForByte) {
         start_up(fresh, "21.12.2005");
         s = fresh;
         add_block(b, {1, 2});
-        random_source().set_seed(1);
+        seed = 1;
         EXPECT_EQ(press().refusal, "");
         return std::vector<std::string>{TempDir::read(workdir / "kro1.html"),
                                         TempDir::read(workdir / "ImageF" / "www 1.bmp")};
@@ -237,7 +237,7 @@ TEST_F(PressTest, SeededPressesRepeatByteForByte) {
 class RefusedPress : public PressTest {
 protected:
     void expect_nothing_changed(const ProgramState &before, const std::string &message_part) {
-        PressResult r = press();
+        PressOutcome r = press();
         EXPECT_NE(r.refusal.find(message_part), std::string::npos) << r.refusal;
         EXPECT_EQ(r.variants_written, 0);
         EXPECT_EQ(s.form.Text3.caption, before.form.Text3.caption);
@@ -283,7 +283,7 @@ TEST_F(RefusedPress, UnwritableWorkingFolder) {
     std::filesystem::path folder = workdir;
     services.workdir = folder / "missing";
     ProgramState before = s;
-    PressResult r = press();
+    PressOutcome r = press();
     EXPECT_NE(r.refusal.find("cannot be written"), std::string::npos) << r.refusal;
     EXPECT_EQ(s.form.Text3.caption, before.form.Text3.caption);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
@@ -295,9 +295,10 @@ TEST_F(RefusedPress, SeriesStopsAtTheRefusedVariantAndKeepsTheWrittenOnes) {
     add_block(b, {1});
     s.form.Check4.ticked = true;
     s.form.Text5.caption = "3";
-    PressHooks hooks;
-    hooks.after_variant = [&](const ProgramState &, const Variant &) { std::filesystem::remove(b); };
-    PressResult r = press_command3(s, services, hooks);
+    WindowPress how;
+    how.jobs = 1; // built one after the other: a pool would have read the block for all three
+    how.progress = [&](const Variant &, int, int) { std::filesystem::remove(b); };
+    PressOutcome r = press(how);
     EXPECT_EQ(r.variants_written, 1);
     EXPECT_NE(r.refusal.find("does not exist"), std::string::npos) << r.refusal;
     EXPECT_EQ(s.form.Text3.caption, "1");

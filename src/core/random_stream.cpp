@@ -1,4 +1,4 @@
-#include "core/random_source.h"
+#include "core/random_stream.h"
 
 #include <chrono>
 #include <cmath>
@@ -13,21 +13,34 @@ std::uint64_t splitmix64(std::uint64_t &x) {
     return z ^ (z >> 31);
 }
 
-std::uint64_t clock_seed() {
-    return static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
-}
-
 } // namespace
 
-RandomSource::RandomSource() { seed_state(clock_seed()); }
+std::uint64_t RandomStream::clock_seed() {
+    return static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
 
-void RandomSource::seed_state(std::uint64_t seed) {
+RandomStream::RandomStream() {
+    seed_state(clock_seed());
+}
+
+RandomStream::RandomStream(std::uint64_t seed) {
+    set_seed(seed);
+}
+
+RandomStream RandomStream::for_variant(std::uint64_t series_seed, int variant) {
+    // Two rounds of mixing keep the streams of neighbouring numbers (and seeds) apart.
+    std::uint64_t x = series_seed;
+    std::uint64_t mixed = splitmix64(x);
+    x = mixed ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(variant)) * 0xD6E8FEB86659FD93ULL);
+    return RandomStream(splitmix64(x));
+}
+
+void RandomStream::seed_state(std::uint64_t seed) {
     std::uint64_t x = seed;
     state_ = splitmix64(x);
 }
 
-float RandomSource::next() {
+float RandomStream::next() {
     if (!script_.empty()) {
         float r = script_.front();
         script_.pop_front();
@@ -37,11 +50,11 @@ float RandomSource::next() {
     return static_cast<float>(bits) / 16777216.0f;
 }
 
-int RandomSource::pick(int n) {
+int RandomStream::pick(int n) {
     return static_cast<int>(std::floor(static_cast<double>(n) * static_cast<double>(next()))) + 1;
 }
 
-void RandomSource::reseed_from_clock() {
+void RandomStream::reseed_from_clock() {
     if (seeded_) {
         // The next seed follows from the last one, so a seeded run repeats end to end.
         std::uint64_t x = seed_;
@@ -52,13 +65,13 @@ void RandomSource::reseed_from_clock() {
     seed_state(clock_seed());
 }
 
-void RandomSource::set_seed(std::uint64_t seed) {
+void RandomStream::set_seed(std::uint64_t seed) {
     seeded_ = true;
     seed_ = seed;
     seed_state(seed_);
 }
 
-void RandomSource::set_script(const std::vector<double> &draws) {
+void RandomStream::set_script(const std::vector<double> &draws) {
     script_.clear();
     for (double d : draws) {
         float r = static_cast<float>(d);
@@ -71,11 +84,6 @@ void RandomSource::set_script(const std::vector<double> &draws) {
     }
     if (!seeded_)
         set_seed(0);
-}
-
-RandomSource &random_source() {
-    static RandomSource source;
-    return source;
 }
 
 } // namespace varitask

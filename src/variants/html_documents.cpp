@@ -1,0 +1,105 @@
+#include "variants/press.h"
+
+#include "core/canvas.h"
+#include "core/files.h"
+#include "core/number.h"
+#include "core/number_text.h"
+#include "core/refused.h"
+#include "variants/documents.h"
+
+#include <utility>
+
+namespace varitask {
+namespace {
+
+/// Files written under temporary names; removed unless they are put in place.
+class PendingFiles {
+public:
+    ~PendingFiles() {
+        for (const auto &[temporary, path] : files_)
+            std::filesystem::remove(temporary, ignored_);
+    }
+
+    void add(const std::filesystem::path &path, std::string_view content) {
+        files_.emplace_back(write_beside(path, content), path);
+    }
+
+    /// Every file in place, in the order written.
+    std::vector<std::filesystem::path> commit() {
+        std::vector<std::filesystem::path> written;
+        for (const auto &[temporary, path] : files_) {
+            move_into_place(temporary, path);
+            written.push_back(path);
+        }
+        files_.clear();
+        return written;
+    }
+
+private:
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files_;
+    std::error_code ignored_;
+};
+
+/// The name a numbered picture has when its variant is built on its own, and in the series.
+const std::string numbered_prefix = "ImageF/www";
+
+/// The text with every numbered picture name ("ImageF/www 3.bmp") moved behind `base`.
+std::string renumbered(const std::string &text, double base) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(numbered_prefix, from)) != std::string::npos;) {
+        std::size_t number_at = at + numbered_prefix.size();
+        std::size_t end = text.find(".bmp", number_at);
+        std::string number = end == std::string::npos ? "" : text.substr(number_at, end - number_at);
+        bool numeric = !number.empty() && number.find_first_not_of(" -0123456789") == std::string::npos;
+        out.append(text, from, number_at - from);
+        if (numeric) {
+            out += num_to_text(text_to_number(number) + base);
+            from = end;
+        } else {
+            from = number_at;
+        }
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+} // namespace
+
+void renumber_pictures(Variant &v, double base) {
+    if (base == 0)
+        return;
+    for (PictureFile &p : v.pictures)
+        p.name = renumbered(p.name, base);
+    for (VariantTask &t : v.tasks) {
+        t.question = renumbered(t.question, base);
+        t.expression = renumbered(t.expression, base);
+        for (std::string &o : t.options)
+            o = renumbered(o, base);
+        t.key = renumbered(t.key, base);
+    }
+}
+
+HtmlDocuments::HtmlDocuments(std::filesystem::path workdir, Canvas &canvas, std::string answers_so_far)
+    : workdir_(std::move(workdir)), canvas_(canvas), answers_(std::move(answers_so_far)) {}
+
+void HtmlDocuments::add(const Variant &v) {
+    PendingFiles files;
+    // Pictures first: a document is put in place only after what it shows.
+    for (const PictureFile &picture : v.pictures) {
+        replay(picture.drawing, canvas_);
+        files.add(workdir_ / fs_path(picture.name), canvas_.bmp_bytes(picture.width, picture.height));
+    }
+    files.add(workdir_ / ("kro" + v.number_text + ".html"), document_text(variant_document(v)));
+    std::string answers;
+    if (v.answers_separate) {
+        answers = answers_ + document_text(answers_part(v));
+        files.add(workdir_ / "kro_otv.html", answers);
+    }
+    std::vector<std::filesystem::path> written = files.commit();
+    written_.insert(written_.end(), written.begin(), written.end());
+    if (v.answers_separate)
+        answers_ = std::move(answers);
+}
+
+} // namespace varitask

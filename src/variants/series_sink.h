@@ -1,0 +1,32 @@
+#pragma once
+
+#include "variants/variant.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace varitask {
+
+/// A writer of one form of a series (the HTML documents, the PDF, the Moodle bank, the CSV key),
+/// fed the built variants one at a time in series order, so a long series never stands in memory.
+/// Its files are written under temporary names beside their places and renamed there on commit;
+/// a sink dropped unfinished (a refused press) removes them and leaves the old files as they were.
+class SeriesSink {
+public:
+    virtual ~SeriesSink();
+
+    /// Writes one variant; refused, naming the file, when writing fails.
+    virtual void add(const Variant &v) = 0;
+
+    /// Completes the files under their temporary names; refused, naming the file, when writing
+    /// fails. Nothing is renamed yet.
+    virtual void complete() = 0;
+
+    /// Renames the completed files into place and returns them.
+    virtual std::vector<std::filesystem::path> commit() = 0;
+
+    /// complete() then commit().
+    std::vector<std::filesystem::path> finish();
+};
+
+} // namespace varitask

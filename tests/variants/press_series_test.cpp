@@ -1,0 +1,240 @@
+// The press as a function of its request: variants from their own streams, built on any number of
+// threads and handed to the sinks in series order.
+#include "../tasks/temp_dir.h"
+#include "core/cp1251.h"
+#include "platform/canvas_qt.h"
+#include "tasks/project_file.h"
+#include "tasks/window_press.h"
+#include "variants/press.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace varitask::testing {
+namespace {
+
+const std::filesystem::path reference =
+    std::filesystem::path(VARITASK_FIXTURES) / "variants" / "reference.zbk";
+
+/// Every task of the reference block (one of each kind, formula pictures among them).
+PressRequest reference_request(int count, int jobs) {
+    PressRequest r;
+    ProjectBlock b;
+    b.path = cp(reference.string());
+    for (int t = 0; t < 11; ++t)
+        b.selected[static_cast<std::size_t>(t)] = true;
+    r.blocks = {b};
+    r.date = "21.12.2005";
+    r.count = count;
+    r.seed = 42;
+    r.jobs = jobs;
+    return r;
+}
+
+/// A sink that keeps every variant handed to it.
+class Keep final : public SeriesSink {
+public:
+    void add(const Variant &v) override { variants.push_back(v); }
+    void complete() override {}
+    std::vector<std::filesystem::path> commit() override { return {}; }
+    std::vector<Variant> variants;
+};
+
+/// Every file of a folder (relative name → bytes).
+std::map<std::string, std::string> files_of(const std::filesystem::path &folder) {
+    std::map<std::string, std::string> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), folder).string()] = TempDir::read(entry.path());
+    return files;
+}
+
+class PressSeries : public ::testing::Test {
+protected:
+    /// The request pressed into a folder of its own; returns the folder's files.
+    std::map<std::string, std::string> pressed(const PressRequest &request, const std::string &name,
+                                               Keep *keep = nullptr) {
+        std::filesystem::path work = dir.path() / name;
+        std::filesystem::create_directories(work / "ImageF");
+        HtmlDocuments html(work, canvas);
+        std::vector<SeriesSink *> sinks{&html};
+        if (keep != nullptr)
+            sinks.push_back(keep);
+        PressOutcome outcome = press_series(request, work, sinks);
+        EXPECT_EQ(outcome.refusal, "");
+        EXPECT_EQ(outcome.variants_written, request.count);
+        return files_of(work);
+    }
+
+    TempDir dir;
+    QtCanvas canvas;
+};
+
+TEST_F(PressSeries, OneThreadAndEightGiveTheSameFiles) {
+    std::map<std::string, std::string> one = pressed(reference_request(12, 1), "one");
+    std::map<std::string, std::string> eight = pressed(reference_request(12, 8), "eight");
+    EXPECT_EQ(one.size(), eight.size());
+    EXPECT_TRUE(one.count("kro12.html") == 1 && one.count("ImageF/www 1.bmp") == 1);
+    for (const auto &[name, bytes] : one) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(eight.count(name) == 1 && eight.at(name) == bytes);
+    }
+}
+
+TEST_F(PressSeries, VariantKAloneIsVariantKOfTheSeries) {
+    Keep series;
+    std::map<std::string, std::string> whole = pressed(reference_request(6, 3), "series", &series);
+    ASSERT_EQ(series.variants.size(), 6u);
+    double before = 0; // the pictures of variants 1..4 come before variant 5's
+    for (int k = 0; k < 4; ++k)
+        before += series.variants[static_cast<std::size_t>(k)].pictures_counted;
+    ASSERT_GT(before, 0) << "the reference block draws formula pictures";
+
+    PressRequest alone = reference_request(1, 1);
+    alone.first = 5;
+    alone.picture_base = before;
+    std::map<std::string, std::string> five = pressed(alone, "alone");
+    ASSERT_EQ(five.count("kro5.html"), 1u);
+    EXPECT_EQ(five.count("kro1.html"), 0u);
+    for (const auto &[name, bytes] : five) {
+        SCOPED_TRACE(name);
+        if (name == "www_1.bmp" || name == "www_2.bmp")
+            continue; // the last drawing of a press, whichever variant it was
+        EXPECT_TRUE(whole.count(name) == 1 && whole.at(name) == bytes);
+    }
+
+    // Without the base the same variant has its pictures numbered from 1: the same tasks, options
+    // and keys, each picture drawn the same.
+    Variant fresh = build_variant(reference_request(1, 1), 42, 5, dir.path());
+    const Variant &kept = series.variants[4];
+    ASSERT_EQ(fresh.tasks.size(), kept.tasks.size());
+    for (std::size_t t = 0; t < kept.tasks.size(); ++t) {
+        EXPECT_EQ(fresh.tasks[t].options.size(), kept.tasks[t].options.size());
+        EXPECT_EQ(fresh.tasks[t].key, kept.tasks[t].key);
+        EXPECT_EQ(fresh.tasks[t].answer, kept.tasks[t].answer);
+    }
+    renumber_pictures(fresh, before);
+    for (std::size_t t = 0; t < kept.tasks.size(); ++t) {
+        EXPECT_EQ(fresh.tasks[t].question, kept.tasks[t].question);
+        EXPECT_EQ(fresh.tasks[t].expression, kept.tasks[t].expression);
+        EXPECT_EQ(fresh.tasks[t].options, kept.tasks[t].options);
+    }
+}
+
+TEST_F(PressSeries, AnUnseededPressReportsTheSeedThatBuildsItAgain) {
+    PressRequest r = reference_request(3, 2);
+    r.seed.reset();
+    std::filesystem::path work = dir.path() / "clock";
+    std::filesystem::create_directories(work / "ImageF");
+    HtmlDocuments html(work, canvas);
+    PressOutcome outcome = press_series(r, work, {&html});
+    ASSERT_EQ(outcome.refusal, "");
+    r.seed = outcome.seed;
+    EXPECT_EQ(pressed(r, "again"), files_of(work));
+}
+
+TEST_F(PressSeries, ARefusedVariantKeepsTheOnesBeforeItWholeOnAnyNumberOfThreads) {
+    // One of two tasks per variant; task 2 has no "=", so a variant that draws it is refused.
+    const std::string line =
+        "%a=2;as=1;b=-6;bs=1;c=1;cs=1;d=1;ds=1;e=1;es=1;f=1;fs=1;fz=1;g=1;gs=1;gz=1;\r\n";
+    std::filesystem::path block = dir.write("b.zbk", cp("Проверка|2\r\n"
+                                                        "1\r\n!Решите уравнение:\r\n#пр\r\n&ax+b=0\r\n" +
+                                                        line +
+                                                        "$kv_urv n c n n 1\r\n%nd\r\n"
+                                                        "2\r\n!Решите уравнение:\r\n#пр\r\n&ax+b\r\n" +
+                                                        line + "$kv_urv n c n n 1\r\n%nd\r\nend\r\n"));
+    std::map<std::string, std::string> first;
+    int written = -1;
+    for (int jobs : {1, 4}) {
+        SCOPED_TRACE(jobs);
+        PressRequest r;
+        ProjectBlock b;
+        b.path = cp(block.string());
+        b.selected[0] = b.selected[1] = true;
+        b.one_of = true;
+        r.blocks = {b};
+        r.count = 12;
+        r.seed = 3;
+        r.jobs = jobs;
+        std::filesystem::path work = dir.path() / ("refused" + std::to_string(jobs));
+        std::filesystem::create_directories(work / "ImageF");
+        HtmlDocuments html(work, canvas);
+        Keep keep;
+        PressOutcome outcome = press_series(r, work, {&html, &keep});
+        EXPECT_NE(outcome.refusal.find("task 2"), std::string::npos) << outcome.refusal;
+        EXPECT_LT(outcome.variants_written, 12);
+        EXPECT_EQ(keep.variants.size(), static_cast<std::size_t>(outcome.variants_written));
+        std::map<std::string, std::string> files = files_of(work);
+        EXPECT_EQ(files.size(), static_cast<std::size_t>(outcome.variants_written));
+        if (written < 0) {
+            written = outcome.variants_written;
+            first = files;
+        } else {
+            EXPECT_EQ(outcome.variants_written, written);
+            EXPECT_TRUE(files == first);
+        }
+    }
+}
+
+TEST_F(PressSeries, AVariantOfSkippedKindsOnlyIsWrittenWithAWarning) {
+    std::filesystem::path block = dir.write(
+        "ner.zbk", cp("Неравенства|1\r\n"
+                      "1\r\n!Решите неравенство:\r\n&ax+b]0\r\n"
+                      "%a=2;as=1;b=-6;bs=1;c=1;cs=1;d=1;ds=1;e=1;es=1;f=1;fs=1;fz=1;g=1;gs=1;gz=1;\r\n"
+                      "$kv_ner n c n n 1\r\n%nd\r\n"
+                      "end\r\n"));
+    PressRequest r;
+    ProjectBlock b;
+    b.path = cp(block.string());
+    b.selected[0] = true;
+    r.blocks = {b};
+    r.count = 2;
+    r.seed = 1;
+    std::filesystem::path work = dir.path() / "skipped";
+    std::filesystem::create_directories(work / "ImageF");
+    HtmlDocuments html(work, canvas);
+    PressOutcome outcome = press_series(r, work, {&html});
+    EXPECT_EQ(outcome.refusal, "");
+    EXPECT_EQ(outcome.variants_written, 2);
+    ASSERT_EQ(outcome.warnings.size(), 1u);
+    EXPECT_NE(outcome.warnings[0].find("holds no task"), std::string::npos) << outcome.warnings[0];
+}
+
+TEST(WindowPressRequest, TheControlsSayHowManyVariants) {
+    struct Case {
+        const char *name;
+        bool series_ticked;
+        const char *text5, *text3;
+        bool whole_series;
+        int count;
+    } cases[] = {
+        {"one press, no series", false, "6", "4", false, 1},
+        {"Command3 continues the series to Text5", true, "6", "4", false, 2},
+        {"Text3 at Text5: one more variant", true, "6", "6", false, 1},
+        {"an export holds the whole series asked for", true, "6", "4", true, 6},
+        {"an export without a series: one variant", false, "6", "4", true, 1},
+        {"no number in Text5", true, "", "0", false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramState s;
+        s.form.Check4.ticked = c.series_ticked;
+        s.form.Text5.caption = c.text5;
+        s.form.Text3.caption = c.text3;
+        s.nom_file = 5;
+        s.n_pic = 7;
+        s.form.Check5.ticked = true;
+        PressRequest r = window_press_request(s, c.whole_series);
+        EXPECT_EQ(r.count, c.count);
+        EXPECT_EQ(r.first, 5);
+        EXPECT_EQ(r.picture_base, 7);
+        EXPECT_TRUE(r.no_options);
+        EXPECT_FALSE(r.answers_apart);
+    }
+}
+
+} // namespace
+} // namespace varitask::testing
