@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace varitask::cli {
+namespace varitask::checks {
 
 /// The relation of a shown equation or inequality, as the pupil reads it.
 enum class Relation {
@@ -139,4 +139,4 @@ std::optional<long double> integer_answer(const IntegerSolutions &z, const std::
 /// else a message naming the shown text.
 std::string verify_inequality_system_answer(std::string_view html, const AcceptedAnswer &a);
 
-} // namespace varitask::cli
+} // namespace varitask::checks

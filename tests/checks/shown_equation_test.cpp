@@ -1,4 +1,4 @@
-#include "cli/shown_equation.h"
+#include "checks/shown_equation.h"
 
 #include "core/cp1251.h"
 #include "core/number_text.h"
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace varitask::cli {
+namespace varitask::checks {
 namespace {
 
 constexpr long double inf = std::numeric_limits<long double>::infinity();
@@ -638,4 +638,4 @@ TEST(ShownEquation, AnswersOfSystemsOfInequalities) {
 }
 
 } // namespace
-} // namespace varitask::cli
+} // namespace varitask::checks

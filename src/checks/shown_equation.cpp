@@ -1,4 +1,4 @@
-#include "cli/shown_equation.h"
+#include "checks/shown_equation.h"
 
 #include "core/cp1251.h"
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <utility>
 
-namespace varitask::cli {
+namespace varitask::checks {
 namespace {
 
 using Real = long double;
@@ -1073,4 +1073,4 @@ std::string verify_inequality_system_answer(std::string_view html, const Accepte
     return "";
 }
 
-} // namespace varitask::cli
+} // namespace varitask::checks
