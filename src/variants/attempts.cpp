@@ -1,11 +1,11 @@
 #include "variants/attempts.h"
 
-#include "core/cp1251.h"
 #include "core/number.h"
 #include "core/number_text.h"
 #include "core/refused.h"
 #include "fractions/dr_ur.h"
 #include "placeholders/zalepa.h"
+#include "variants/answer_words.h"
 #include "variants/solvers.h"
 #include "variants/term_shuffle.h"
 
@@ -15,16 +15,6 @@ namespace varitask {
 namespace {
 
 enum class Entry { fresh, expansion, root_redraw };
-
-const std::string &mark_first() {
-    static const std::string text = cp("пр");
-    return text;
-}
-
-const std::string &mark_second() {
-    static const std::string text = cp("пр2");
-    return text;
-}
 
 std::string without_leading_blanks(const std::string &text) {
     std::size_t first = text.find_first_not_of(' ');
@@ -197,8 +187,8 @@ private:
 };
 
 Rejection AttemptLoop::system(const std::string &text) {
-    std::size_t p1 = text.find(mark_first());
-    std::size_t p2 = p1 == std::string::npos ? std::string::npos : text.find(mark_second(), p1);
+    std::size_t p1 = text.find(correct_mark());
+    std::size_t p2 = p1 == std::string::npos ? std::string::npos : text.find(second_mark(), p1);
     std::array<std::string, 4> parts, html;
     std::size_t bar = text.find('|');
     parts[1] = text.substr(0, bar);
@@ -217,7 +207,7 @@ Rejection AttemptLoop::system(const std::string &text) {
         if (parts[p].empty())
             continue;
         std::string part = "part " + std::to_string(p) + " of the system: ";
-        if (parts[p].find(mark_first()) != std::string::npos)
+        if (parts[p].find(correct_mark()) != std::string::npos)
             return part + "the answer of part 1 it refers to (\"пр\", \"пр2\") is missing";
         s_.kl_urs = 1;
         Answer a = solve_plain(s_, parts[p], option_mode_, html[p]);
@@ -241,11 +231,11 @@ Rejection AttemptLoop::system(const std::string &text) {
                 sum = 0;
             }
             if (p1 != std::string::npos && is_value(a.answer)) {
-                replace_first(parts[2], mark_first(), without_leading_blanks(a.answer));
+                replace_first(parts[2], correct_mark(), without_leading_blanks(a.answer));
                 sum = 0;
             }
             if (p2 != std::string::npos && is_value(a.second)) {
-                replace_first(parts[3], mark_second(), without_leading_blanks(a.second));
+                replace_first(parts[3], second_mark(), without_leading_blanks(a.second));
                 sum = 0;
             }
         }
