@@ -2,7 +2,8 @@
 
 #include "cli/common.h"
 #include "cli/project_setup.h"
-#include "checks/shown_equation.h"
+#include "checks/equation_answers.h"
+#include "checks/inequality_answers.h"
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/number_text.h"
