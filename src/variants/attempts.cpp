@@ -5,6 +5,7 @@
 #include "core/refused.h"
 #include "fractions/dr_ur.h"
 #include "placeholders/zalepa.h"
+#include "tasks/task_kinds.h"
 #include "variants/answer_words.h"
 #include "variants/solvers.h"
 #include "variants/term_shuffle.h"
@@ -15,6 +16,19 @@ namespace varitask {
 namespace {
 
 enum class Entry { fresh, expansion, root_redraw };
+
+/// How an attempt of a kind is solved.
+enum class Solving { plain, system, root_drawing, fractional, inequalities };
+
+/// Only kinds a variant builds come to the loop; any other keyword is solved as inequalities.
+Solving solving_of(const std::string &keyword) {
+    const TaskKind *kind = find_task_kind(keyword);
+    if (kind == nullptr || !kind->built || kind->engine == KindEngine::inequality)
+        return Solving::inequalities;
+    if (kind->engine == KindEngine::kv_ur)
+        return kind->system ? Solving::system : Solving::plain;
+    return kind->root ? Solving::root_drawing : Solving::fractional;
+}
 
 std::string without_leading_blanks(const std::string &text) {
     std::size_t first = text.find_first_not_of(' ');
@@ -251,6 +265,7 @@ Rejection AttemptLoop::system(const std::string &text) {
 }
 
 AcceptedTask AttemptLoop::run(const std::string &keyword, const std::string &shuffle) {
+    const Solving solving = solving_of(keyword);
     std::map<Rejection, int> failures;
     Entry entry = Entry::fresh;
     std::string text;
@@ -276,16 +291,16 @@ AcceptedTask AttemptLoop::run(const std::string &keyword, const std::string &shu
                 s_.kl_new = 1;
                 text = zalepa(s_, text, s_.param_line);
             }
-            if (keyword == "kv_urv") {
+            if (solving == Solving::plain) {
                 why = plain(text);
-            } else if (keyword == "kv_urs") {
+            } else if (solving == Solving::system) {
                 why = system(text);
-            } else if (keyword == "sq1urv") {
+            } else if (solving == Solving::root_drawing) {
                 s_.n_pic += 1;
                 s_.root_template = text;
                 s_.kl_redo = 0;
                 why = root_drawing();
-            } else if (keyword == "dr_urv") {
+            } else if (solving == Solving::fractional) {
                 why = fractional(text);
             } else {
                 why = inequalities(text);
@@ -308,8 +323,8 @@ AcceptedTask AttemptLoop::run(const std::string &keyword, const std::string &shu
 } // namespace
 
 bool is_built_kind(const std::string &keyword) {
-    return keyword == "kv_urv" || keyword == "kv_urs" || keyword == "sq1urv" || keyword == "kv_nrs" ||
-           keyword == "dr_urv";
+    const TaskKind *kind = find_task_kind(keyword);
+    return kind != nullptr && kind->built;
 }
 
 AcceptedTask run_attempts(ProgramState &s, Services &services, const std::string &keyword, const std::string &shuffle,
