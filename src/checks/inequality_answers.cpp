@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -15,6 +16,13 @@ namespace {
 using namespace detail;
 
 constexpr Real inf = std::numeric_limits<Real>::infinity();
+
+/// A count of whole solutions in full: it may be far beyond any integer type.
+std::string whole_number(Real v) {
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, "%.0Lf", v);
+    return buffer;
+}
 
 std::string integer_fault(const IntegerSolutions &z, const AcceptedAnswer &a) {
     std::string answer(trimmed(a.answer));
@@ -34,8 +42,8 @@ std::string integer_fault(const IntegerSolutions &z, const AcceptedAnswer &a) {
     }
     if (std::fabs(*value - *expected) <= 1e-9L * std::max<Real>(1, std::fabs(*expected)))
         return "";
-    return "the answer " + quoted(a.answer) + " should be " + number(*expected) + " (whole solutions: " +
-           (z.infinite ? std::string("infinitely many") : std::to_string(static_cast<long long>(z.count))) +
+    return "the answer " + quoted(a.answer) + " should be " + number(*expected) +
+           " (whole solutions: " + (z.infinite ? std::string("infinitely many") : whole_number(z.count)) +
            (z.least ? ", least " + number(*z.least) : "") +
            (z.greatest ? ", greatest " + number(*z.greatest) : "") +
            (z.infinite ? "" : ", sum " + number(z.sum)) + ")";

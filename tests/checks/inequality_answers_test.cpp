@@ -214,6 +214,8 @@ TEST(ShownEquation, AnswersOfSystemsOfInequalities) {
         {"infinitely many: the count", half_line, ans("n", "c", " 7"), "infinitely many"},
         {"an unreadable part", "x>1<br>x>b", ans("n", "c", " 1"), "part 2: the shown text"},
         {"a segment closed at the top", "x<u><</u>3<br>x>0", ans("n", "c", " 3"), nullptr},
+        {"a count beyond 64 bits", "x>-100000000000000000000000<br>x<1", ans("n", "c", " 5"),
+         "(whole solutions: 100000000000000000000000, least"},
     };
     for (const SystemCase &c : cases) {
         SCOPED_TRACE(c.what);
