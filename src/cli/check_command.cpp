@@ -1,9 +1,9 @@
 #include "cli/eval_commands.h"
 
-#include "cli/common.h"
-#include "cli/project_setup.h"
 #include "checks/equation_answers.h"
 #include "checks/inequality_answers.h"
+#include "cli/common.h"
+#include "cli/project_setup.h"
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/number_text.h"

@@ -24,16 +24,19 @@ struct TaskKind {
     bool built;  ///< written into variants; the other kinds are shown in the preview only
 };
 
+// clang-format off
 inline constexpr std::array<TaskKind, 8> task_kinds{{
-    {"kv_urv", KindEngine::kv_ur, false, false, true},
-    {"kv_urs", KindEngine::kv_ur, true, false, true},
-    {"kv_nrs", KindEngine::inequality, true, false, true},
-    {"sq1urv", KindEngine::dr_ur, false, true, true},
-    {"dr_urv", KindEngine::dr_ur, false, false, true},
+    // keyword engine                  system root   built
+    {"kv_urv", KindEngine::kv_ur,      false, false, true},
+    {"kv_urs", KindEngine::kv_ur,      true,  false, true},
+    {"kv_nrs", KindEngine::inequality, true,  false, true},
+    {"sq1urv", KindEngine::dr_ur,      false, true,  true},
+    {"dr_urv", KindEngine::dr_ur,      false, false, true},
     {"kv_ner", KindEngine::inequality, false, false, false},
-    {"dr_ner", KindEngine::dr_ur, false, false, false},
-    {"sq1ner", KindEngine::dr_ur, false, true, false},
+    {"dr_ner", KindEngine::dr_ur,      false, false, false},
+    {"sq1ner", KindEngine::dr_ur,      false, true,  false},
 }};
+// clang-format on
 
 /// The kind of a type line's keyword (matched exactly); nullptr when no kind has it.
 const TaskKind *find_task_kind(std::string_view keyword);
