@@ -1,14 +1,16 @@
 #include "cli/eval_commands.h"
 
+#include "checks/equation_answers.h"
+#include "checks/inequality_answers.h"
 #include "cli/common.h"
 #include "cli/project_setup.h"
-#include "cli/shown_equation.h"
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/number_text.h"
 #include "core/refused.h"
 #include "tasks/block_reader.h"
 #include "tasks/field_reader.h"
+#include "tasks/task_kinds.h"
 #include "variants/attempts.h"
 #include "variants/press.h"
 
@@ -64,15 +66,17 @@ void check_instance(const VariantTask &t, TaskReport &report) {
 std::string check_shown_answer(const VariantTask &t, bool restricted) {
     if (!t.expression_cell || t.display_mode == "o")
         return {};
-    AcceptedAnswer accepted{t.answer_rule, t.precision, t.option_mode, t.answer, t.second_answer, restricted};
-    if (t.keyword == "kv_urs")
-        return verify_system_answer(t.expression, accepted);
-    if (t.keyword == "kv_nrs")
-        return verify_inequality_system_answer(t.expression, accepted);
-    if (t.keyword == "sq1urv" || t.keyword == "dr_urv")
-        return {};
-    ShownEquation eq = read_shown_equation(t.expression);
-    return eq.ok() ? verify_answer(eq, accepted) : eq.error;
+    const TaskKind *kind = find_task_kind(t.keyword);
+    checks::AcceptedAnswer accepted{t.answer_rule, t.precision,     t.option_mode,
+                                    t.answer,      t.second_answer, restricted};
+    if (kind != nullptr && kind->system && kind->engine == KindEngine::kv_ur)
+        return checks::verify_system_answer(t.expression, accepted);
+    if (kind != nullptr && kind->system && kind->engine == KindEngine::inequality)
+        return checks::verify_inequality_system_answer(t.expression, accepted);
+    if (kind != nullptr && kind->engine == KindEngine::dr_ur)
+        return {}; // a formula picture: no text to read back
+    checks::ShownEquation eq = checks::read_shown_equation(t.expression);
+    return eq.ok() ? checks::verify_answer(eq, accepted) : eq.error;
 }
 
 TaskReport check_task(const std::string &file, int task, int runs, bool restricted, RandomStream &draws) {

@@ -14,6 +14,7 @@
 #include "placeholders/zalepa.h"
 #include "tasks/block_reader.h"
 #include "tasks/field_reader.h"
+#include "tasks/task_kinds.h"
 
 #include <utility>
 
@@ -55,17 +56,20 @@ std::pair<std::string, std::string> halves(const std::string &tpl, const char *k
 std::string result_by_keyword(ProgramState &s, Services &services, RandomStream &draws, const std::string &keyword,
                               const std::string &tpl) {
     const std::string &p = s.param_line;
-    if (keyword == "kv_ner")
+    const TaskKind *kind = find_task_kind(keyword);
+    KindEngine engine = kind != nullptr ? kind->engine : KindEngine::kv_ur;
+    bool two_parts = kind != nullptr && kind->system;
+    if (engine == KindEngine::inequality && !two_parts)
         return inequality(s, draws, tpl, p);
-    if (keyword == "kv_nrs") {
+    if (engine == KindEngine::inequality) {
         auto [left, right] = halves(tpl, "system of inequalities");
         InequalitySign sign; // the left half's sign is where the right half starts from
         std::string shown = inequality(s, draws, left, p, sign) + "<br>";
         return shown + inequality(s, draws, right, p, sign);
     }
-    if (keyword == "dr_urv" || keyword == "dr_ner" || keyword == "sq1urv" || keyword == "sq1ner")
+    if (engine == KindEngine::dr_ur)
         return dr_ur(s, services, draws, tpl, p);
-    if (keyword == "kv_urs") {
+    if (two_parts) {
         auto [left, right] = halves(tpl, "system of equations");
         std::string shown = kv_ur(s, draws, left, p) + "<br>";
         return shown + kv_ur(s, draws, right, p);

@@ -1,6 +1,5 @@
 #include "variants/answers.h"
 
-#include "core/cp1251.h"
 #include "core/number.h"
 #include "core/number_text.h"
 #include "engine/kv_ur.h"
@@ -52,16 +51,6 @@ void cut_to_five(std::string &text) {
 }
 
 } // namespace
-
-const std::string &no_solution() {
-    static const std::string text = cp("нет решения");
-    return text;
-}
-
-const std::string &any_number() {
-    static const std::string text = cp("любое число");
-    return text;
-}
 
 bool is_value(const std::string &answer) {
     return !answer.empty() && answer != no_solution() && answer != any_number();

@@ -2,6 +2,7 @@
 
 #include "core/random_stream.h"
 #include "core/state.h"
+#include "variants/answer_words.h"
 
 #include <string>
 
@@ -12,10 +13,6 @@ namespace varitask {
 struct Answer {
     std::string answer, second, root1, root2;
 };
-
-/// The answer texts the rules compare with (windows-1251).
-const std::string &no_solution();  ///< "нет решения"
-const std::string &any_number();   ///< "любое число"
 
 /// True when the text is a value: neither empty nor "нет решения" nor "любое число".
 bool is_value(const std::string &answer);

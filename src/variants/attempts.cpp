@@ -1,11 +1,12 @@
 #include "variants/attempts.h"
 
-#include "core/cp1251.h"
 #include "core/number.h"
 #include "core/number_text.h"
 #include "core/refused.h"
 #include "fractions/dr_ur.h"
 #include "placeholders/zalepa.h"
+#include "tasks/task_kinds.h"
+#include "variants/answer_words.h"
 #include "variants/solvers.h"
 #include "variants/term_shuffle.h"
 
@@ -16,14 +17,17 @@ namespace {
 
 enum class Entry { fresh, expansion, root_redraw };
 
-const std::string &mark_first() {
-    static const std::string text = cp("пр");
-    return text;
-}
+/// How an attempt of a kind is solved.
+enum class Solving { plain, system, root_drawing, fractional, inequalities };
 
-const std::string &mark_second() {
-    static const std::string text = cp("пр2");
-    return text;
+/// Only kinds a variant builds come to the loop; any other keyword is solved as inequalities.
+Solving solving_of(const std::string &keyword) {
+    const TaskKind *kind = find_task_kind(keyword);
+    if (kind == nullptr || !kind->built || kind->engine == KindEngine::inequality)
+        return Solving::inequalities;
+    if (kind->engine == KindEngine::kv_ur)
+        return kind->system ? Solving::system : Solving::plain;
+    return kind->root ? Solving::root_drawing : Solving::fractional;
 }
 
 std::string without_leading_blanks(const std::string &text) {
@@ -199,8 +203,8 @@ private:
 };
 
 Rejection AttemptLoop::system(const std::string &text) {
-    std::size_t p1 = text.find(mark_first());
-    std::size_t p2 = p1 == std::string::npos ? std::string::npos : text.find(mark_second(), p1);
+    std::size_t p1 = text.find(correct_mark());
+    std::size_t p2 = p1 == std::string::npos ? std::string::npos : text.find(second_mark(), p1);
     std::array<std::string, 4> parts, html;
     std::size_t bar = text.find('|');
     parts[1] = text.substr(0, bar);
@@ -219,7 +223,7 @@ Rejection AttemptLoop::system(const std::string &text) {
         if (parts[p].empty())
             continue;
         std::string part = "part " + std::to_string(p) + " of the system: ";
-        if (parts[p].find(mark_first()) != std::string::npos)
+        if (parts[p].find(correct_mark()) != std::string::npos)
             return part + "the answer of part 1 it refers to (\"пр\", \"пр2\") is missing";
         s_.kl_urs = 1;
         Answer a = solve_plain(s_, draws_, parts[p], option_mode_, html[p]);
@@ -243,11 +247,11 @@ Rejection AttemptLoop::system(const std::string &text) {
                 sum = 0;
             }
             if (p1 != std::string::npos && is_value(a.answer)) {
-                replace_first(parts[2], mark_first(), without_leading_blanks(a.answer));
+                replace_first(parts[2], correct_mark(), without_leading_blanks(a.answer));
                 sum = 0;
             }
             if (p2 != std::string::npos && is_value(a.second)) {
-                replace_first(parts[3], mark_second(), without_leading_blanks(a.second));
+                replace_first(parts[3], second_mark(), without_leading_blanks(a.second));
                 sum = 0;
             }
         }
@@ -263,6 +267,7 @@ Rejection AttemptLoop::system(const std::string &text) {
 }
 
 AcceptedTask AttemptLoop::run(const std::string &keyword, const std::string &shuffle) {
+    const Solving solving = solving_of(keyword);
     std::map<Rejection, int> failures;
     Entry entry = Entry::fresh;
     std::string text;
@@ -288,16 +293,16 @@ AcceptedTask AttemptLoop::run(const std::string &keyword, const std::string &shu
                 s_.kl_new = 1;
                 text = zalepa(s_, draws_, text, s_.param_line);
             }
-            if (keyword == "kv_urv") {
+            if (solving == Solving::plain) {
                 why = plain(text);
-            } else if (keyword == "kv_urs") {
+            } else if (solving == Solving::system) {
                 why = system(text);
-            } else if (keyword == "sq1urv") {
+            } else if (solving == Solving::root_drawing) {
                 s_.n_pic += 1;
                 s_.root_template = text;
                 s_.kl_redo = 0;
                 why = root_drawing();
-            } else if (keyword == "dr_urv") {
+            } else if (solving == Solving::fractional) {
                 why = fractional(text);
             } else {
                 why = inequalities(text);
@@ -320,8 +325,8 @@ AcceptedTask AttemptLoop::run(const std::string &keyword, const std::string &shu
 } // namespace
 
 bool is_built_kind(const std::string &keyword) {
-    return keyword == "kv_urv" || keyword == "kv_urs" || keyword == "sq1urv" || keyword == "kv_nrs" ||
-           keyword == "dr_urv";
+    const TaskKind *kind = find_task_kind(keyword);
+    return kind != nullptr && kind->built;
 }
 
 AcceptedTask run_attempts(ProgramState &s, Services &services, RandomStream &draws, const std::string &keyword,

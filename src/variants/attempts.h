@@ -18,7 +18,7 @@ namespace varitask {
 #endif
 inline constexpr int max_attempts = VARITASK_MAX_ATTEMPTS;
 
-/// The kinds the variant builder writes; any other keyword is skipped.
+/// The kinds the variant builder writes (the `built` kinds of task_kinds.h); any other keyword is skipped.
 bool is_built_kind(const std::string &keyword);
 
 /// What the attempt loop left of the accepted attempt.

@@ -6,6 +6,7 @@
 #include "core/random_stream.h"
 #include "core/refused.h"
 #include "placeholders/otv_drob.h"
+#include "variants/answer_words.h"
 #include "variants/answers.h"
 
 #include <algorithm>
@@ -16,16 +17,6 @@ namespace varitask {
 namespace {
 
 constexpr int max_redraws = 1000; // draws for one option before its duplicate is given up
-
-const std::string &correct_mark() {
-    static const std::string text = cp("пр");
-    return text;
-}
-
-const std::string &second_mark() {
-    static const std::string text = cp("пр2");
-    return text;
-}
 
 std::string letter(int k) { return std::string(1, static_cast<char>('A' + k - 1)); }
 
