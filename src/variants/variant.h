@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/drawing.h"
+#include "variants/asked_answer.h"
 
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct VariantTask {
     std::string key;              ///< the answer key entry
 
     std::string answer, second_answer; ///< as accepted (number texts or "нет решения" ...)
+    AskedAnswer asked; ///< the answer the wording asks, for every writer that keys it
     std::string answer_rule, precision, display_mode;
     int attempts = 0;             ///< attempts made until the task was accepted
 };

@@ -3,7 +3,7 @@
 #include "core/cp1251.h"
 #include "core/drawing.h"
 #include "core/number_text.h"
-#include "core/random_source.h"
+#include "core/random_stream.h"
 #include "placeholders/x_text.h"
 #include "tasks/block_reader.h"
 #include "tasks/field_reader.h"
@@ -27,7 +27,7 @@ struct ShippedTask {
 /// Builds task `task` of data/blocks/`block` from the seed; `no_options` is "Без вариантов ответов".
 inline ShippedTask build_shipped_task(const std::string &block, int task, std::uint64_t seed,
                                       bool no_options = false) {
-    random_source().set_seed(seed);
+    RandomStream draws(seed);
     ShippedTask out;
     ProgramState &s = out.state;
     FieldReader reader(std::filesystem::path(VARITASK_DATA) / "blocks" / block, FieldMode::block);
@@ -48,10 +48,10 @@ inline ShippedTask build_shipped_task(const std::string &block, int task, std::u
     Services services{&canvas, "/work"};
     PressMemory memory;
     out.accepted =
-        run_attempts(s, services, r.type.keyword, r.type.shuffle, no_options ? 2 : flag.option_mode, memory,
+        run_attempts(s, services, draws, r.type.keyword, r.type.shuffle, no_options ? 2 : flag.option_mode, memory,
                      block + ", task " + std::to_string(task));
     out.kof2 = s.kof2, out.kof1 = s.kof1, out.kof0 = s.kof0;
-    x_text(s, services, 1);
+    x_text(s, services, draws, 1);
     out.question =
         out.accepted.root_start && s.display_mode != "o" ? out.accepted.root_question : tochka(s.Text2);
     return out;
