@@ -115,10 +115,13 @@ void build(const BuildArgs &args) {
         sinks.push_back(e.get());
     bool terminal = ::isatty(STDERR_FILENO) != 0;
     std::cout << "seed " << *request.seed << '\n';
-    PressOutcome outcome = press_series(request, workdir, sinks, [&](const Variant &, int done, int total) {
+    auto progress = [&](const Variant &, int done, int total) {
         if (terminal)
             show_progress(done, total);
-    });
+    };
+    // The threads that build the variants also draw their pictures.
+    PressOutcome outcome =
+        press_series(request, workdir, sinks, progress, [] { return std::make_unique<QtCanvas>(); });
     if (terminal)
         std::cerr << '\n';
     for (const std::string &warning : outcome.warnings)

@@ -1,5 +1,6 @@
 #include "variants/press.h"
 
+#include "core/canvas.h"
 #include "core/refused.h"
 #include "tasks/window_press.h"
 
@@ -19,13 +20,38 @@ struct Slot {
     bool done = false;
 };
 
+/// Builds variant `number`, and with `pictures` draws its pictures' files on `canvas` (made on
+/// first use).
+Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
+                const std::filesystem::path &workdir, const CanvasMaker &pictures,
+                std::unique_ptr<Canvas> &canvas) {
+    Slot built;
+    try {
+        Variant v = build_variant(request, seed, number, workdir);
+        if (pictures) {
+            if (!canvas)
+                canvas = pictures();
+            for (PictureFile &p : v.pictures) {
+                replay(p.drawing, *canvas);
+                p.bytes = canvas->bmp_bytes(p.width, p.height);
+            }
+        }
+        built.variant = std::move(v);
+    } catch (const Refused &refused) {
+        built.refusal = refused.what();
+    }
+    built.done = true;
+    return built;
+}
+
 /// Variants built ahead of the one being handed on, on a pool of threads. Workers take the next
 /// number while fewer than `window` variants wait, so memory stays flat however long the series.
 class Builders {
 public:
-    Builders(const PressRequest &request, std::uint64_t seed, const std::filesystem::path &workdir, int jobs)
-        : request_(request), seed_(seed), workdir_(workdir), window_(static_cast<std::size_t>(2 * jobs)),
-          slots_(window_) {
+    Builders(const PressRequest &request, std::uint64_t seed, const std::filesystem::path &workdir, int jobs,
+             const CanvasMaker &pictures)
+        : request_(request), seed_(seed), workdir_(workdir), pictures_(pictures),
+          window_(static_cast<std::size_t>(2 * jobs)), slots_(window_) {
         for (int j = 0; j < jobs; ++j)
             threads_.emplace_back([this] { work(); });
     }
@@ -55,6 +81,7 @@ public:
 
 private:
     void work() {
+        std::unique_ptr<Canvas> canvas;
         for (;;) {
             int i = 0;
             {
@@ -67,13 +94,7 @@ private:
                     return;
                 i = next_++;
             }
-            Slot built;
-            try {
-                built.variant = build_variant(request_, seed_, request_.first + i, workdir_);
-            } catch (const Refused &refused) {
-                built.refusal = refused.what();
-            }
-            built.done = true;
+            Slot built = build_slot(request_, seed_, request_.first + i, workdir_, pictures_, canvas);
             {
                 std::lock_guard lock(mutex_);
                 slots_[static_cast<std::size_t>(i) % window_] = std::move(built);
@@ -85,6 +106,7 @@ private:
     const PressRequest &request_;
     std::uint64_t seed_;
     const std::filesystem::path &workdir_;
+    const CanvasMaker &pictures_;
     std::size_t window_;
     std::vector<Slot> slots_;
     std::vector<std::thread> threads_;
@@ -103,7 +125,8 @@ int thread_count(const PressRequest &request) {
 } // namespace
 
 PressOutcome press_series(const PressRequest &request, const std::filesystem::path &workdir,
-                          const std::vector<SeriesSink *> &sinks, const PressProgress &progress) {
+                          const std::vector<SeriesSink *> &sinks, const PressProgress &progress,
+                          const CanvasMaker &pictures) {
     PressOutcome outcome;
     outcome.seed = request.seed ? *request.seed : RandomStream::clock_seed();
     if (request.count < 1) {
@@ -113,26 +136,22 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
     int jobs = thread_count(request);
     std::optional<Builders> builders;
     if (jobs > 1)
-        builders.emplace(request, outcome.seed, workdir, jobs);
+        builders.emplace(request, outcome.seed, workdir, jobs, pictures);
+    std::unique_ptr<Canvas> canvas; // the pictures' surface of a press on one thread
 
-    double pictures = request.picture_base;
+    double numbered = request.picture_base;
     for (int i = 0; i < request.count; ++i) {
         Slot slot;
-        if (builders) {
+        if (builders)
             slot = builders->take(i);
-        } else {
-            try {
-                slot.variant = build_variant(request, outcome.seed, request.first + i, workdir);
-            } catch (const Refused &refused) {
-                slot.refusal = refused.what();
-            }
-        }
+        else
+            slot = build_slot(request, outcome.seed, request.first + i, workdir, pictures, canvas);
         if (!slot.variant) {
             outcome.refusal = slot.refusal;
             return outcome;
         }
         Variant &v = *slot.variant;
-        renumber_pictures(v, pictures);
+        renumber_pictures(v, numbered);
         try {
             for (SeriesSink *sink : sinks)
                 sink->add(v);
@@ -140,7 +159,7 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
             outcome.refusal = refused.what();
             return outcome;
         }
-        pictures += v.pictures_counted;
+        numbered += v.pictures_counted;
         outcome.pictures_counted += v.pictures_counted;
         ++outcome.variants_written;
         if (v.holds_no_task() && outcome.warnings.empty())
@@ -177,17 +196,17 @@ PressOutcome press_command3(ProgramState &s, Services &services, const WindowPre
                        s.kl_vhoda == 1 ? s.answers_document : std::string());
     std::vector<SeriesSink *> sinks{&html};
     sinks.insert(sinks.end(), how.exports.begin(), how.exports.end());
-    PressOutcome outcome =
-        press_series(request, services.workdir, sinks, [&](const Variant &v, int done, int total) {
-            std::vector<std::string> keys;
-            for (const VariantTask &t : v.tasks)
-                keys.push_back(t.key);
-            variant_written(s, v.pictures_counted, keys, v.answers_separate);
-            if (v.answers_separate)
-                s.answers_document = html.answers_document();
-            if (how.progress)
-                how.progress(v, done, total);
-        });
+    auto handed_on = [&](const Variant &v, int done, int total) {
+        std::vector<std::string> keys;
+        for (const VariantTask &t : v.tasks)
+            keys.push_back(t.key);
+        variant_written(s, v.pictures_counted, keys, v.answers_separate);
+        if (v.answers_separate)
+            s.answers_document = html.answers_document();
+        if (how.progress)
+            how.progress(v, done, total);
+    };
+    PressOutcome outcome = press_series(request, services.workdir, sinks, handed_on, how.pictures);
     outcome.written = html.written();
     return outcome;
 }

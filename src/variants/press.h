@@ -79,14 +79,19 @@ struct PressOutcome {
 /// Called after each variant has gone to every sink, in series order.
 using PressProgress = std::function<void(const Variant &v, int done, int total)>;
 
+/// Makes a picture surface for a thread that draws the pictures' files ahead of the writers.
+using CanvasMaker = std::function<std::unique_ptr<Canvas>()>;
+
 /// The press: the request's variants built on a pool of threads (a bounded number in flight)
 /// and handed to every sink in series order, their pictures numbered in that order. A refusal
 /// (a task that cannot be built, a sink that cannot write) stops the press: the variants handed
 /// on before stay as the sinks wrote them, and the sinks are neither completed nor committed
 /// (dropping them removes what they hold). When every variant is handed on, every sink is
-/// completed, then every sink committed.
+/// completed, then every sink committed. With `pictures`, the threads that build the variants also
+/// draw their pictures' files (PictureFile::bytes), each on a surface of its own.
 PressOutcome press_series(const PressRequest &request, const std::filesystem::path &workdir,
-                          const std::vector<SeriesSink *> &sinks, const PressProgress &progress = {});
+                          const std::vector<SeriesSink *> &sinks, const PressProgress &progress = {},
+                          const CanvasMaker &pictures = {});
 
 /// How the window presses, besides what its controls say.
 struct WindowPress {
@@ -95,6 +100,7 @@ struct WindowPress {
     PressProgress progress;            ///< after each variant is committed to the state
     std::optional<std::uint64_t> seed; ///< none: from the clock
     int jobs = 0;
+    CanvasMaker pictures;              ///< surfaces to draw the pictures' files ahead on
 };
 
 /// Command3 (and the window's exports): the press the controls of `s` ask for (see

@@ -1,4 +1,4 @@
-#include "exports/pending_file.h"
+#include "core/pending_file.h"
 
 #include "core/files.h"
 #include "core/refused.h"
@@ -18,12 +18,24 @@ constexpr std::size_t buffer_size = 1 << 16;
     throw Refused("the file " + shown(target) + " cannot be written: " + std::strerror(error));
 }
 
+/// The permissions of a new file under the process's umask. Read once: reading it means setting
+/// it, which another thread creating a file at that moment would see.
+mode_t new_file_mode() {
+    static const mode_t mode = [] {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
 } // namespace
 
-PendingFile::PendingFile(std::filesystem::path target) : target_(std::move(target)) {
+PendingFile::PendingFile(std::filesystem::path target, bool durable)
+    : target_(std::move(target)), durable_(durable) {
     std::error_code ec;
     if (std::filesystem::is_directory(target_, ec))
-        throw Refused(shown(target_) + " is a folder, not a file");
+        throw Refused("the file " + shown(target_) + " cannot be written: it is a folder");
     std::filesystem::path folder = target_.parent_path();
     if (folder.empty())
         folder = ".";
@@ -32,9 +44,7 @@ PendingFile::PendingFile(std::filesystem::path target) : target_(std::move(targe
     if (fd_ < 0)
         refuse(target_, errno);
     // mkstemp makes the file private; give it the usual permissions of a new file.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    ::fchmod(fd_, new_file_mode());
     buffer_.reserve(buffer_size);
 }
 
@@ -85,7 +95,7 @@ void PendingFile::close() {
         return;
     bool ok = flush();
     // A file that did not reach the disk whole must not replace the old one.
-    if (ok && ::fsync(fd_) != 0) {
+    if (ok && durable_ && ::fsync(fd_) != 0) {
         error_ = errno;
         ok = false;
     }
@@ -104,6 +114,23 @@ void PendingFile::commit() {
     if (std::rename(temp_.c_str(), target_.c_str()) != 0)
         refuse(target_, errno);
     committed_ = true;
+}
+
+void PendingFiles::add(const std::filesystem::path &path, std::string_view content) {
+    auto file = std::make_unique<PendingFile>(path, false);
+    file->write(content);
+    file->close();
+    files_.push_back(std::move(file));
+}
+
+std::vector<std::filesystem::path> PendingFiles::commit() {
+    std::vector<std::filesystem::path> written;
+    for (const auto &file : files_) {
+        file->commit();
+        written.push_back(file->target());
+    }
+    files_.clear();
+    return written;
 }
 
 } // namespace varitask
