@@ -215,6 +215,7 @@ void run_press(benchmark::State &state, Exports how) {
         press.seed = seed;
         press.jobs = static_cast<int>(state.range(1));
         press.exports = {&timed};
+        press.pictures = [] { return std::make_unique<QtCanvas>(); };
         last = press_command3(s, services, press);
         if (!last.refusal.empty()) {
             state.SkipWithError(last.refusal.c_str());

@@ -117,6 +117,11 @@ void build(const BuildArgs &args) {
     std::cout << "seed " << *request.seed << '\n';
     auto progress = [&](const Variant &, int done, int total) {
         if (terminal)
+            std::cerr << '\r' << std::string(60, ' ') << '\r'; // the files' lines go above the bar
+        for (const std::filesystem::path &file : html.take_written())
+            std::cout << file.string() << '\n';
+        std::cout.flush();
+        if (terminal)
             show_progress(done, total);
     };
     // The threads that build the variants also draw their pictures.
@@ -126,8 +131,6 @@ void build(const BuildArgs &args) {
         std::cerr << '\n';
     for (const std::string &warning : outcome.warnings)
         std::cerr << "varitask: warning: " << warning << '\n';
-    for (const std::filesystem::path &file : html.written())
-        std::cout << file.string() << '\n';
     if (!outcome.refusal.empty())
         throw Refused(outcome.refusal); // the exports are dropped unfinished: none is written
     for (const std::filesystem::path &file : outcome.exported)

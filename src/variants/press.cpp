@@ -45,13 +45,14 @@ Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
 }
 
 /// Variants built ahead of the one being handed on, on a pool of threads. Workers take the next
-/// number while fewer than `window` variants wait, so memory stays flat however long the series.
+/// number while fewer than `window` (two more than threads) variants wait, so memory stays flat
+/// however long the series.
 class Builders {
 public:
     Builders(const PressRequest &request, std::uint64_t seed, const std::filesystem::path &workdir, int jobs,
              const CanvasMaker &pictures)
         : request_(request), seed_(seed), workdir_(workdir), pictures_(pictures),
-          window_(static_cast<std::size_t>(2 * jobs)), slots_(window_) {
+          window_(static_cast<std::size_t>(jobs + 2)), slots_(window_) {
         for (int j = 0; j < jobs; ++j)
             threads_.emplace_back([this] { work(); });
     }
@@ -207,7 +208,7 @@ PressOutcome press_command3(ProgramState &s, Services &services, const WindowPre
             how.progress(v, done, total);
     };
     PressOutcome outcome = press_series(request, services.workdir, sinks, handed_on, how.pictures);
-    outcome.written = html.written();
+    outcome.written = html.take_written();
     return outcome;
 }
 

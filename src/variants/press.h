@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varitask {
@@ -52,8 +53,9 @@ public:
     void complete() override {}
     std::vector<std::filesystem::path> commit() override { return {}; }
 
-    /// Every file put in place so far, in order.
-    const std::vector<std::filesystem::path> &written() const { return written_; }
+    /// Every file put in place since the last take, in order (a long series is not listed in
+    /// memory).
+    std::vector<std::filesystem::path> take_written() { return std::exchange(written_, {}); }
     /// kro_otv.html as written last.
     const std::string &answers_document() const { return answers_; }
 
