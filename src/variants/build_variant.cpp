@@ -148,6 +148,12 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
     out.second_answer = accepted.answer.second;
     out.asked = asked_answer(
         {record.type.answer, record.type.precision, accepted.answer, accepted.roots, out.question});
+    if (option_mode != 2 && options.correct > 0) {
+        out.keyed_options.push_back(static_cast<std::size_t>(options.correct - 1));
+        if (option_mode == 1 && options.second > 0)
+            out.keyed_options.push_back(static_cast<std::size_t>(options.second - 1));
+        out.keyed_in_order = out.keyed_options.size() == 2 && out.asked.kind == AskedAnswer::Kind::ordered;
+    }
     v.tasks.push_back(out);
 }
 
