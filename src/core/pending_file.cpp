@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "core/refused.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -131,6 +132,32 @@ std::vector<std::filesystem::path> PendingFiles::commit() {
     }
     files_.clear();
     return written;
+}
+
+std::string temporary_target(std::string_view file_name) {
+    // "." + target + "." + the six characters mkstemp puts in place of XXXXXX
+    constexpr std::size_t tail = 7;
+    if (file_name.size() < 2 + tail || file_name[0] != '.' || file_name[file_name.size() - tail] != '.')
+        return {};
+    for (char c : file_name.substr(file_name.size() - tail + 1))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return {};
+    return std::string(file_name.substr(1, file_name.size() - 1 - tail));
+}
+
+int remove_stale_temporaries(const std::filesystem::path &folder,
+                             const std::function<bool(const std::string &target)> &ours) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string target = temporary_target(it->path().filename().string());
+        std::error_code file_ec;
+        if (target.empty() || !ours(target) || !it->is_regular_file(file_ec))
+            continue;
+        if (std::filesystem::remove(it->path(), file_ec))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace varitask

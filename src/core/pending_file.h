@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,5 +67,15 @@ public:
 private:
     std::vector<std::unique_ptr<PendingFile>> files_;
 };
+
+/// The name of the file a temporary name of this program stands for: ".kro3.html.Ab12Cd" gives
+/// "kro3.html"; empty for any other name.
+std::string temporary_target(std::string_view file_name);
+
+/// Removes, in `folder`, the temporary files that a killed run left behind for the files `ours`
+/// names (by file name, as temporary_target gives it); nothing else is touched. Returns how many
+/// were removed. Only for a folder no other run writes into (see FolderLock).
+int remove_stale_temporaries(const std::filesystem::path &folder,
+                             const std::function<bool(const std::string &target)> &ours);
 
 } // namespace varitask

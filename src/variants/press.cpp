@@ -1,10 +1,14 @@
 #include "variants/press.h"
 
 #include "core/canvas.h"
+#include "core/folder_lock.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
 #include "tasks/window_press.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -67,11 +71,16 @@ public:
             t.join();
     }
 
-    /// Waits for variant i (0-based) of the series and takes it.
-    Slot take(int i) {
+    /// Waits for variant i (0-based) of the series and takes it; an empty slot (not done) when
+    /// `stopped` says so first.
+    Slot take(int i, const std::function<bool()> &stopped) {
         std::unique_lock lock(mutex_);
         Slot &slot = slots_[static_cast<std::size_t>(i) % window_];
-        changed_.wait(lock, [&] { return slot.done; });
+        while (!slot.done) {
+            changed_.wait_for(lock, std::chrono::milliseconds(50));
+            if (!slot.done && stopped())
+                return Slot{};
+        }
         Slot taken = std::move(slot);
         slot = Slot{};
         taken_ = i + 1;
@@ -118,6 +127,19 @@ private:
     bool stopping_ = false;
 };
 
+/// The files of the HTML documents in the working folder: kroN.html, kro_otv.html, www_1.bmp ...
+bool is_document_or_picture(const std::string &name) {
+    auto ends = [&](std::string_view end) {
+        return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return (name.rfind("kro", 0) == 0 && ends(".html")) || (name.rfind("www_", 0) == 0 && ends(".bmp"));
+}
+
+/// The numbered pictures in ImageF: "www 3.bmp".
+bool is_numbered_picture(const std::string &name) {
+    return name.rfind("www", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".bmp") == 0;
+}
+
 int thread_count(const PressRequest &request) {
     int jobs = request.jobs > 0 ? request.jobs : static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(jobs, 1, std::max(1, request.count));
@@ -126,14 +148,24 @@ int thread_count(const PressRequest &request) {
 } // namespace
 
 PressOutcome press_series(const PressRequest &request, const std::filesystem::path &workdir,
-                          const std::vector<SeriesSink *> &sinks, const PressProgress &progress,
-                          const CanvasMaker &pictures) {
+                          const std::vector<SeriesSink *> &sinks, const PressHooks &hooks) {
     PressOutcome outcome;
     outcome.seed = request.seed ? *request.seed : RandomStream::clock_seed();
     if (request.count < 1) {
         outcome.refusal = "a press writes at least one variant";
         return outcome;
     }
+    std::optional<FolderLock> lock;
+    try {
+        lock.emplace(workdir);
+    } catch (const Refused &refused) {
+        outcome.refusal = refused.what();
+        return outcome;
+    }
+    outcome.stale_removed = remove_stale_temporaries(workdir, is_document_or_picture) +
+                            remove_stale_temporaries(workdir / "ImageF", is_numbered_picture);
+    const CanvasMaker &pictures = hooks.pictures;
+    auto stopped = [&] { return hooks.stop != nullptr && hooks.stop->load(); };
     int jobs = thread_count(request);
     std::optional<Builders> builders;
     if (jobs > 1)
@@ -143,10 +175,18 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
     double numbered = request.picture_base;
     for (int i = 0; i < request.count; ++i) {
         Slot slot;
+        if (stopped()) {
+            outcome.interrupted = true;
+            return outcome;
+        }
         if (builders)
-            slot = builders->take(i);
+            slot = builders->take(i, stopped);
         else
             slot = build_slot(request, outcome.seed, request.first + i, workdir, pictures, canvas);
+        if (!slot.done) { // stopped while the variant was being built
+            outcome.interrupted = true;
+            return outcome;
+        }
         if (!slot.variant) {
             outcome.refusal = slot.refusal;
             return outcome;
@@ -168,9 +208,13 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
                 "variant " + v.number_text +
                 " holds no task: every selected task is of a kind variants skip (kv_ner, dr_ner, sq1ner are "
                 "shown in the preview only)");
-        if (progress)
-            progress(v, outcome.variants_written, request.count);
+        if (hooks.progress)
+            hooks.progress(v, outcome.variants_written, request.count);
         outcome.last = std::move(v);
+    }
+    if (stopped()) { // the sinks are dropped unfinished
+        outcome.interrupted = true;
+        return outcome;
     }
     try {
         for (SeriesSink *sink : sinks)
@@ -207,7 +251,7 @@ PressOutcome press_command3(ProgramState &s, Services &services, const WindowPre
         if (how.progress)
             how.progress(v, done, total);
     };
-    PressOutcome outcome = press_series(request, services.workdir, sinks, handed_on, how.pictures);
+    PressOutcome outcome = press_series(request, services.workdir, sinks, {handed_on, how.pictures, how.stop});
     outcome.written = html.take_written();
     return outcome;
 }

@@ -2,6 +2,7 @@
 // threads and handed to the sinks in series order.
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
+#include "core/folder_lock.h"
 #include "platform/canvas_qt.h"
 #include "tasks/project_file.h"
 #include "tasks/window_press.h"
@@ -201,6 +202,22 @@ TEST_F(PressSeries, AVariantOfSkippedKindsOnlyIsWrittenWithAWarning) {
     EXPECT_EQ(outcome.variants_written, 2);
     ASSERT_EQ(outcome.warnings.size(), 1u);
     EXPECT_NE(outcome.warnings[0].find("holds no task"), std::string::npos) << outcome.warnings[0];
+}
+
+TEST_F(PressSeries, ASecondPressIntoAFolderInUseIsRefusedAndWritesNothing) {
+    std::filesystem::path work = dir.path() / "busy";
+    std::filesystem::create_directories(work / "ImageF");
+    PressOutcome outcome;
+    {
+        FolderLock other(work); // the window's press, or another command line
+        HtmlDocuments html(work, canvas);
+        outcome = press_series(reference_request(2, 1), work, {&html});
+    }
+    EXPECT_NE(outcome.refusal.find("is in use by another press"), std::string::npos) << outcome.refusal;
+    EXPECT_EQ(outcome.variants_written, 0);
+    EXPECT_TRUE(files_of(work).empty());
+    // Once the other press is over, the folder takes the press.
+    EXPECT_EQ(pressed(reference_request(2, 1), "busy").count("kro2.html"), 1u);
 }
 
 TEST_F(PressSeries, TheKeyNamesItsOptionsInTheOrderTheWordingFixes) {
