@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
+#include "exports/answer_sheet.h"
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -31,6 +32,9 @@ CREATE TABLE tasks (
     asked_values TEXT NOT NULL, asked_precision TEXT NOT NULL, asked_labels TEXT NOT NULL,
     answer TEXT NOT NULL,
     PRIMARY KEY (variant, number));
+CREATE TABLE sheets (
+    variant INTEGER NOT NULL, page INTEGER NOT NULL, pdf_page INTEGER, layout TEXT NOT NULL,
+    PRIMARY KEY (variant, page));
 CREATE TABLE options (
     variant INTEGER NOT NULL, task INTEGER NOT NULL, position INTEGER NOT NULL, text TEXT NOT NULL,
     PRIMARY KEY (variant, task, position));
@@ -116,6 +120,30 @@ std::string utc_now() {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
     return text;
+}
+
+nlohmann::json rect_json(const RectPt &r) { return {r.x0, r.y0, r.x1, r.y1}; }
+
+/// A sheet's layout as `sheets layout` prints it (pdf_page is put in when the PDF is done).
+nlohmann::json sheet_json(const SheetLayout &s) {
+    nlohmann::json marks = nlohmann::json::array(), boxes = nlohmann::json::array(),
+                   pupil = nlohmann::json::array(), write_in = nlohmann::json::array(), key = nlohmann::json::object();
+    for (const RectPt &m : s.corner_marks)
+        marks.push_back(rect_json(m));
+    for (const SheetBox &b : s.boxes)
+        boxes.push_back({{"task", b.task}, {"option", b.option}, {"rect_pt", rect_json(b.rect)}});
+    for (const PupilBox &b : s.pupil_boxes)
+        pupil.push_back({{"column", b.column}, {"digit", b.digit}, {"rect_pt", rect_json(b.rect)}});
+    for (const auto &[task, r] : s.write_in)
+        write_in.push_back({{"task", task}, {"rect_pt", rect_json(r)}});
+    for (const auto &[task, boxes_of] : s.key)
+        key[std::to_string(task)] = boxes_of;
+    return {{"variant", s.variant},      {"page", s.page},
+            {"pdf_page", nullptr},       {"corner_marks_pt", marks},
+            {"corner_hole_pt", s.corner_hole_pt},
+            {"qr_pt", rect_json(s.qr)},  {"qr_payload", s.qr_payload},
+            {"boxes", boxes},            {"pupil_boxes", pupil},
+            {"write_in", write_in},      {"key", key}};
 }
 
 const char *kind_name(AskedAnswer::Kind kind) {
@@ -312,7 +340,9 @@ int SeriesStore::next_variant() const {
     return static_cast<int>(s.integer(0)) + 1;
 }
 
-void SeriesStore::add(const Variant &v) {
+void SeriesStore::add(const Variant &v, bool with_sheet) {
+    if (with_sheet && series_id_.empty())
+        series_id_ = summary().id;
     exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
     try {
         Statement variant(db_, "INSERT INTO variants (number, tasks) VALUES (?, ?)", file_);
@@ -364,6 +394,14 @@ void SeriesStore::add(const Variant &v) {
             }
             task.reset();
         }
+        if (with_sheet) {
+            Statement sheet(db_, "INSERT INTO sheets (variant, page, layout) VALUES (?, ?, ?)", file_);
+            SheetLayout layout = answer_sheet_layout(v, series_id_);
+            sheet.bind(1, static_cast<long long>(v.nom_file))
+                .bind(2, static_cast<long long>(layout.page))
+                .bind(3, sheet_json(layout).dump())
+                .step();
+        }
         exec(db_, "COMMIT", file_, "cannot be written");
     } catch (const Refused &) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -371,9 +409,41 @@ void SeriesStore::add(const Variant &v) {
     }
 }
 
-void SeriesStore::set_sheets(const std::filesystem::path &pdf) {
-    Statement s(db_, "UPDATE series SET sheets = ?", file_);
-    s.bind(1, pdf.string()).step();
+void SeriesStore::set_sheets(const std::filesystem::path &pdf, const std::map<int, int> &pdf_pages) {
+    exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
+    try {
+        Statement s(db_, "UPDATE series SET sheets = ?", file_);
+        s.bind(1, pdf.string()).step();
+        Statement page(db_, "UPDATE sheets SET pdf_page = ? WHERE variant = ? AND page = 1", file_);
+        for (const auto &[variant, pdf_page] : pdf_pages) {
+            page.bind(1, static_cast<long long>(pdf_page)).bind(2, static_cast<long long>(variant)).step();
+            page.reset();
+        }
+        exec(db_, "COMMIT", file_, "cannot be written");
+    } catch (const Refused &) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::string SeriesStore::sheets_json() const {
+    Summary s = summary();
+    nlohmann::json sheets = nlohmann::json::array();
+    Statement q(db_, "SELECT layout, pdf_page FROM sheets ORDER BY variant, page", file_);
+    while (q.step("cannot be read")) {
+        nlohmann::json sheet = nlohmann::json::parse(q.text(0), nullptr, false);
+        if (sheet.is_discarded())
+            refuse(file_, "is damaged: a sheet's layout cannot be read");
+        if (!q.is_null(1))
+            sheet["pdf_page"] = q.integer(1);
+        sheets.push_back(std::move(sheet));
+    }
+    SheetLayout a4;
+    nlohmann::json out = {{"series", s.id},
+                          {"pdf", s.sheets},
+                          {"page_size_pt", {a4.width_pt, a4.height_pt}},
+                          {"sheets", sheets}};
+    return out.dump();
 }
 
 std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
@@ -436,8 +506,8 @@ StorePlan plan_store(const std::filesystem::path &file, const PressRequest &requ
     return plan;
 }
 
-StoreSink::StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists)
-    : file_(std::move(file)), request_(std::move(request)), seed_(seed), existed_(exists) {
+StoreSink::StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists, bool sheets)
+    : file_(std::move(file)), request_(std::move(request)), seed_(seed), existed_(exists), sheets_(sheets) {
     if (existed_)
         store_.emplace(SeriesStore::open(file_));
 }
@@ -455,7 +525,7 @@ StoreSink::~StoreSink() {
 void StoreSink::add(const Variant &v) {
     if (!store_)
         store_.emplace(SeriesStore::create(file_, request_, seed_));
-    store_->add(v);
+    store_->add(v, sheets_);
     ++added_;
 }
 
@@ -465,9 +535,9 @@ std::vector<std::filesystem::path> StoreSink::commit() {
     return {file_};
 }
 
-void StoreSink::set_sheets(const std::filesystem::path &pdf) {
+void StoreSink::set_sheets(const std::filesystem::path &pdf, const std::map<int, int> &pdf_pages) {
     if (store_)
-        store_->set_sheets(pdf);
+        store_->set_sheets(pdf, pdf_pages);
 }
 
 } // namespace varitask

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,12 +57,17 @@ public:
     /// request's first when none is stored).
     int next_variant() const;
 
-    /// Stores one variant and its tasks in one transaction; refused, naming the file, when it
-    /// cannot be written or the variant is stored already.
-    void add(const Variant &v);
+    /// Stores one variant and its tasks (with its answer sheet's layout when it has one) in one
+    /// transaction; refused, naming the file, when it cannot be written or the variant is stored
+    /// already.
+    void add(const Variant &v, bool with_sheet = false);
 
-    /// Records the PDF that holds the series' sheets.
-    void set_sheets(const std::filesystem::path &pdf);
+    /// Records the PDF that holds the series' sheets and the page of each variant's sheet in it.
+    void set_sheets(const std::filesystem::path &pdf, const std::map<int, int> &pdf_pages = {});
+
+    /// Every sheet's layout: {"series", "pdf", "page_size_pt", "sheets": [{"variant", "page",
+    /// "pdf_page", "corner_marks_pt", "qr_pt", "boxes", "pupil_boxes", "write_in", "key"}]}.
+    std::string sheets_json() const;
 
     /// The stored tasks of a variant, as far as a reader of the store needs them.
     struct Task {
@@ -86,6 +92,7 @@ private:
 
     std::filesystem::path file_;
     sqlite3 *db_ = nullptr;
+    std::string series_id_; // read once a sheet needs it
 };
 
 /// The request as the store keeps it: what makes two presses the same series (blocks with their
@@ -113,7 +120,8 @@ StorePlan plan_store(const std::filesystem::path &file, const PressRequest &requ
 /// it again, so it leaves no store (an existing store stays as it was).
 class StoreSink final : public SeriesSink {
 public:
-    StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists);
+    /// `sheets`: the press prints answer sheets, whose layouts the store keeps.
+    StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists, bool sheets = false);
     ~StoreSink() override;
 
     void add(const Variant &v) override;
@@ -121,13 +129,14 @@ public:
     std::vector<std::filesystem::path> commit() override;
 
     /// Records where the sheets are, once the PDF is in place.
-    void set_sheets(const std::filesystem::path &pdf);
+    void set_sheets(const std::filesystem::path &pdf, const std::map<int, int> &pdf_pages);
 
 private:
     std::filesystem::path file_;
     PressRequest request_;
     std::uint64_t seed_;
     bool existed_;
+    bool sheets_;
     std::optional<SeriesStore> store_;
     int added_ = 0;
 };
