@@ -7,7 +7,8 @@
 #include "core/operation.h"
 #include "core/refused.h"
 #include "exports/series_export.h"
-#include "tasks/form_input.h"
+#include "window/form_input.h"
+#include "window/window_press.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

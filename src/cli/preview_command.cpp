@@ -9,6 +9,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace varitask::cli {
 namespace {
@@ -31,10 +32,14 @@ void preview(const PreviewArgs &args) {
     s.n_vop = args.task - 1;
     QtCanvas canvas;
     Services services{&canvas, working_folder(args.workdir)};
-    preview_next(s, services, draws);
-    std::cout << to_utf8(s.form.html) << '\n';
-    std::cerr << "previous " << (s.form.Command1.enabled ? "enabled" : "disabled") << ", next "
-              << (s.form.Command2.enabled ? "enabled" : "disabled") << '\n';
+    // The task is one of the block's, so the step always shows it; the window shows an empty
+    // view and only the button to the next task after opening a block.
+    PreviewPage page{"", false, true};
+    if (std::optional<PreviewPage> shown = preview_step(s, services, draws, PreviewStep::next))
+        page = *shown;
+    std::cout << to_utf8(page.document) << '\n';
+    std::cerr << "previous " << (page.back ? "enabled" : "disabled") << ", next "
+              << (page.on ? "enabled" : "disabled") << '\n';
 }
 
 } // namespace
