@@ -429,7 +429,9 @@ void MainWindow::open_chooser(ChooserMode mode) {
 }
 
 void MainWindow::preview(bool next) {
-    forward([&](WindowState &s) { next ? preview_next(s, services_, preview_draws_) : preview_previous(s, services_, preview_draws_); });
+    forward([&](WindowState &s) {
+        next ? preview_next(s, services_, preview_draws_) : preview_previous(s, services_, preview_draws_);
+    });
     show_model(true); // the picture may be new under the old name
 }
 

@@ -105,7 +105,8 @@ void write_pictures(const RecordingCanvas &drawn, Services &services) {
 
 } // namespace
 
-std::optional<PreviewPage> preview_step(ProgramState &s, Services &services, RandomStream &draws, PreviewStep step) {
+std::optional<PreviewPage> preview_step(ProgramState &s, Services &services, RandomStream &draws,
+                                        PreviewStep step) {
     if (s.block_count < 1 || s.block_count > ProgramState::max_blocks)
         throw Refused("no task block is open: open a block before paging through its tasks");
     if (!move(s, step))

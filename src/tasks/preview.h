@@ -27,6 +27,7 @@ struct PreviewPage {
 /// task 1, or on past the last task, changes nothing, not even the numbers drawn, and shows
 /// nothing new (no page). Refused, naming the block and the task, when the record cannot be read
 /// or its template not drawn.
-std::optional<PreviewPage> preview_step(ProgramState &s, Services &services, RandomStream &draws, PreviewStep step);
+std::optional<PreviewPage> preview_step(ProgramState &s, Services &services, RandomStream &draws,
+                                        PreviewStep step);
 
 } // namespace varitask

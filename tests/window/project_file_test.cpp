@@ -46,14 +46,16 @@ void expect_same_project(const WindowState &a, const WindowState &b) {
     for (int i = 1; i <= static_cast<int>(a.engine.block_count); ++i) {
         EXPECT_EQ(a.engine.block_paths[i], b.engine.block_paths[i]);
         for (int r = 0; r <= 15; ++r)
-            EXPECT_EQ(a.engine.block_selection[r][i], b.engine.block_selection[r][i]) << "row " << r << " block " << i;
+            EXPECT_EQ(a.engine.block_selection[r][i], b.engine.block_selection[r][i])
+                << "row " << r << " block " << i;
     }
     EXPECT_EQ(a.form.Text6.caption, b.form.Text6.caption);
 }
 
 TEST(ProjectFile, TwoBlocksSaveThirtySevenLinesAndReadBack) {
     TempDir dir;
-    WindowState s = two_block_project(path_text(dir.path() / "a.zbk"), path_text(dir.path() / "Блок 2.zbk"));
+    WindowState s =
+        two_block_project(path_text(dir.path() / "a.zbk"), path_text(dir.path() / "Блок 2.zbk"));
     std::string file = path_text(dir.path() / "p.zpj");
     s.Text8 = file;
     save_project(s);
