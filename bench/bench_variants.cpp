@@ -11,6 +11,7 @@
 // them, or waiting for a full queue and the last pages), and cpu_ms, the processor time of all
 // threads per series.
 #include "core/files.h"
+#include "core/pending_file.h"
 #include "core/services.h"
 #include "exports/series_export.h"
 #include "platform/canvas_qt.h"
@@ -116,7 +117,9 @@ double io_floor_seconds(const std::vector<fs::path> &written, const fs::path &fr
     auto start = std::chrono::steady_clock::now();
     for (const auto &[name, size] : files) {
         fs::path target = floor.path() / name;
-        move_into_place(write_beside(target, std::string_view(bytes).substr(0, size)), target);
+        PendingFiles file;
+        file.add(target, std::string_view(bytes).substr(0, size));
+        file.commit();
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -212,6 +215,7 @@ void run_press(benchmark::State &state, Exports how) {
         press.seed = seed;
         press.jobs = static_cast<int>(state.range(1));
         press.exports = {&timed};
+        press.pictures = [] { return std::make_unique<QtCanvas>(); };
         last = press_command3(s, services, press);
         if (!last.refusal.empty()) {
             state.SkipWithError(last.refusal.c_str());

@@ -7,6 +7,7 @@
 #include "core/operation.h"
 #include "core/refused.h"
 #include "exports/series_export.h"
+#include "platform/canvas_qt.h"
 #include "window/form_input.h"
 #include "window/window_press.h"
 
@@ -38,6 +39,7 @@ PressOutcome MainWindow::run_press(bool whole_series, const std::vector<SeriesSi
     WindowPress how;
     how.whole_series = whole_series;
     how.exports = exports;
+    how.pictures = [] { return std::make_unique<QtCanvas>(); };
     how.progress = [&](const Variant &v, int, int) {
         // The window repaints between the variants of a series: the counter and the bar move.
         Form1Controls f = state_.form;

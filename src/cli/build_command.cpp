@@ -3,6 +3,7 @@
 #include "cli/common.h"
 #include "cli/project_setup.h"
 #include "core/cp1251.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
 #include "exports/series_export.h"
 #include "platform/canvas_qt.h"
@@ -14,6 +15,9 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <atomic>
+#include <csignal>
+#include <signal.h>
 #include <unistd.h>
 #include <utility>
 
@@ -48,7 +52,7 @@ std::filesystem::path same_file_key(const std::string &path) {
 /// The exports asked for, each with its file created under a temporary name already, so that a
 /// path that takes no file refuses the build before the press writes anything. The Moodle bank's
 /// categories are named after the project file (or the block).
-std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args) {
+std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, int &stale_removed) {
     std::vector<std::pair<std::string, std::string>> named; // option, file
     if (!args.pdf.empty()) {
         named.emplace_back("--pdf", args.pdf);
@@ -64,6 +68,16 @@ std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args) {
                 throw Refused(named[i].first + " and " + named[j].first + " name the same file " +
                               named[j].second);
 
+    // Temporary files of these exports that a killed press left go first.
+    int stale = 0;
+    for (const auto &[option, file] : named) {
+        std::filesystem::path path(file);
+        std::string name = path.filename().string();
+        stale += remove_stale_temporaries(path.parent_path().empty() ? "." : path.parent_path(),
+                                          [&](const std::string &target) { return target == name; });
+    }
+    stale_removed += stale;
+
     std::vector<std::unique_ptr<SeriesExport>> exports;
     if (!args.pdf.empty())
         exports.push_back(pdf_export(args.pdf));
@@ -76,7 +90,38 @@ std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args) {
     return exports;
 }
 
-void build(const BuildArgs &args) {
+/// The signal that asked the press to stop (SIGINT, SIGTERM), 0 while none has.
+std::atomic<bool> stop_requested{false};
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void on_stop_signal(int signal) {
+    stop_signal = signal;
+    stop_requested.store(true);
+}
+
+/// SIGINT and SIGTERM stop the press after the variant being written while it runs; a second
+/// one ends the program at once.
+class StopOnSignals {
+public:
+    StopOnSignals() {
+        struct sigaction action {};
+        action.sa_handler = on_stop_signal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &old_int_);
+        ::sigaction(SIGTERM, &action, &old_term_);
+    }
+    ~StopOnSignals() {
+        ::sigaction(SIGINT, &old_int_, nullptr);
+        ::sigaction(SIGTERM, &old_term_, nullptr);
+    }
+
+private:
+    struct sigaction old_int_ {}, old_term_ {};
+};
+
+/// Writes the variants; returns the exit status (0, or 128 + the signal that stopped the press).
+int build(const BuildArgs &args) {
     if (args.project.empty() == args.block.empty())
         throw Refused("build takes a project file, or --block FILE.zbk with --tasks");
     if (!args.block.empty() && args.tasks.empty())
@@ -112,27 +157,52 @@ void build(const BuildArgs &args) {
     QtCanvas canvas;
     std::filesystem::path workdir = working_folder(args.workdir);
     // Each export writes on a thread of its own beside the press.
-    std::vector<std::unique_ptr<SeriesExport>> exports = in_background(open_exports(args));
+    int stale = 0;
+    std::vector<std::unique_ptr<SeriesExport>> exports = in_background(open_exports(args, stale));
     HtmlDocuments html(workdir, canvas);
     std::vector<SeriesSink *> sinks{&html};
     for (const auto &e : exports)
         sinks.push_back(e.get());
     bool terminal = ::isatty(STDERR_FILENO) != 0;
     std::cout << "seed " << *request.seed << '\n';
-    PressOutcome outcome = press_series(request, workdir, sinks, [&](const Variant &, int done, int total) {
+    auto progress = [&](const Variant &, int done, int total) {
+        if (terminal)
+            std::cerr << '\r' << std::string(60, ' ') << '\r'; // the files' lines go above the bar
+        for (const std::filesystem::path &file : html.take_written())
+            std::cout << file.string() << '\n';
+        std::cout.flush();
         if (terminal)
             show_progress(done, total);
-    });
+    };
+    // The threads that build the variants also draw their pictures.
+    StopOnSignals signals;
+    PressOutcome outcome = press_series(request, workdir, sinks,
+                                        {progress, [] { return std::make_unique<QtCanvas>(); }, &stop_requested});
     if (terminal)
         std::cerr << '\n';
+    stale += outcome.stale_removed;
+    if (stale > 0)
+        std::cerr << "varitask: removed " << stale << " temporary file" << (stale == 1 ? "" : "s")
+                  << " that an interrupted press had left\n";
     for (const std::string &warning : outcome.warnings)
         std::cerr << "varitask: warning: " << warning << '\n';
-    for (const std::filesystem::path &file : html.written())
-        std::cout << file.string() << '\n';
     if (!outcome.refusal.empty())
         throw Refused(outcome.refusal); // the exports are dropped unfinished: none is written
+    if (outcome.interrupted) {
+        std::cerr << "varitask: interrupted after variant " << outcome.variants_written << " of " << request.count
+                  << '\n';
+        if (!exports.empty()) {
+            std::cerr << "varitask: the unfinished export is dropped:";
+            for (const char *file : {args.pdf.c_str(), args.moodle.c_str(), args.key_csv.c_str()})
+                if (*file != '\0')
+                    std::cerr << ' ' << file;
+            std::cerr << '\n';
+        }
+        return 128 + static_cast<int>(stop_signal);
+    }
     for (const std::filesystem::path &file : outcome.exported)
         std::cout << file.string() << '\n';
+    return 0;
 }
 
 } // namespace
@@ -166,7 +236,12 @@ void add_build_command(CLI::App &app, int &exit_code) {
     command->add_option("--workdir", args->workdir,
                         "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
     add_draw_options(*command, args->draws);
-    command->callback([args, &exit_code] { exit_code = run_command([&] { build(*args); }); });
+    command->callback([args, &exit_code] {
+        int status = 0;
+        exit_code = run_command([&] { status = build(*args); });
+        if (exit_code == 0)
+            exit_code = status;
+    });
 }
 
 } // namespace varitask::cli

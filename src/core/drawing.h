@@ -33,6 +33,7 @@ struct PictureFile {
     std::string name; ///< "ImageF/www 3.bmp", "www_1.bmp" (windows-1251)
     Drawing drawing;
     double width = 0, height = 0; ///< twips
+    std::string bytes;            ///< the BMP file, when the press drew it ahead on a thread of its own
 };
 
 /// A canvas that draws nothing: it records every step since its last clear, and a save keeps the

@@ -15,16 +15,10 @@ std::string path_text(const std::filesystem::path &path);
 /// The whole file; refused with the path in the message when it is missing or unreadable.
 std::string read_file(const std::filesystem::path &path);
 
-/// Writes the file under a temporary name in the same folder and renames it over the old one,
-/// so a failed write leaves the old file whole. Refused with the path in the message.
+/// Writes the file under a temporary name in the same folder, waits until it is on the disk and
+/// renames it over the old one, so a failed write leaves the old file whole (see PendingFile).
+/// Refused with the path in the message.
 void write_file_atomically(const std::filesystem::path &path, std::string_view content);
-
-/// Writes the file under a temporary name in the same folder, not flushed to disk (a generated
-/// file is made again, not lost), and returns that name. Refused with the path in the message.
-std::filesystem::path write_beside(const std::filesystem::path &path, std::string_view content);
-
-/// Renames a file written by write_beside over `path`; refused with the path in the message.
-void move_into_place(const std::filesystem::path &temporary, const std::filesystem::path &path);
 
 /// The path as UTF-8 text for messages.
 std::string shown(const std::filesystem::path &path);

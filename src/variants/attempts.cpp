@@ -77,12 +77,19 @@ Step factor_step(const ProgramState &s, Answer &r, double y1, double y2, int opt
     }
     if (below(y2) && below(y1))
         return Step::redraw;
-    if (option_mode != 0 && r.second.empty() && y1 > 0)
+    // A two-letter key marks both roots, so both must stand. With one letter, or with no option
+    // list at all, nothing shows the second root as an answer and the one that fails is dropped.
+    const bool both_keyed = option_mode == 1;
+    if (both_keyed && r.second.empty() && y1 > 0)
         return Step::next_row;
-    if (option_mode != 0 && y2 <= 0 && y1 > 0)
+    if (both_keyed && y2 <= 0 && y1 > 0)
         return Step::redraw;
     if (below(y1)) {
         r.answer = r.second;
+        r.second.clear();
+    } else if (below(y2) && (option_mode == 2 || s.answer_rule == "s")) {
+        // The second root fails. With one letter it stays a tempting wrong option; but the key of
+        // an open answer names the second answer too, and a sum is made of the roots that stand.
         r.second.clear();
     }
     return Step::go_on;

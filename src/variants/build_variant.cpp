@@ -9,32 +9,13 @@
 #include "placeholders/x_text.h"
 #include "tasks/block_reader.h"
 #include "tasks/field_reader.h"
+#include "variants/answer_flag.h"
+#include "variants/asked_answer.h"
 #include "variants/attempts.h"
 #include "variants/options.h"
 
 namespace varitask {
 namespace {
-
-/// The answer flag of a type line as the builder uses it.
-struct FlagMeaning {
-    std::string answer_rule;
-    int option_mode = 0;
-    float kl_sXY = 0;
-};
-
-FlagMeaning answer_flag(const std::string &flag) {
-    if (flag == "d")
-        return {"b", 1, 0};
-    if (flag == "x")
-        return {"p", 1, 0};
-    if (flag == "z")
-        return {"p", 2, 0};
-    if (flag == "e")
-        return {"b", 2, 0};
-    if (flag == "B")
-        return {"b", 0, 1};
-    return {flag, 0, 0};
-}
 
 /// The number text without its sign blank: 7 gives "7".
 std::string plain_number(double value) {
@@ -60,8 +41,8 @@ private:
     PressMemory memory_;
     std::string last_rule_;
     int last_mode_ = 0;
-    friend Variant varitask::build_variant(ProgramState &, RandomStream &, const std::filesystem::path &, bool, bool,
-                                           const std::string &);
+    friend Variant varitask::build_variant(ProgramState &, RandomStream &, const std::filesystem::path &,
+                                           bool, bool, const std::string &);
 };
 
 void VariantBuilder::block(int i) {
@@ -98,7 +79,8 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
     const std::string where = to_utf8(path) + ", task " + std::to_string(t);
     int counter = static_cast<int>(v.tasks.size()) + 1;
     if (counter > ProgramState::max_tasks_in_variant)
-        throw Refused(where + " would be task " + std::to_string(counter) + " of the variant; a variant holds at most " +
+        throw Refused(where + " would be task " + std::to_string(counter) +
+                      " of the variant; a variant holds at most " +
                       std::to_string(ProgramState::max_tasks_in_variant) + " tasks");
     s_.n_vop = t;
     s_.question_text = cp("Задание №") + num_to_text(static_cast<double>(counter)) + "<br>";
@@ -132,7 +114,8 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
 
     AcceptedTask accepted;
     try {
-        accepted = run_attempts(s_, drawing_, draws_, out.keyword, record.type.shuffle, option_mode, memory_, where);
+        accepted =
+            run_attempts(s_, drawing_, draws_, out.keyword, record.type.shuffle, option_mode, memory_, where);
     } catch (const Refused &refused) {
         // An engine's refusal names the template; the teacher also needs the block and the task.
         std::string why = refused.what();
@@ -156,20 +139,28 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
     out.options_width = s_.kl_sXY == 1 ? 200 : s_.answer_rule == "v" ? 360 : 150;
 
     draws_.reseed_from_clock();
-    Options options = build_options(s_, drawing_, draws_, record.options, accepted.answer.answer, accepted.answer.second,
-                                    option_mode, accepted.roots, where);
+    Options options = build_options(s_, drawing_, draws_, record.options, accepted.answer.answer,
+                                    accepted.answer.second, option_mode, accepted.roots, where);
     s_.answer_keys[counter] = options.key;
     out.options = options.texts;
     out.key = options.key;
     out.answer = accepted.answer.answer;
     out.second_answer = accepted.answer.second;
+    out.asked = asked_answer(
+        {record.type.answer, record.type.precision, accepted.answer, accepted.roots, out.question});
+    if (option_mode != 2 && options.correct > 0) {
+        out.keyed_options.push_back(static_cast<std::size_t>(options.correct - 1));
+        if (option_mode == 1 && options.second > 0)
+            out.keyed_options.push_back(static_cast<std::size_t>(options.second - 1));
+        out.keyed_in_order = out.keyed_options.size() == 2 && out.asked.kind == AskedAnswer::Kind::ordered;
+    }
     v.tasks.push_back(out);
 }
 
 } // namespace
 
-Variant build_variant(ProgramState &s, RandomStream &draws, const std::filesystem::path &workdir, bool no_options,
-                      bool answers_apart, const std::string &date) {
+Variant build_variant(ProgramState &s, RandomStream &draws, const std::filesystem::path &workdir,
+                      bool no_options, bool answers_apart, const std::string &date) {
     RecordingCanvas canvas(workdir);
     Services drawing{&canvas, workdir};
     VariantBuilder builder(s, drawing, draws, no_options);
@@ -194,8 +185,8 @@ Variant build_variant(ProgramState &s, RandomStream &draws, const std::filesyste
 
 ProgramState press_state(const PressRequest &request) {
     if (request.blocks.size() > static_cast<std::size_t>(ProgramState::max_blocks))
-        throw Refused("a project holds at most " + std::to_string(ProgramState::max_blocks) + " blocks, not " +
-                      std::to_string(request.blocks.size()));
+        throw Refused("a project holds at most " + std::to_string(ProgramState::max_blocks) +
+                      " blocks, not " + std::to_string(request.blocks.size()));
     ProgramState s;
     s.block_count = static_cast<float>(request.blocks.size());
     for (std::size_t i = 0; i < request.blocks.size(); ++i) {

@@ -4,41 +4,15 @@
 #include "core/files.h"
 #include "core/number.h"
 #include "core/number_text.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
 #include "variants/documents.h"
 
 #include <utility>
+#include <vector>
 
 namespace varitask {
 namespace {
-
-/// Files written under temporary names; removed unless they are put in place.
-class PendingFiles {
-public:
-    ~PendingFiles() {
-        for (const auto &[temporary, path] : files_)
-            std::filesystem::remove(temporary, ignored_);
-    }
-
-    void add(const std::filesystem::path &path, std::string_view content) {
-        files_.emplace_back(write_beside(path, content), path);
-    }
-
-    /// Every file in place, in the order written.
-    std::vector<std::filesystem::path> commit() {
-        std::vector<std::filesystem::path> written;
-        for (const auto &[temporary, path] : files_) {
-            move_into_place(temporary, path);
-            written.push_back(path);
-        }
-        files_.clear();
-        return written;
-    }
-
-private:
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> files_;
-    std::error_code ignored_;
-};
 
 /// The name a numbered picture has when its variant is built on its own, and in the series.
 const std::string numbered_prefix = "ImageF/www";
@@ -87,6 +61,10 @@ void HtmlDocuments::add(const Variant &v) {
     PendingFiles files;
     // Pictures first: a document is put in place only after what it shows.
     for (const PictureFile &picture : v.pictures) {
+        if (!picture.bytes.empty()) {
+            files.add(workdir_ / fs_path(picture.name), picture.bytes);
+            continue;
+        }
         replay(picture.drawing, canvas_);
         files.add(workdir_ / fs_path(picture.name), canvas_.bmp_bytes(picture.width, picture.height));
     }

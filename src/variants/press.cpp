@@ -1,8 +1,13 @@
 #include "variants/press.h"
 
+#include "core/canvas.h"
+#include "core/folder_lock.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -18,13 +23,39 @@ struct Slot {
     bool done = false;
 };
 
+/// Builds variant `number`, and with `pictures` draws its pictures' files on `canvas` (made on
+/// first use).
+Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
+                const std::filesystem::path &workdir, const CanvasMaker &pictures,
+                std::unique_ptr<Canvas> &canvas) {
+    Slot built;
+    try {
+        Variant v = build_variant(request, seed, number, workdir);
+        if (pictures) {
+            if (!canvas)
+                canvas = pictures();
+            for (PictureFile &p : v.pictures) {
+                replay(p.drawing, *canvas);
+                p.bytes = canvas->bmp_bytes(p.width, p.height);
+            }
+        }
+        built.variant = std::move(v);
+    } catch (const Refused &refused) {
+        built.refusal = refused.what();
+    }
+    built.done = true;
+    return built;
+}
+
 /// Variants built ahead of the one being handed on, on a pool of threads. Workers take the next
-/// number while fewer than `window` variants wait, so memory stays flat however long the series.
+/// number while fewer than `window` (two more than threads) variants wait, so memory stays flat
+/// however long the series.
 class Builders {
 public:
-    Builders(const PressRequest &request, std::uint64_t seed, const std::filesystem::path &workdir, int jobs)
-        : request_(request), seed_(seed), workdir_(workdir), window_(static_cast<std::size_t>(2 * jobs)),
-          slots_(window_) {
+    Builders(const PressRequest &request, std::uint64_t seed, const std::filesystem::path &workdir, int jobs,
+             const CanvasMaker &pictures)
+        : request_(request), seed_(seed), workdir_(workdir), pictures_(pictures),
+          window_(static_cast<std::size_t>(jobs + 2)), slots_(window_) {
         for (int j = 0; j < jobs; ++j)
             threads_.emplace_back([this] { work(); });
     }
@@ -39,11 +70,16 @@ public:
             t.join();
     }
 
-    /// Waits for variant i (0-based) of the series and takes it.
-    Slot take(int i) {
+    /// Waits for variant i (0-based) of the series and takes it; an empty slot (not done) when
+    /// `stopped` says so first.
+    Slot take(int i, const std::function<bool()> &stopped) {
         std::unique_lock lock(mutex_);
         Slot &slot = slots_[static_cast<std::size_t>(i) % window_];
-        changed_.wait(lock, [&] { return slot.done; });
+        while (!slot.done) {
+            changed_.wait_for(lock, std::chrono::milliseconds(50));
+            if (!slot.done && stopped())
+                return Slot{};
+        }
         Slot taken = std::move(slot);
         slot = Slot{};
         taken_ = i + 1;
@@ -54,6 +90,7 @@ public:
 
 private:
     void work() {
+        std::unique_ptr<Canvas> canvas;
         for (;;) {
             int i = 0;
             {
@@ -66,13 +103,7 @@ private:
                     return;
                 i = next_++;
             }
-            Slot built;
-            try {
-                built.variant = build_variant(request_, seed_, request_.first + i, workdir_);
-            } catch (const Refused &refused) {
-                built.refusal = refused.what();
-            }
-            built.done = true;
+            Slot built = build_slot(request_, seed_, request_.first + i, workdir_, pictures_, canvas);
             {
                 std::lock_guard lock(mutex_);
                 slots_[static_cast<std::size_t>(i) % window_] = std::move(built);
@@ -84,6 +115,7 @@ private:
     const PressRequest &request_;
     std::uint64_t seed_;
     const std::filesystem::path &workdir_;
+    const CanvasMaker &pictures_;
     std::size_t window_;
     std::vector<Slot> slots_;
     std::vector<std::thread> threads_;
@@ -94,6 +126,19 @@ private:
     bool stopping_ = false;
 };
 
+/// The files of the HTML documents in the working folder: kroN.html, kro_otv.html, www_1.bmp ...
+bool is_document_or_picture(const std::string &name) {
+    auto ends = [&](std::string_view end) {
+        return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    return (name.rfind("kro", 0) == 0 && ends(".html")) || (name.rfind("www_", 0) == 0 && ends(".bmp"));
+}
+
+/// The numbered pictures in ImageF: "www 3.bmp".
+bool is_numbered_picture(const std::string &name) {
+    return name.rfind("www", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".bmp") == 0;
+}
+
 int thread_count(const PressRequest &request) {
     int jobs = request.jobs > 0 ? request.jobs : static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(jobs, 1, std::max(1, request.count));
@@ -102,36 +147,51 @@ int thread_count(const PressRequest &request) {
 } // namespace
 
 PressOutcome press_series(const PressRequest &request, const std::filesystem::path &workdir,
-                          const std::vector<SeriesSink *> &sinks, const PressProgress &progress) {
+                          const std::vector<SeriesSink *> &sinks, const PressHooks &hooks) {
     PressOutcome outcome;
     outcome.seed = request.seed ? *request.seed : RandomStream::clock_seed();
     if (request.count < 1) {
         outcome.refusal = "a press writes at least one variant";
         return outcome;
     }
+    std::optional<FolderLock> lock;
+    try {
+        lock.emplace(workdir);
+    } catch (const Refused &refused) {
+        outcome.refusal = refused.what();
+        return outcome;
+    }
+    outcome.stale_removed = remove_stale_temporaries(workdir, is_document_or_picture) +
+                            remove_stale_temporaries(workdir / "ImageF", is_numbered_picture);
+    const CanvasMaker &pictures = hooks.pictures;
+    auto stopped = [&] { return hooks.stop != nullptr && hooks.stop->load(); };
     int jobs = thread_count(request);
     std::optional<Builders> builders;
     if (jobs > 1)
-        builders.emplace(request, outcome.seed, workdir, jobs);
+        builders.emplace(request, outcome.seed, workdir, jobs, pictures);
+    std::unique_ptr<Canvas> canvas; // the pictures' surface of a press on one thread
 
-    double pictures = request.picture_base;
+    double numbered = request.picture_base;
     for (int i = 0; i < request.count; ++i) {
         Slot slot;
-        if (builders) {
-            slot = builders->take(i);
-        } else {
-            try {
-                slot.variant = build_variant(request, outcome.seed, request.first + i, workdir);
-            } catch (const Refused &refused) {
-                slot.refusal = refused.what();
-            }
+        if (stopped()) {
+            outcome.interrupted = true;
+            return outcome;
+        }
+        if (builders)
+            slot = builders->take(i, stopped);
+        else
+            slot = build_slot(request, outcome.seed, request.first + i, workdir, pictures, canvas);
+        if (!slot.done) { // stopped while the variant was being built
+            outcome.interrupted = true;
+            return outcome;
         }
         if (!slot.variant) {
             outcome.refusal = slot.refusal;
             return outcome;
         }
         Variant &v = *slot.variant;
-        renumber_pictures(v, pictures);
+        renumber_pictures(v, numbered);
         try {
             for (SeriesSink *sink : sinks)
                 sink->add(v);
@@ -139,7 +199,7 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
             outcome.refusal = refused.what();
             return outcome;
         }
-        pictures += v.pictures_counted;
+        numbered += v.pictures_counted;
         outcome.pictures_counted += v.pictures_counted;
         ++outcome.variants_written;
         if (v.holds_no_task() && outcome.warnings.empty())
@@ -147,9 +207,13 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
                 "variant " + v.number_text +
                 " holds no task: every selected task is of a kind variants skip (kv_ner, dr_ner, sq1ner are "
                 "shown in the preview only)");
-        if (progress)
-            progress(v, outcome.variants_written, request.count);
+        if (hooks.progress)
+            hooks.progress(v, outcome.variants_written, request.count);
         outcome.last = std::move(v);
+    }
+    if (stopped()) { // the sinks are dropped unfinished
+        outcome.interrupted = true;
+        return outcome;
     }
     try {
         for (SeriesSink *sink : sinks)

@@ -7,12 +7,14 @@
 #include "variants/series_sink.h"
 #include "variants/variant.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varitask {
@@ -52,8 +54,9 @@ public:
     void complete() override {}
     std::vector<std::filesystem::path> commit() override { return {}; }
 
-    /// Every file put in place so far, in order.
-    const std::vector<std::filesystem::path> &written() const { return written_; }
+    /// Every file put in place since the last take, in order (a long series is not listed in
+    /// memory).
+    std::vector<std::filesystem::path> take_written() { return std::exchange(written_, {}); }
     /// kro_otv.html as written last.
     const std::string &answers_document() const { return answers_; }
 
@@ -72,6 +75,8 @@ struct PressOutcome {
     std::vector<std::filesystem::path> written;  ///< the HTML documents and pictures, in order
     std::vector<std::filesystem::path> exported; ///< the files the sinks put in place at the end
     std::vector<std::string> warnings;           ///< for the teacher (stderr, the status bar)
+    int stale_removed = 0;    ///< temporary files an interrupted press had left, removed
+    bool interrupted = false; ///< stopped on request after variants_written variants
     std::string refusal; ///< empty when every variant was written; else why the press stopped
     Variant last;        ///< the last variant handed on (its keys go to the window's answer_keys)
 };
@@ -79,13 +84,28 @@ struct PressOutcome {
 /// Called after each variant has gone to every sink, in series order.
 using PressProgress = std::function<void(const Variant &v, int done, int total)>;
 
+/// Makes a picture surface for a thread that draws the pictures' files ahead of the writers.
+using CanvasMaker = std::function<std::unique_ptr<Canvas>()>;
+
+/// What a press's caller may hand it besides the request.
+struct PressHooks {
+    PressProgress progress; ///< after each variant has gone to every sink
+    /// With it, the threads that build the variants also draw their pictures' files
+    /// (PictureFile::bytes), each on a surface of its own.
+    CanvasMaker pictures;
+    /// Set (from a signal handler, another thread) to stop the press after the variant being
+    /// handed on: the sinks are then neither completed nor committed.
+    const std::atomic<bool> *stop = nullptr;
+};
+
 /// The press: the request's variants built on a pool of threads (a bounded number in flight)
 /// and handed to every sink in series order, their pictures numbered in that order. A refusal
 /// (a task that cannot be built, a sink that cannot write) stops the press: the variants handed
 /// on before stay as the sinks wrote them, and the sinks are neither completed nor committed
 /// (dropping them removes what they hold). When every variant is handed on, every sink is
-/// completed, then every sink committed.
+/// completed, then every sink committed. The working folder is locked for the press (FolderLock),
+/// and the temporary files a killed press left there are removed first.
 PressOutcome press_series(const PressRequest &request, const std::filesystem::path &workdir,
-                          const std::vector<SeriesSink *> &sinks, const PressProgress &progress = {});
+                          const std::vector<SeriesSink *> &sinks, const PressHooks &hooks = {});
 
 } // namespace varitask

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/drawing.h"
+#include "variants/asked_answer.h"
 
 #include <string>
 #include <vector>
@@ -25,8 +26,13 @@ struct VariantTask {
     int option_mode = 0;          ///< 0 one letter, 1 two letters, 2 no option list
     std::vector<std::string> options; ///< in list order, A, B, C ...
     std::string key;              ///< the answer key entry
+    /// The options the key names (0-based, in key order; none without an option list), and
+    /// whether the wording fixes their order ("сначала больший, затем меньший").
+    std::vector<std::size_t> keyed_options;
+    bool keyed_in_order = false;
 
     std::string answer, second_answer; ///< as accepted (number texts or "нет решения" ...)
+    AskedAnswer asked; ///< the answer the wording asks, for every writer that keys it
     std::string answer_rule, precision, display_mode;
     int attempts = 0;             ///< attempts made until the task was accepted
 };

@@ -70,18 +70,18 @@ PressOutcome press_command3(WindowState &s, Services &services, const WindowPres
                        s.kl_vhoda == 1 ? s.answers_document : std::string());
     std::vector<SeriesSink *> sinks{&html};
     sinks.insert(sinks.end(), how.exports.begin(), how.exports.end());
-    PressOutcome outcome =
-        press_series(request, services.workdir, sinks, [&](const Variant &v, int done, int total) {
-            std::vector<std::string> keys;
-            for (const VariantTask &t : v.tasks)
-                keys.push_back(t.key);
-            variant_written(s, v.pictures_counted, keys, v.answers_separate);
-            if (v.answers_separate)
-                s.answers_document = html.answers_document();
-            if (how.progress)
-                how.progress(v, done, total);
-        });
-    outcome.written = html.written();
+    auto handed_on = [&](const Variant &v, int done, int total) {
+        std::vector<std::string> keys;
+        for (const VariantTask &t : v.tasks)
+            keys.push_back(t.key);
+        variant_written(s, v.pictures_counted, keys, v.answers_separate);
+        if (v.answers_separate)
+            s.answers_document = html.answers_document();
+        if (how.progress)
+            how.progress(v, done, total);
+    };
+    PressOutcome outcome = press_series(request, services.workdir, sinks, {handed_on, how.pictures, how.stop});
+    outcome.written = html.take_written();
     return outcome;
 }
 

@@ -6,6 +6,7 @@
 #include "variants/series_sink.h"
 #include "window/window_state.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ struct WindowPress {
     PressProgress progress;            ///< after each variant is committed to the state
     std::optional<std::uint64_t> seed; ///< none: from the clock
     int jobs = 0;
+    CanvasMaker pictures; ///< surfaces to draw the pictures' files ahead on
+    const std::atomic<bool> *stop = nullptr; ///< see PressHooks
 };
 
 /// Command3 (and the window's exports): the press the controls of `s` ask for (see

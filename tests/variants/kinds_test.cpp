@@ -83,6 +83,31 @@ TEST_F(KindsTest, RootEquationDropsTheRootOutsideTheRoot) {
     EXPECT_EQ(memory.derived, "x+5\\=(x+-1)^2");
 }
 
+TEST_F(KindsTest, RootEquationUnderTheSumRuleLeavesOutTheSecondRootThatFails) {
+    // sqrt(x+7) = x+1: x+7 = (x+1)^2 gives 2 and -3; at -3 the right side is negative.
+    AcceptedTask t = run("sq1urv", "{ch}{12/sq/x+a\\}{zn}{1}{dr/=}{ch}{12/x+c}{zn}{1}{dr/ }", letters(7, 1, 1), "s",
+                         "c");
+    EXPECT_EQ(t.answer.answer, " 2");
+}
+
+TEST_F(KindsTest, RootEquationKeepsTheRootThatStandsUnlessBothAreKeyed) {
+    // sqrt(x+5) = x-1 has the root 4; -1 solves only the squared equation. A key of one letter
+    // shows -1 as a wrong option; with no option list nothing shows it; a key of two letters would
+    // mark it, so such a draw never passes.
+    const char *tpl = "{ch}{12/sq/x+a\\}{zn}{1}{dr/=}{ch}{12/x+c}{zn}{1}{dr/ }";
+    struct Case {
+        int option_mode;
+        const char *second;
+    } cases[] = {{0, "-1"}, {2, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.option_mode);
+        AcceptedTask t = run("sq1urv", tpl, letters(5, 1, -1), "b", "c", c.option_mode);
+        EXPECT_EQ(t.answer.answer, " 4");
+        EXPECT_EQ(t.answer.second, c.second);
+    }
+    EXPECT_THROW(run("sq1urv", tpl, letters(5, 1, -1), "b", "c", 1), Refused);
+}
+
 TEST_F(KindsTest, RootEquationWithoutRootIsNoSolutionOrDrawnAgain) {
     // sqrt(x+1) = x+5 has no root.
     const char *tpl = "{ch}{12/sq/x+a\\}{zn}{1}{dr/=}{ch}{12/x+c}{zn}{1}{dr/ }";

@@ -2,6 +2,7 @@
 // threads and handed to the sinks in series order.
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
+#include "core/folder_lock.h"
 #include "platform/canvas_qt.h"
 #include "variants/press.h"
 
@@ -199,6 +200,56 @@ TEST_F(PressSeries, AVariantOfSkippedKindsOnlyIsWrittenWithAWarning) {
     EXPECT_EQ(outcome.variants_written, 2);
     ASSERT_EQ(outcome.warnings.size(), 1u);
     EXPECT_NE(outcome.warnings[0].find("holds no task"), std::string::npos) << outcome.warnings[0];
+}
+
+TEST_F(PressSeries, ASecondPressIntoAFolderInUseIsRefusedAndWritesNothing) {
+    std::filesystem::path work = dir.path() / "busy";
+    std::filesystem::create_directories(work / "ImageF");
+    PressOutcome outcome;
+    {
+        FolderLock other(work); // the window's press, or another command line
+        HtmlDocuments html(work, canvas);
+        outcome = press_series(reference_request(2, 1), work, {&html});
+    }
+    EXPECT_NE(outcome.refusal.find("is in use by another press"), std::string::npos) << outcome.refusal;
+    EXPECT_EQ(outcome.variants_written, 0);
+    EXPECT_TRUE(files_of(work).empty());
+    // Once the other press is over, the folder takes the press.
+    EXPECT_EQ(pressed(reference_request(2, 1), "busy").count("kro2.html"), 1u);
+}
+
+TEST_F(PressSeries, TheKeyNamesItsOptionsInTheOrderTheWordingFixes) {
+    PressRequest r;
+    ProjectBlock b;
+    b.path = cp((std::filesystem::path(VARITASK_DATA) / "blocks" / "kvadratnye.zbk").string());
+    b.selected.fill(true);
+    r.blocks = {b};
+    r.count = 4;
+    r.seed = 8;
+    Keep keep;
+    std::filesystem::path work = dir.path() / "keys";
+    std::filesystem::create_directories(work / "ImageF");
+    ASSERT_EQ(press_series(r, work, {&keep}).refusal, "");
+    int ordered = 0;
+    for (const Variant &v : keep.variants)
+        for (const VariantTask &t : v.tasks) {
+            if (!t.written || t.option_mode == 2)
+                continue;
+            SCOPED_TRACE("task " + std::to_string(t.task));
+            std::string letters;
+            for (std::size_t k : t.keyed_options) {
+                ASSERT_LT(k, t.options.size());
+                letters += static_cast<char>('A' + k);
+            }
+            EXPECT_EQ(letters, t.key);
+            EXPECT_EQ(t.keyed_options.size(), t.option_mode == 1 && t.key.size() == 2 ? 2u : 1u);
+            if (t.keyed_in_order) {
+                ++ordered;
+                EXPECT_EQ(t.asked.kind, AskedAnswer::Kind::ordered);
+                EXPECT_EQ(t.asked.labels.size(), 2u);
+            }
+        }
+    EXPECT_GT(ordered, 0) << "the block asks for roots in a fixed order";
 }
 
 } // namespace

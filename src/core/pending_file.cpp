@@ -1,8 +1,9 @@
-#include "exports/pending_file.h"
+#include "core/pending_file.h"
 
 #include "core/files.h"
 #include "core/refused.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,12 +19,24 @@ constexpr std::size_t buffer_size = 1 << 16;
     throw Refused("the file " + shown(target) + " cannot be written: " + std::strerror(error));
 }
 
+/// The permissions of a new file under the process's umask. Read once: reading it means setting
+/// it, which another thread creating a file at that moment would see.
+mode_t new_file_mode() {
+    static const mode_t mode = [] {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
 } // namespace
 
-PendingFile::PendingFile(std::filesystem::path target) : target_(std::move(target)) {
+PendingFile::PendingFile(std::filesystem::path target, bool durable)
+    : target_(std::move(target)), durable_(durable) {
     std::error_code ec;
     if (std::filesystem::is_directory(target_, ec))
-        throw Refused(shown(target_) + " is a folder, not a file");
+        throw Refused("the file " + shown(target_) + " cannot be written: it is a folder");
     std::filesystem::path folder = target_.parent_path();
     if (folder.empty())
         folder = ".";
@@ -32,9 +45,7 @@ PendingFile::PendingFile(std::filesystem::path target) : target_(std::move(targe
     if (fd_ < 0)
         refuse(target_, errno);
     // mkstemp makes the file private; give it the usual permissions of a new file.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    ::fchmod(fd_, new_file_mode());
     buffer_.reserve(buffer_size);
 }
 
@@ -85,7 +96,7 @@ void PendingFile::close() {
         return;
     bool ok = flush();
     // A file that did not reach the disk whole must not replace the old one.
-    if (ok && ::fsync(fd_) != 0) {
+    if (ok && durable_ && ::fsync(fd_) != 0) {
         error_ = errno;
         ok = false;
     }
@@ -104,6 +115,49 @@ void PendingFile::commit() {
     if (std::rename(temp_.c_str(), target_.c_str()) != 0)
         refuse(target_, errno);
     committed_ = true;
+}
+
+void PendingFiles::add(const std::filesystem::path &path, std::string_view content) {
+    auto file = std::make_unique<PendingFile>(path, false);
+    file->write(content);
+    file->close();
+    files_.push_back(std::move(file));
+}
+
+std::vector<std::filesystem::path> PendingFiles::commit() {
+    std::vector<std::filesystem::path> written;
+    for (const auto &file : files_) {
+        file->commit();
+        written.push_back(file->target());
+    }
+    files_.clear();
+    return written;
+}
+
+std::string temporary_target(std::string_view file_name) {
+    // "." + target + "." + the six characters mkstemp puts in place of XXXXXX
+    constexpr std::size_t tail = 7;
+    if (file_name.size() < 2 + tail || file_name[0] != '.' || file_name[file_name.size() - tail] != '.')
+        return {};
+    for (char c : file_name.substr(file_name.size() - tail + 1))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return {};
+    return std::string(file_name.substr(1, file_name.size() - 1 - tail));
+}
+
+int remove_stale_temporaries(const std::filesystem::path &folder,
+                             const std::function<bool(const std::string &target)> &ours) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string target = temporary_target(it->path().filename().string());
+        std::error_code file_ec;
+        if (target.empty() || !ours(target) || !it->is_regular_file(file_ec))
+            continue;
+        if (std::filesystem::remove(it->path(), file_ec))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace varitask

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace varitask {
+
+// Every file the program writes goes in place whole or not at all: it is written under a temporary
+// name beside its place (".NAME.XXXXXX") and renamed there when complete; dropped unfinished, the
+// temporary file is removed and the old file stays as it was.
+
+/// A file being written: a temporary file beside its place, renamed there on commit and removed
+/// when dropped uncommitted. Writes are buffered; a failed write is kept and reported, naming the
+/// file, by the next check (so it can be fed from code that must not throw).
+class PendingFile {
+public:
+    /// Creates the temporary file; refused, naming `target`, when its folder takes no new file
+    /// or `target` is a folder. `durable`: close() waits until the bytes are on the disk (a file
+    /// the teacher made, which cannot be made again); a generated file is not waited for.
+    explicit PendingFile(std::filesystem::path target, bool durable = true);
+    ~PendingFile();
+    PendingFile(const PendingFile &) = delete;
+    PendingFile &operator=(const PendingFile &) = delete;
+
+    /// Appends bytes; returns false (and keeps the failure) when they cannot be written.
+    bool write(std::string_view bytes) noexcept;
+
+    /// Refused, naming the file, when a write has failed.
+    void check() const;
+
+    /// Flushes and closes the file on disk; refused, naming the file, on a failure.
+    void close();
+
+    /// Renames the closed file into place; refused, naming the file, on a failure.
+    void commit();
+
+    const std::filesystem::path &target() const { return target_; }
+
+private:
+    bool flush() noexcept;
+
+    std::filesystem::path target_;
+    std::string temp_;
+    int fd_ = -1;
+    std::string buffer_;
+    int error_ = 0; // errno of the first failed write
+    bool durable_ = true;
+    bool committed_ = false;
+};
+
+/// Whole files that go in place together: each is written under its temporary name when added,
+/// and all are renamed into place by commit(), in the order added. Dropped uncommitted, the
+/// temporary files are removed.
+class PendingFiles {
+public:
+    /// Writes the file under its temporary name; refused, naming it, when it cannot be written.
+    void add(const std::filesystem::path &path, std::string_view content);
+
+    /// Every file in place, in the order added; refused, naming the file, when a rename fails.
+    std::vector<std::filesystem::path> commit();
+
+private:
+    std::vector<std::unique_ptr<PendingFile>> files_;
+};
+
+/// The name of the file a temporary name of this program stands for: ".kro3.html.Ab12Cd" gives
+/// "kro3.html"; empty for any other name.
+std::string temporary_target(std::string_view file_name);
+
+/// Removes, in `folder`, the temporary files that a killed run left behind for the files `ours`
+/// names (by file name, as temporary_target gives it); nothing else is touched. Returns how many
+/// were removed. Only for a folder no other run writes into (see FolderLock).
+int remove_stale_temporaries(const std::filesystem::path &folder,
+                             const std::function<bool(const std::string &target)> &ours);
+
+} // namespace varitask

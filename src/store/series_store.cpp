@@ -1,0 +1,473 @@
+#include "store/series_store.h"
+
+#include "core/cp1251.h"
+#include "core/files.h"
+#include "core/refused.h"
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <utility>
+
+namespace varitask {
+namespace {
+
+constexpr int application_id = 0x56545352; // "VTSR": a file this program made
+constexpr int busy_timeout_ms = 10000;
+
+const char *const schema = R"(
+CREATE TABLE series (
+    id TEXT NOT NULL, seed TEXT NOT NULL, request TEXT NOT NULL, date TEXT NOT NULL,
+    created TEXT NOT NULL, first INTEGER NOT NULL, sheets TEXT NOT NULL DEFAULT '');
+CREATE TABLE variants (
+    number INTEGER PRIMARY KEY, tasks INTEGER NOT NULL);
+CREATE TABLE tasks (
+    variant INTEGER NOT NULL REFERENCES variants(number), number INTEGER NOT NULL,
+    block TEXT NOT NULL, block_task INTEGER NOT NULL, keyword TEXT NOT NULL, written INTEGER NOT NULL,
+    question TEXT NOT NULL, expression TEXT NOT NULL, option_mode INTEGER NOT NULL, key TEXT NOT NULL,
+    keyed TEXT NOT NULL, keyed_in_order INTEGER NOT NULL, asked_kind TEXT NOT NULL,
+    asked_values TEXT NOT NULL, asked_precision TEXT NOT NULL, asked_labels TEXT NOT NULL,
+    answer TEXT NOT NULL,
+    PRIMARY KEY (variant, number));
+CREATE TABLE options (
+    variant INTEGER NOT NULL, task INTEGER NOT NULL, position INTEGER NOT NULL, text TEXT NOT NULL,
+    PRIMARY KEY (variant, task, position));
+)";
+
+[[noreturn]] void refuse(const std::filesystem::path &file, const std::string &why) {
+    throw Refused("the series store " + shown(file) + " " + why);
+}
+
+/// A prepared statement, finalized when it goes.
+class Statement {
+public:
+    Statement(sqlite3 *db, const char *sql, const std::filesystem::path &file) : db_(db), file_(file) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
+            fail("cannot be read");
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    Statement &bind(int i, const std::string &text) {
+        sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement &bind(int i, long long value) {
+        sqlite3_bind_int64(stmt_, i, value);
+        return *this;
+    }
+
+    /// One step; true while there is a row.
+    bool step(const char *what = "cannot be written") {
+        int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail(what);
+        return false;
+    }
+
+    /// Ready to run again with new values.
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+
+    bool is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+    std::string text(int column) const {
+        const unsigned char *t = sqlite3_column_text(stmt_, column);
+        return t == nullptr ? std::string() : std::string(reinterpret_cast<const char *>(t));
+    }
+    long long integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+    [[noreturn]] void fail(const char *what) const {
+        refuse(file_, std::string(what) + ": " + sqlite3_errmsg(db_));
+    }
+
+private:
+    sqlite3 *db_;
+    const std::filesystem::path &file_;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+void exec(sqlite3 *db, const char *sql, const std::filesystem::path &file, const char *what) {
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string why = message != nullptr ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        refuse(file, std::string(what) + ": " + why);
+    }
+}
+
+long long pragma(sqlite3 *db, const char *name, const std::filesystem::path &file) {
+    std::string sql = std::string("PRAGMA ") + name;
+    Statement s(db, sql.c_str(), file);
+    return s.step("cannot be read") ? s.integer(0) : 0;
+}
+
+std::string utc_now() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+const char *kind_name(AskedAnswer::Kind kind) {
+    switch (kind) {
+    case AskedAnswer::Kind::value:
+        return "value";
+    case AskedAnswer::Kind::ordered:
+        return "ordered";
+    case AskedAnswer::Kind::any_order:
+        return "any_order";
+    case AskedAnswer::Kind::pair:
+        return "pair";
+    case AskedAnswer::Kind::pairs:
+        return "pairs";
+    case AskedAnswer::Kind::no_solution:
+        return "no_solution";
+    case AskedAnswer::Kind::any_number:
+        return "any_number";
+    case AskedAnswer::Kind::text:
+        return "text";
+    }
+    return "text";
+}
+
+std::string precision_name(const AskedAnswer &a) {
+    switch (a.precision) {
+    case Precision::whole:
+        return "whole";
+    case Precision::decimals:
+        return "decimals:" + std::to_string(a.decimals);
+    case Precision::cut5:
+        return "cut5";
+    case Precision::any:
+        return "any";
+    }
+    return "any";
+}
+
+/// A text of the program (windows-1251) as the store keeps it.
+std::string utf8(const std::string &cp1251) {
+    return to_utf8(cp1251);
+}
+
+sqlite3 *open_db(const std::filesystem::path &file, int flags) {
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        refuse(file, "cannot be opened: " + why);
+    }
+    sqlite3_busy_timeout(db, busy_timeout_ms);
+    sqlite3_extended_result_codes(db, 1);
+    return db;
+}
+
+} // namespace
+
+std::string request_json(const PressRequest &request) {
+    nlohmann::json blocks = nlohmann::json::array();
+    for (const ProjectBlock &b : request.blocks) {
+        nlohmann::json tasks = nlohmann::json::array();
+        for (std::size_t t = 0; t < b.selected.size(); ++t)
+            if (b.selected[t])
+                tasks.push_back(t + 1);
+        blocks.push_back({{"path", utf8(b.path)}, {"tasks", tasks}, {"one_of", b.one_of}});
+    }
+    nlohmann::json j = {{"blocks", blocks},
+                        {"date", utf8(request.date)},
+                        {"no_options", request.no_options},
+                        {"answers_apart", request.answers_apart}};
+    return j.dump();
+}
+
+std::string series_id(const PressRequest &request, std::uint64_t seed) {
+    // FNV-1a over the request and the seed, then mixed: a short id that tells series apart.
+    std::uint64_t h = 1469598103934665603ULL;
+    for (char c : request_json(request) + "/" + std::to_string(seed))
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    static const char alphabet[] = "23456789ABCDEFGHJKLMNPQRSTUVWXYZ";
+    std::string id;
+    for (int i = 0; i < 8; ++i, h >>= 5)
+        id += alphabet[h & 31];
+    return id;
+}
+
+SeriesStore::SeriesStore(std::filesystem::path file, sqlite3 *db) : file_(std::move(file)), db_(db) {}
+
+SeriesStore::SeriesStore(SeriesStore &&other) noexcept
+    : file_(std::move(other.file_)), db_(std::exchange(other.db_, nullptr)) {}
+
+SeriesStore &SeriesStore::operator=(SeriesStore &&other) noexcept {
+    if (this != &other) {
+        sqlite3_close(db_);
+        file_ = std::move(other.file_);
+        db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+}
+
+SeriesStore::~SeriesStore() {
+    sqlite3_close(db_);
+}
+
+SeriesStore SeriesStore::open(const std::filesystem::path &file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        refuse(file, std::filesystem::exists(file, ec) ? "is not a file" : "does not exist");
+    SeriesStore store(file, open_db(file, SQLITE_OPEN_READWRITE));
+    sqlite3 *db = store.db_;
+    // A file that is no database, or a damaged one, fails on its first read.
+    char *message = nullptr;
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string why = message != nullptr ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        refuse(file, "is not a series store or is damaged: " + why);
+    }
+    if (pragma(db, "application_id", file) != application_id)
+        refuse(file, "is not a series store of this program");
+    long long version = pragma(db, "user_version", file);
+    if (version != store_schema_version)
+        refuse(file, "has schema version " + std::to_string(version) + "; this program reads version " +
+                         std::to_string(store_schema_version) +
+                         (version > store_schema_version ? " (the store was made by a newer program)" : ""));
+    Statement check(db, "PRAGMA quick_check", file);
+    if (check.step("cannot be read") && check.text(0) != "ok")
+        refuse(file, "is damaged: " + check.text(0));
+    Statement series(db, "SELECT count(*) FROM series", file);
+    if (!series.step("cannot be read") || series.integer(0) != 1)
+        refuse(file, "is damaged: it holds no series");
+    return store;
+}
+
+SeriesStore SeriesStore::create(const std::filesystem::path &file, const PressRequest &request,
+                                std::uint64_t seed) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec))
+        refuse(file, "exists already");
+    SeriesStore store(file, open_db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+    sqlite3 *db = store.db_;
+    exec(db, "PRAGMA journal_mode = WAL", file, "cannot be created");
+    exec(db, "BEGIN IMMEDIATE", file, "cannot be created");
+    exec(db, schema, file, "cannot be created");
+    exec(db, ("PRAGMA application_id = " + std::to_string(application_id)).c_str(), file,
+         "cannot be created");
+    exec(db, ("PRAGMA user_version = " + std::to_string(store_schema_version)).c_str(), file,
+         "cannot be created");
+    Statement insert(
+        db, "INSERT INTO series (id, seed, request, date, created, first) VALUES (?, ?, ?, ?, ?, ?)", file);
+    insert.bind(1, series_id(request, seed))
+        .bind(2, std::to_string(seed))
+        .bind(3, request_json(request))
+        .bind(4, utf8(request.date))
+        .bind(5, utc_now())
+        .bind(6, static_cast<long long>(request.first))
+        .step();
+    exec(db, "COMMIT", file, "cannot be created");
+    return store;
+}
+
+SeriesStore::Summary SeriesStore::summary() const {
+    Summary s;
+    Statement series(db_, "SELECT id, seed, request, date, created, sheets FROM series", file_);
+    if (series.step("cannot be read")) {
+        s.id = series.text(0);
+        s.seed = std::stoull(series.text(1));
+        s.request = series.text(2);
+        s.date = series.text(3);
+        s.created = series.text(4);
+        s.sheets = series.text(5);
+    }
+    Statement variants(
+        db_, "SELECT count(*), coalesce(min(number), 0), coalesce(max(number), 0) FROM variants", file_);
+    if (variants.step("cannot be read")) {
+        s.variants = static_cast<int>(variants.integer(0));
+        s.first = static_cast<int>(variants.integer(1));
+        s.last = static_cast<int>(variants.integer(2));
+    }
+    Statement tasks(db_, "SELECT count(*) FROM tasks WHERE written = 1", file_);
+    if (tasks.step("cannot be read"))
+        s.tasks = static_cast<int>(tasks.integer(0));
+    return s;
+}
+
+int SeriesStore::next_variant() const {
+    Statement s(db_, "SELECT (SELECT max(number) FROM variants), (SELECT first FROM series)", file_);
+    if (!s.step("cannot be read"))
+        return 1;
+    if (s.is_null(0))
+        return static_cast<int>(s.integer(1));
+    return static_cast<int>(s.integer(0)) + 1;
+}
+
+void SeriesStore::add(const Variant &v) {
+    exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
+    try {
+        Statement variant(db_, "INSERT INTO variants (number, tasks) VALUES (?, ?)", file_);
+        variant.bind(1, static_cast<long long>(v.nom_file))
+            .bind(2, static_cast<long long>(v.tasks.size()))
+            .step();
+        Statement task(db_,
+                       "INSERT INTO tasks (variant, number, block, block_task, keyword, written, question, "
+                       "expression, option_mode, key, keyed, keyed_in_order, asked_kind, asked_values, "
+                       "asked_precision, asked_labels, answer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                       "?, ?, ?, ?, ?)",
+                       file_);
+        Statement option(db_, "INSERT INTO options (variant, task, position, text) VALUES (?, ?, ?, ?)",
+                         file_);
+        for (const VariantTask &t : v.tasks) {
+            nlohmann::json keyed = nlohmann::json::array(), values = nlohmann::json::array(),
+                           labels = nlohmann::json::array();
+            for (std::size_t k : t.keyed_options)
+                keyed.push_back(k);
+            for (const Exact &e : t.asked.values)
+                values.push_back({{"text", utf8(e.text)}, {"value", e.value}});
+            for (const std::string &l : t.asked.labels)
+                labels.push_back(utf8(l));
+            task.bind(1, static_cast<long long>(v.nom_file))
+                .bind(2, static_cast<long long>(t.number))
+                .bind(3, utf8(t.block_path))
+                .bind(4, static_cast<long long>(t.task))
+                .bind(5, t.keyword)
+                .bind(6, static_cast<long long>(t.written))
+                .bind(7, utf8(t.question))
+                .bind(8, utf8(t.expression))
+                .bind(9, static_cast<long long>(t.option_mode))
+                .bind(10, utf8(t.key))
+                .bind(11, keyed.dump())
+                .bind(12, static_cast<long long>(t.keyed_in_order))
+                .bind(13, std::string(kind_name(t.asked.kind)))
+                .bind(14, values.dump())
+                .bind(15, precision_name(t.asked))
+                .bind(16, labels.dump())
+                .bind(17, t.written ? utf8(asked_answer_text(t.asked)) : std::string());
+            task.step();
+            for (std::size_t p = 0; p < t.options.size(); ++p) {
+                option.bind(1, static_cast<long long>(v.nom_file))
+                    .bind(2, static_cast<long long>(t.number))
+                    .bind(3, static_cast<long long>(p + 1))
+                    .bind(4, utf8(t.options[p]));
+                option.step();
+                option.reset();
+            }
+            task.reset();
+        }
+        exec(db_, "COMMIT", file_, "cannot be written");
+    } catch (const Refused &) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SeriesStore::set_sheets(const std::filesystem::path &pdf) {
+    Statement s(db_, "UPDATE series SET sheets = ?", file_);
+    s.bind(1, pdf.string()).step();
+}
+
+std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
+    std::vector<Task> out;
+    Statement s(
+        db_,
+        "SELECT number, block, block_task, keyword, option_mode, keyed, keyed_in_order, key, asked_kind, "
+        "answer FROM tasks WHERE variant = ? AND written = 1 ORDER BY number",
+        file_);
+    s.bind(1, static_cast<long long>(variant));
+    Statement o(db_, "SELECT text FROM options WHERE variant = ? AND task = ? ORDER BY position", file_);
+    while (s.step("cannot be read")) {
+        Task t;
+        t.number = static_cast<int>(s.integer(0));
+        t.block = s.text(1);
+        t.block_task = static_cast<int>(s.integer(2));
+        t.keyword = s.text(3);
+        t.option_mode = static_cast<int>(s.integer(4));
+        for (const auto &k : nlohmann::json::parse(s.text(5), nullptr, false))
+            if (k.is_number_integer())
+                t.keyed.push_back(k.get<int>());
+        t.keyed_in_order = s.integer(6) != 0;
+        t.key = s.text(7);
+        t.asked_kind = s.text(8);
+        t.answer = s.text(9);
+        o.bind(1, static_cast<long long>(variant)).bind(2, static_cast<long long>(t.number));
+        while (o.step("cannot be read"))
+            t.options.push_back(o.text(0));
+        o.reset();
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+StorePlan plan_store(const std::filesystem::path &file, const PressRequest &request, std::optional<int> start,
+                     std::optional<std::uint64_t> seed) {
+    StorePlan plan;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+        if (!std::filesystem::is_directory(folder, ec))
+            refuse(file, "cannot be created: the folder " + shown(folder) + " does not exist");
+        plan.first = start.value_or(request.first);
+        plan.seed = seed.value_or(request.seed.value_or(0));
+        return plan;
+    }
+    SeriesStore store = SeriesStore::open(file);
+    SeriesStore::Summary s = store.summary();
+    plan.exists = true;
+    if (s.request != request_json(request))
+        refuse(file, "holds another series (other blocks, tasks, date or flags): a store continues only the "
+                     "series it was made for");
+    if (seed && *seed != s.seed)
+        refuse(file, "holds the series of seed " + std::to_string(s.seed) + ", not " + std::to_string(*seed));
+    plan.seed = s.seed;
+    plan.first = store.next_variant();
+    if (start && *start != plan.first)
+        refuse(file,
+               "continues at variant " + std::to_string(plan.first) + ", not " + std::to_string(*start));
+    return plan;
+}
+
+StoreSink::StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists)
+    : file_(std::move(file)), request_(std::move(request)), seed_(seed), existed_(exists) {
+    if (existed_)
+        store_.emplace(SeriesStore::open(file_));
+}
+
+StoreSink::~StoreSink() {
+    if (existed_ || added_ > 0 || !store_)
+        return;
+    // A new store that got no variant is not left behind.
+    store_.reset();
+    std::error_code ec;
+    for (const char *end : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(file_.string() + end, ec);
+}
+
+void StoreSink::add(const Variant &v) {
+    if (!store_)
+        store_.emplace(SeriesStore::create(file_, request_, seed_));
+    store_->add(v);
+    ++added_;
+}
+
+std::vector<std::filesystem::path> StoreSink::commit() {
+    if (!store_)
+        return {};
+    return {file_};
+}
+
+void StoreSink::set_sheets(const std::filesystem::path &pdf) {
+    if (store_)
+        store_->set_sheets(pdf);
+}
+
+} // namespace varitask

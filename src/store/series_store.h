@@ -1,0 +1,135 @@
+#pragma once
+
+#include "tasks/press_request.h"
+#include "variants/series_sink.h"
+#include "variants/variant.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace varitask {
+
+/// The version of the store's schema this program writes and reads (PRAGMA user_version).
+inline constexpr int store_schema_version = 1;
+
+/// A series store FILE.vtseries, an SQLite database: the request and series seed, every variant's
+/// typed tasks (question, options, key, the asked answer), and where its sheets are. Written one
+/// transaction per variant, in WAL mode; another run on the same store waits for its turn (busy
+/// timeout) instead of failing or corrupting it.
+class SeriesStore {
+public:
+    /// What a store says of its series.
+    struct Summary {
+        std::string id;          ///< the short id printed on the sheets
+        std::uint64_t seed = 0;  ///< the series seed
+        std::string request;     ///< the request as JSON (blocks, selections, date, flags)
+        std::string date;        ///< the titles' date (UTF-8)
+        std::string created;     ///< when the store was made (UTC, ISO 8601)
+        int variants = 0;        ///< variants stored
+        int first = 0, last = 0; ///< their numbers
+        int tasks = 0;           ///< tasks stored, over all variants
+        std::string sheets;      ///< the PDF that holds the series' sheets, empty when none
+    };
+
+    /// Opens an existing store; refused, naming the file, when it is missing, not a store of this
+    /// program, of another schema version, damaged, or locked for longer than the busy timeout.
+    static SeriesStore open(const std::filesystem::path &file);
+
+    /// Creates a new store for the series (the file must not exist); refused, naming the file,
+    /// when it cannot be created.
+    static SeriesStore create(const std::filesystem::path &file, const PressRequest &request,
+                              std::uint64_t seed);
+
+    SeriesStore(SeriesStore &&other) noexcept;
+    SeriesStore &operator=(SeriesStore &&other) noexcept;
+    ~SeriesStore();
+
+    Summary summary() const;
+
+    /// The number the next variant of the series takes (one after the last stored, or the
+    /// request's first when none is stored).
+    int next_variant() const;
+
+    /// Stores one variant and its tasks in one transaction; refused, naming the file, when it
+    /// cannot be written or the variant is stored already.
+    void add(const Variant &v);
+
+    /// Records the PDF that holds the series' sheets.
+    void set_sheets(const std::filesystem::path &pdf);
+
+    /// The stored tasks of a variant, as far as a reader of the store needs them.
+    struct Task {
+        int number = 0;
+        std::string block; ///< the block file (UTF-8)
+        int block_task = 0;
+        std::string keyword;
+        int option_mode = 0;
+        std::vector<std::string> options; ///< UTF-8, in list order
+        std::vector<int> keyed;           ///< 0-based option indices, in key order
+        bool keyed_in_order = false;
+        std::string key;        ///< the key entry as the documents write it (UTF-8)
+        std::string asked_kind; ///< "value", "ordered", "pair", "pairs", ...
+        std::string answer;     ///< the asked answer as key text (UTF-8)
+    };
+    std::vector<Task> tasks(int variant) const;
+
+    const std::filesystem::path &file() const { return file_; }
+
+private:
+    SeriesStore(std::filesystem::path file, sqlite3 *db);
+
+    std::filesystem::path file_;
+    sqlite3 *db_ = nullptr;
+};
+
+/// The request as the store keeps it: what makes two presses the same series (blocks with their
+/// selections and one-of flags, date, no options, answers apart). JSON, UTF-8.
+std::string request_json(const PressRequest &request);
+
+/// The short id of a series (8 characters, no 0/O or 1/I to misread): the same request and seed
+/// give the same id, so a series built again is the same series.
+std::string series_id(const PressRequest &request, std::uint64_t seed);
+
+/// A press into a store: how the request continues what the store holds. A new store starts the
+/// series at the request's first number; an existing one continues it at its next number with its
+/// own seed, and only with the same request (refused otherwise, naming what differs). `start` and
+/// `seed` are what the command line was given, if anything.
+struct StorePlan {
+    bool exists = false;
+    int first = 1;
+    std::uint64_t seed = 0;
+};
+StorePlan plan_store(const std::filesystem::path &file, const PressRequest &request, std::optional<int> start,
+                     std::optional<std::uint64_t> seed);
+
+/// The store as a sink of the press: each variant in a transaction of its own as it is handed on.
+/// A new store is made at the first variant; a press refused or stopped before any variant removes
+/// it again, so it leaves no store (an existing store stays as it was).
+class StoreSink final : public SeriesSink {
+public:
+    StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists);
+    ~StoreSink() override;
+
+    void add(const Variant &v) override;
+    void complete() override {}
+    std::vector<std::filesystem::path> commit() override;
+
+    /// Records where the sheets are, once the PDF is in place.
+    void set_sheets(const std::filesystem::path &pdf);
+
+private:
+    std::filesystem::path file_;
+    PressRequest request_;
+    std::uint64_t seed_;
+    bool existed_;
+    std::optional<SeriesStore> store_;
+    int added_ = 0;
+};
+
+} // namespace varitask
