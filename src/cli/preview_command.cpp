@@ -9,7 +9,6 @@
 
 #include <iostream>
 #include <memory>
-#include <optional>
 
 namespace varitask::cli {
 namespace {
@@ -32,11 +31,9 @@ void preview(const PreviewArgs &args) {
     s.n_vop = args.task - 1;
     QtCanvas canvas;
     Services services{&canvas, working_folder(args.workdir)};
-    // The task is one of the block's, so the step always shows it; the window shows an empty
-    // view and only the button to the next task after opening a block.
-    PreviewPage page{"", false, true};
-    if (std::optional<PreviewPage> shown = preview_step(s, services, draws, PreviewStep::next))
-        page = *shown;
+    // The task is in the block, so the step shows it (else: the view of a block just opened).
+    PreviewPage page =
+        preview_step(s, services, draws, PreviewStep::next).value_or(PreviewPage{"", false, true});
     std::cout << to_utf8(page.document) << '\n';
     std::cerr << "previous " << (page.back ? "enabled" : "disabled") << ", next "
               << (page.on ? "enabled" : "disabled") << '\n';
