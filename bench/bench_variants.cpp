@@ -13,12 +13,12 @@
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/services.h"
-#include "core/state.h"
 #include "exports/series_export.h"
 #include "platform/canvas_qt.h"
 #include "platform/gui_app.h"
-#include "tasks/window_ops.h"
 #include "variants/press.h"
+#include "window/window_ops.h"
+#include "window/window_press.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,13 +66,13 @@ private:
 
 /// The window's state with the reference block opened, every task of it in the project and the
 /// series panel set to `variants`.
-ProgramState reference_project(int variants) {
-    ProgramState s;
+WindowState reference_project(int variants) {
+    WindowState s;
     start_up(s, "21.12.2005");
     s.Text4 = path_text(reference_block);
     s.Text8 = "0";
     complete_block_opening(s);
-    for (int t = 1; t <= static_cast<int>(s.kol); ++t)
+    for (int t = 1; t <= static_cast<int>(s.engine.kol); ++t)
         s.form.Check1[t - 1].ticked = true;
     s.form.Check2.ticked = true;
     add_to_project(s);
@@ -193,7 +193,7 @@ void run_press(benchmark::State &state, Exports how) {
     const bool with_exports = how != Exports::none;
     ensure_gui_application();
     const int variants = static_cast<int>(state.range(0));
-    const ProgramState start = reference_project(variants);
+    const WindowState start = reference_project(variants);
     Folder work("work"), out("exports");
     QtCanvas canvas;
     Services services{&canvas, work.path()};
@@ -205,7 +205,7 @@ void run_press(benchmark::State &state, Exports how) {
     std::clock_t cpu_start = std::clock();
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
-        ProgramState s = start;
+        WindowState s = start;
         ExportSet exports = with_exports ? open_exports(out.path()) : ExportSet{};
         if (how == Exports::background)
             exports = in_background(std::move(exports));
@@ -270,7 +270,7 @@ void press_html_and_background_exports(benchmark::State &state) {
 /// key) and finished.
 void exports_of_kept_series(benchmark::State &state) {
     ensure_gui_application();
-    ProgramState s = reference_project(static_cast<int>(state.range(0)));
+    WindowState s = reference_project(static_cast<int>(state.range(0)));
     Folder work("work"), out("exports");
     QtCanvas canvas;
     Services services{&canvas, work.path()};

@@ -28,8 +28,7 @@ inline void run(std::string_view input) {
     s.nom_file = choices & 4 ? 1 : 2;
     RandomStream draws = seed_from(input);
     expect_done_or_refused([&] {
-        Variant v = build_variant(s, draws, "/varitask-fuzz-workdir", no_options, answers_apart,
-                                  s.form.Text6.caption);
+        Variant v = build_variant(s, draws, "/varitask-fuzz-workdir", no_options, answers_apart, "");
         document_text(variant_document(v));
         if (v.answers_separate)
             document_text(answers_part(v));

@@ -9,7 +9,7 @@
 #include "core/services.h"
 #include "scratch_file.h"
 #include "tasks/preview.h"
-#include "tasks/window_ops.h"
+#include "tasks/project_tables.h"
 
 #include <algorithm>
 
@@ -18,9 +18,8 @@ namespace varitask::fuzz::preview_step_target {
 inline void run(std::string_view input) {
     const Moded moded = take_mode(input);
     ProgramState s;
-    s.Text4 = path_text(write_scratch("zbk", std::string(moded.rest)));
     try {
-        complete_block_opening(s);
+        append_block(s, path_text(write_scratch("zbk", std::string(moded.rest))));
     } catch (const Refused &refused) {
         if (std::string_view(refused.what()).empty())
             std::abort();
@@ -31,7 +30,7 @@ inline void run(std::string_view input) {
     RecordingCanvas canvas("/varitask-fuzz-workdir");
     Services services{&canvas, "/varitask-fuzz-workdir"};
     RandomStream draws = seed_from(input);
-    expect_done_or_refused([&] { preview_next(s, services, draws); });
+    expect_done_or_refused([&] { preview_step(s, services, draws, PreviewStep::next); });
 }
 
 } // namespace varitask::fuzz::preview_step_target

@@ -1,19 +1,17 @@
 #pragma once
 
-// A project file opened as the main window opens it, and, when it opens, saved and opened again:
-// the block paths, the date text and the ticked tasks must come back as they were.
-#include "core/files.h"
+// A project file opened as the main window opens it into the project tables, and, when it opens,
+// saved and opened again: the block paths, the date text and the ticked tasks must come back as
+// they were.
 #include "common.h"
 #include "scratch_file.h"
 #include "tasks/project_file.h"
 
 namespace varitask::fuzz::project_file_target {
 
-inline bool open_text(ProgramState &s, const std::string &text) {
-    s.Text4 = path_text(write_scratch("zpj", text));
-    s.Text8 = "2";
+inline bool open_text(ProgramState &s, std::string &date, const std::string &text) {
     try {
-        open_project(s);
+        date = read_project(s, write_scratch("zpj", text));
         return true;
     } catch (const Refused &refused) {
         if (std::string_view(refused.what()).empty())
@@ -24,16 +22,18 @@ inline bool open_text(ProgramState &s, const std::string &text) {
 
 inline void run(std::string_view input) {
     ProgramState s;
-    if (!open_text(s, std::string(input)))
+    std::string date;
+    if (!open_text(s, date, std::string(input)))
         return;
     std::string saved;
-    expect_done_or_refused([&] { saved = project_text(s); });
+    expect_done_or_refused([&] { saved = project_text(s, date); });
     if (saved.empty())
         return; // a path or date the file cannot keep was refused
     // The paths, the date and which tasks are ticked come back as they were saved.
     ProgramState again;
-    bool same = open_text(again, saved) && again.block_count == s.block_count &&
-                again.block_paths == s.block_paths && again.form.Text6.caption == s.form.Text6.caption;
+    std::string again_date;
+    bool same = open_text(again, again_date, saved) && again.block_count == s.block_count &&
+                again.block_paths == s.block_paths && again_date == date;
     for (int i = 1; same && i <= static_cast<int>(s.block_count); ++i)
         for (int r = 0; r <= 15; ++r)
             same = same && (again.block_selection[r][i] != 0) == (s.block_selection[r][i] != 0);

@@ -29,7 +29,7 @@ QString drive_label(const std::filesystem::path &drive) {
 
 } // namespace
 
-ChooserDialog::ChooserDialog(ProgramState &state, ChooserForm form, QWidget *parent)
+ChooserDialog::ChooserDialog(WindowState &state, ChooserForm form, QWidget *parent)
     : QDialog(parent), state_(state), form_(std::move(form)) {
     setObjectName("Form2");
     drive1_ = new QComboBox(this);

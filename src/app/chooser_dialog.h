@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/state.h"
-#include "tasks/chooser.h"
+#include "window/chooser.h"
+#include "window/window_state.h"
 
 #include <QDialog>
 
@@ -20,7 +20,7 @@ namespace varitask::app {
 /// window acts on them when it becomes active again.
 class ChooserDialog : public QDialog {
 public:
-    ChooserDialog(ProgramState &state, ChooserForm form, QWidget *parent = nullptr);
+    ChooserDialog(WindowState &state, ChooserForm form, QWidget *parent = nullptr);
 
     const ChooserForm &form() const { return form_; }
 
@@ -37,7 +37,7 @@ private:
     void show_form();
     void show_message(const std::string &utf8);
 
-    ProgramState &state_;
+    WindowState &state_;
     ChooserForm form_;
     bool acted_ = false;
     QComboBox *drive1_;

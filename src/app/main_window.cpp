@@ -10,9 +10,9 @@
 #include "core/refused.h"
 #include "platform/canvas_qt.h"
 #include "platform/clock.h"
-#include "tasks/form_input.h"
-#include "tasks/preview.h"
-#include "tasks/window_ops.h"
+#include "window/form_input.h"
+#include "window/preview.h"
+#include "window/window_ops.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -274,7 +274,7 @@ template <typename Operation> void MainWindow::forward(Operation &&op) {
 void MainWindow::connect_controls() {
     connect(open_block_, &QAction::triggered, this, [this] { open_chooser(ChooserMode::open_block); });
     connect(new_project_, &QAction::triggered, this, [this] {
-        forward([](ProgramState &s) { new_project(s, today_short_date()); });
+        forward([](WindowState &s) { new_project(s, today_short_date()); });
         show_model(true);
         status_path_->setText(QString::fromUtf8("Рабочая папка: ") + qt_path(folders_.work));
         open_variant_->hide();
@@ -296,21 +296,21 @@ void MainWindow::connect_controls() {
     connect(command6_, &QPushButton::clicked, this, [this] { forward(toggle_extra_panel); });
     for (int i = 0; i < 15; ++i)
         connect(check1_[i], &QCheckBox::clicked, this,
-                [this, i](bool on) { forward([&](ProgramState &s) { set_ticked(s.form.Check1[i], on); }); });
+                [this, i](bool on) { forward([&](WindowState &s) { set_ticked(s.form.Check1[i], on); }); });
     connect(check2_, &QCheckBox::clicked, this,
-            [this] { forward([](ProgramState &s) { choose_all_or_one(s, false); }); });
+            [this] { forward([](WindowState &s) { choose_all_or_one(s, false); }); });
     connect(check3_, &QCheckBox::clicked, this,
-            [this] { forward([](ProgramState &s) { choose_all_or_one(s, true); }); });
+            [this] { forward([](WindowState &s) { choose_all_or_one(s, true); }); });
     connect(check4_, &QCheckBox::clicked, this, [this] { forward(toggle_series_count); });
     connect(check5_, &QCheckBox::clicked, this,
-            [this](bool on) { forward([&](ProgramState &s) { set_ticked(s.form.Check5, on); }); });
+            [this](bool on) { forward([&](WindowState &s) { set_ticked(s.form.Check5, on); }); });
     connect(check6_, &QCheckBox::clicked, this,
-            [this](bool on) { forward([&](ProgramState &s) { set_ticked(s.form.Check6, on); }); });
+            [this](bool on) { forward([&](WindowState &s) { set_ticked(s.form.Check6, on); }); });
 
     auto edits = [this](QLineEdit *box, Control Form1Controls::*control, const char *name) {
         connect(box, &QLineEdit::textEdited, this, [this, control, name](const QString &text) {
             std::string message = run_operation(
-                state_, [&](ProgramState &s) { edit_text(s.form.*control, text.toStdString(), name); });
+                state_, [&](WindowState &s) { edit_text(s.form.*control, text.toStdString(), name); });
             show_model();
             if (!message.empty())
                 statusBar()->showMessage(qt_utf8(message), 8000);
@@ -429,7 +429,9 @@ void MainWindow::open_chooser(ChooserMode mode) {
 }
 
 void MainWindow::preview(bool next) {
-    forward([&](ProgramState &s) { next ? preview_next(s, services_, preview_draws_) : preview_previous(s, services_, preview_draws_); });
+    forward([&](WindowState &s) {
+        next ? preview_next(s, services_, preview_draws_) : preview_previous(s, services_, preview_draws_);
+    });
     show_model(true); // the picture may be new under the old name
 }
 

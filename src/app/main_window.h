@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/random_stream.h"
 #include "core/services.h"
-#include "core/state.h"
-#include "tasks/chooser.h"
 #include "variants/press.h"
+#include "window/chooser.h"
+#include "window/window_state.h"
 
 #include <QMainWindow>
 
@@ -42,14 +43,15 @@ struct WindowFolders {
     std::filesystem::path program; ///< spravka.htm, fon.JPG, pictures/, blocks/
 };
 
-/// Form1, the main window: a thin view over ProgramState. Every event calls the operation the
-/// command line calls, then the window shows the controls' model (state.form).
+/// Form1, the main window: a thin view over its WindowState. Every event calls a window
+/// operation (the engine's operations through it, as the command line calls them), then the
+/// window shows the controls' model (state.form).
 class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(WindowFolders folders, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    ProgramState &state() { return state_; }
+    WindowState &state() { return state_; }
     const WindowFolders &folders() const { return folders_; }
 
     /// Shows every control as the model says; `reload_html` shows the document again even when
@@ -118,7 +120,7 @@ private:
     std::unique_ptr<Canvas> canvas_;
     Services services_;
     RandomStream preview_draws_; ///< the preview's numbers, reseeded from the clock at every step
-    ProgramState state_;
+    WindowState state_;
     std::vector<std::filesystem::path> drives_;
     std::function<void(const QUrl &)> open_url_;
     std::filesystem::path last_written_, last_folder_;

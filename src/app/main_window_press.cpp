@@ -8,7 +8,8 @@
 #include "core/refused.h"
 #include "exports/series_export.h"
 #include "platform/canvas_qt.h"
-#include "tasks/form_input.h"
+#include "window/form_input.h"
+#include "window/window_press.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

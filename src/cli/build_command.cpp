@@ -7,8 +7,9 @@
 #include "core/refused.h"
 #include "exports/series_export.h"
 #include "platform/canvas_qt.h"
+#include "platform/clock.h"
 #include "platform/paths.h"
-#include "tasks/window_press.h"
+#include "tasks/project_tables.h"
 #include "variants/press.h"
 
 #include <filesystem>
@@ -133,13 +134,16 @@ int build(const BuildArgs &args) {
         throw Refused("--jobs takes a number of threads from 1 on (0: one per core)");
 
     ProgramState s;
-    if (!args.project.empty())
-        open_project_file(s, args.project);
-    else
+    std::string date; // the date text the window shows: the project's, or today's for a block
+    if (!args.project.empty()) {
+        date = open_project_file(s, args.project);
+    } else {
         open_block_project(s, args.block, task_numbers(args.tasks), args.one_of);
+        date = today_short_date();
+    }
     PressRequest request;
     request.blocks = project_blocks(s);
-    request.date = args.date.empty() ? s.form.Text6.caption : arg_text(args.date, "--date");
+    request.date = args.date.empty() ? date : arg_text(args.date, "--date");
     request.no_options = args.no_options;
     request.answers_apart = args.answers_file;
     request.first = args.start;

@@ -98,9 +98,9 @@ void add_text(CLI::App &eval, int &exit_code) {
                 s.kl_upr = 0;
                 otv_drob(s, services, draws, text, zapret);
             } else {
-                s.Text2 = text;
+                s.question_text = text;
                 x_text(s, services, draws, zapret);
-                text = s.Text2;
+                text = s.question_text;
             }
             nlohmann::json out;
             out["text"] = to_utf8(text);

@@ -31,10 +31,12 @@ void preview(const PreviewArgs &args) {
     s.n_vop = args.task - 1;
     QtCanvas canvas;
     Services services{&canvas, working_folder(args.workdir)};
-    preview_next(s, services, draws);
-    std::cout << to_utf8(s.form.html) << '\n';
-    std::cerr << "previous " << (s.form.Command1.enabled ? "enabled" : "disabled") << ", next "
-              << (s.form.Command2.enabled ? "enabled" : "disabled") << '\n';
+    // The task is in the block, so the step shows it (else: the view of a block just opened).
+    PreviewPage page =
+        preview_step(s, services, draws, PreviewStep::next).value_or(PreviewPage{"", false, true});
+    std::cout << to_utf8(page.document) << '\n';
+    std::cerr << "previous " << (page.back ? "enabled" : "disabled") << ", next "
+              << (page.on ? "enabled" : "disabled") << '\n';
 }
 
 } // namespace

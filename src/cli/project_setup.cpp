@@ -1,21 +1,19 @@
 #include "cli/project_setup.h"
 
 #include "core/cp1251.h"
+#include "core/files.h"
 #include "core/refused.h"
-#include "platform/clock.h"
 #include "tasks/project_file.h"
-#include "tasks/window_ops.h"
+#include "tasks/project_tables.h"
 
+#include <array>
 #include <charconv>
 #include <filesystem>
 
 namespace varitask::cli {
 
-void open_project_file(ProgramState &s, const std::string &path_utf8) {
-    start_up(s, today_short_date());
-    s.Text4 = to_cp1251(path_utf8, "the project path");
-    s.Text8 = "2";
-    open_project(s);
+std::string open_project_file(ProgramState &s, const std::string &path_utf8) {
+    std::string date = read_project(s, fs_path(to_cp1251(path_utf8, "the project path")));
     // The window lets an empty project press on; a command would only write empty variants.
     if (s.block_count < 1) {
         std::string hint = std::filesystem::path(path_utf8).extension() == ".zbk"
@@ -23,13 +21,11 @@ void open_project_file(ProgramState &s, const std::string &path_utf8) {
                                : "";
         throw Refused(path_utf8 + ": the project holds no tasks" + hint);
     }
+    return date;
 }
 
 void open_block(ProgramState &s, const std::string &path_utf8) {
-    start_up(s, today_short_date());
-    s.Text4 = to_cp1251(path_utf8, "the block path");
-    s.Text8 = "0";
-    complete_block_opening(s);
+    append_block(s, to_cp1251(path_utf8, "the block path"));
 }
 
 void require_task(const ProgramState &s, const std::string &path_utf8, int task) {
@@ -40,13 +36,12 @@ void require_task(const ProgramState &s, const std::string &path_utf8, int task)
 
 void open_block_project(ProgramState &s, const std::string &path_utf8, const std::vector<int> &tasks, bool one_of) {
     open_block(s, path_utf8);
+    std::array<bool, 15> ticked{};
     for (int t : tasks) {
         require_task(s, path_utf8, t);
-        s.form.Check1[t - 1].ticked = true;
+        ticked[static_cast<std::size_t>(t - 1)] = true;
     }
-    s.form.Check2.ticked = !one_of;
-    s.form.Check3.ticked = one_of;
-    add_to_project(s);
+    select_tasks(s, ticked, one_of);
 }
 
 std::vector<int> task_numbers(const std::string &list) {

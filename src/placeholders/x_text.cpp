@@ -12,10 +12,10 @@ std::string x_text(ProgramState &s, Services &services, RandomStream &draws, flo
         return "";
     // The scanner does not visit the last characters (the "r>" of the closing "<br>"); they are
     // put back as they stand.
-    ScanResult scanned = scan_placeholders_with_rest(s, s.Text2, ScanMode::question);
-    s.Text2 = scanned.text + scanned.rest;
+    ScanResult scanned = scan_placeholders_with_rest(s, s.question_text, ScanMode::question);
+    s.question_text = scanned.text + scanned.rest;
 
-    std::string out = detail::replace_formula_segments(s.Text2, [&](const std::string &segment) {
+    std::string out = detail::replace_formula_segments(s.question_text, [&](const std::string &segment) {
         std::string content = segment;
         if (!content.empty() && content[0] == 'u') {
             s.kl_upr = 2;
@@ -24,7 +24,7 @@ std::string x_text(ProgramState &s, Services &services, RandomStream &draws, flo
         }
         return detail::segment_picture(s, services, draws, content, zapret);
     });
-    s.Text2 = tochka(out);
+    s.question_text = tochka(out);
     return " ";
 }
 

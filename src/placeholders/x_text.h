@@ -6,7 +6,7 @@
 
 namespace varitask {
 
-/// The question text of a display-mode "o" task: rewrites Text2 in place and returns " ";
+/// The question text of a display-mode "o" task: rewrites question_text in place and returns " ";
 /// in any other mode returns "" and changes nothing. Placeholders become the drawn values
 /// (question mode: "^c" as a superscript, no sign position after "r/"); every formula segment
 /// "&...  | " becomes the picture dr_ur draws of it (n_pic counts up first; `zapret`, 0 for the

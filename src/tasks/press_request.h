@@ -31,9 +31,4 @@ struct PressRequest {
     double picture_base = 0;   ///< formula pictures numbered before this press (www N.bmp)
 };
 
-struct ProgramState;
-
-/// The blocks of the project tables of a state (block_count, block_paths, block_selection).
-std::vector<ProjectBlock> project_blocks(const ProgramState &s);
-
 } // namespace varitask

@@ -21,25 +21,18 @@
 namespace varitask {
 namespace {
 
-enum class Step { next, previous };
-
-/// Moves n_vop and sets the two buttons; false when the step ends without a change (Previous at
-/// task 1, or Next past the last task, which the disabled button never asks for).
-bool move(ProgramState &s, Step step) {
-    Form1Controls &f = s.form;
-    if (step == Step::next) {
+/// Moves n_vop; false when the step ends without a change (back at task 1, or on past the last
+/// task, which the window never asks for).
+bool move(ProgramState &s, PreviewStep step) {
+    if (step == PreviewStep::next) {
         if (s.n_vop >= s.kol)
             return false;
         s.n_vop += 1;
-        f.Command2.enabled = s.n_vop != s.kol;
-        f.Command1.enabled = true;
         return true;
     }
     if (s.n_vop <= 1)
         return false;
     s.n_vop -= 1;
-    f.Command2.enabled = true;
-    f.Command1.enabled = s.n_vop != 1;
     return true;
 }
 
@@ -110,15 +103,26 @@ void write_pictures(const RecordingCanvas &drawn, Services &services) {
     }
 }
 
-void preview_step(ProgramState &s, Services &services, RandomStream &draws, Step step) {
+} // namespace
+
+std::optional<PreviewPage> preview_step(ProgramState &s, Services &services, RandomStream &draws,
+                                        PreviewStep step) {
     if (s.block_count < 1 || s.block_count > ProgramState::max_blocks)
         throw Refused("no task block is open: open a block before paging through its tasks");
     if (!move(s, step))
-        return;
+        return std::nullopt;
     draws.reseed_from_clock();
+    PreviewPage page;
+    if (step == PreviewStep::next) {
+        page.on = s.n_vop != s.kol;
+        page.back = true;
+    } else {
+        page.on = true;
+        page.back = s.n_vop != 1;
+    }
 
     int n = static_cast<int>(s.n_vop);
-    s.Text2 = "<h2>" + cp("Задание") + num_to_text(s.n_vop) + "</h2>";
+    s.question_text = "<h2>" + cp("Задание") + num_to_text(s.n_vop) + "</h2>";
 
     // The block opened last, searched from its start; closed before the engines run.
     std::filesystem::path block = fs_path(s.block_paths[static_cast<int>(s.block_count)]);
@@ -127,7 +131,7 @@ void preview_step(ProgramState &s, Services &services, RandomStream &draws, Step
         FieldReader reader(block, FieldMode::block);
         record = read_preview_record(reader, n);
     }
-    s.Text2 += record.question;
+    s.question_text += record.question;
     std::string tpl = record.task_template;
     s.param_line = record.param_line;
     s.display_mode = record.type.display;
@@ -150,21 +154,12 @@ void preview_step(ProgramState &s, Services &services, RandomStream &draws, Step
         throw Refused(shown(block) + ", task " + std::to_string(n) + ": " + refused.what());
     }
 
-    std::string document = body_tag(record.type.level) + s.Text2;
+    std::string document = body_tag(record.type.level) + s.question_text;
     if (s.display_mode != "o")
         document += "<p>" + result;
-    s.form.html = document + "</body>";
+    page.document = document + "</body>";
     write_pictures(drawn, services);
-}
-
-} // namespace
-
-void preview_next(ProgramState &s, Services &services, RandomStream &draws) {
-    preview_step(s, services, draws, Step::next);
-}
-
-void preview_previous(ProgramState &s, Services &services, RandomStream &draws) {
-    preview_step(s, services, draws, Step::previous);
+    return page;
 }
 
 } // namespace varitask

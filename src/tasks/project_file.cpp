@@ -34,7 +34,7 @@ std::string flag_text(float value) { return num_to_text(value) + " "; }
 
 } // namespace
 
-std::string project_text(const ProgramState &s) {
+std::string project_text(const ProgramState &s, const std::string &date) {
     std::string out = num_to_text(s.block_count) + line_end;
     int count = static_cast<int>(s.block_count);
     for (int i = 1; i <= count; ++i) {
@@ -42,22 +42,13 @@ std::string project_text(const ProgramState &s) {
         for (int r = 0; r <= 15; ++r)
             out += flag_text(s.block_selection[r][i]) + line_end;
     }
-    out += field_text(s.form.Text6.caption, "the date text") + line_end;
+    out += field_text(date, "the date text") + line_end;
     out += std::string("end") + line_end;
     return out;
 }
 
-void save_project(ProgramState &s) {
-    if (s.Text8.empty() || s.Text8 == "0" || s.Text8 == "1" || s.Text8 == "2")
-        throw Refused("no file name was given for the project");
-    write_file_atomically(fs_path(s.Text8), project_text(s));
-    s.Text8 = "0";
-}
-
-void open_project(ProgramState &s) {
-    if (s.Text4.empty())
-        throw Refused("no project file was chosen");
-    std::filesystem::path file = std::filesystem::absolute(fs_path(s.Text4));
+std::string read_project(ProgramState &s, const std::filesystem::path &project) {
+    std::filesystem::path file = std::filesystem::absolute(project);
     FieldReader reader(file, FieldMode::project);
     double count = text_to_number(reader.next_field("its block count"));
     if (!(count >= 0 && count <= ProgramState::max_blocks) || count != static_cast<int>(count))
@@ -85,11 +76,9 @@ void open_project(ProgramState &s) {
             opened.block_selection[r][i] = static_cast<float>(flag);
         }
     }
-    opened.form.Text6.caption = reader.next_field("the date line");
-    opened.Text8 = "0";
-    opened.Text4.clear();
-    opened.form.Command3.enabled = true;
+    std::string date = reader.next_field("the date line");
     s = std::move(opened);
+    return date;
 }
 
 } // namespace varitask

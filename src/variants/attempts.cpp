@@ -147,7 +147,7 @@ public:
         derive_equation(s_, memory_.derived);
         if (s_.kl_redo == 0) {
             out_.root_start = true;
-            out_.root_question = s_.Text2;
+            out_.root_question = s_.question_text;
             out_.root_html = out_.html;
         }
         check_mode_ = 2;

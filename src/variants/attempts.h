@@ -27,7 +27,7 @@ struct AcceptedTask {
     Answer answer;
     SystemRoots roots;  ///< the answers of the parts of a system
     bool root_start = false;    ///< the row begins with the root task's question cell
-    std::string root_question;  ///< Text2 and the picture tag of that cell
+    std::string root_question;  ///< question_text and the picture tag of that cell
     std::string root_html;
     int attempts = 0;
 };

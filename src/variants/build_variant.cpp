@@ -83,9 +83,9 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
                       " of the variant; a variant holds at most " +
                       std::to_string(ProgramState::max_tasks_in_variant) + " tasks");
     s_.n_vop = t;
-    s_.Text2 = cp("Задание №") + num_to_text(static_cast<double>(counter)) + "<br>";
+    s_.question_text = cp("Задание №") + num_to_text(static_cast<double>(counter)) + "<br>";
     TaskRecord record = read_builder_record(reader, t);
-    s_.Text2 += record.question;
+    s_.question_text += record.question;
     s_.task_template = record.task_template;
     s_.param_line = record.param_line;
     s_.answer_precision = record.type.precision;
@@ -128,10 +128,10 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
     if (accepted.root_start) {
         out.root_start = true;
         // A question with placeholders shows them filled, as a plain task's does.
-        out.question = s_.display_mode == "o" ? s_.Text2 : accepted.root_question;
+        out.question = s_.display_mode == "o" ? s_.question_text : accepted.root_question;
         out.expression = accepted.root_html;
     } else {
-        out.question = tochka(s_.Text2);
+        out.question = tochka(s_.question_text);
         out.expression_cell = s_.display_mode != "o";
         if (out.expression_cell)
             out.expression = tochka(accepted.html);

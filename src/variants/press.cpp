@@ -4,7 +4,6 @@
 #include "core/folder_lock.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
-#include "tasks/window_press.h"
 
 #include <algorithm>
 #include <chrono>
@@ -225,34 +224,6 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
     } catch (const Refused &refused) {
         outcome.refusal = refused.what();
     }
-    return outcome;
-}
-
-PressOutcome press_command3(ProgramState &s, Services &services, const WindowPress &how) {
-    PressRequest request = window_press_request(s, how.whole_series);
-    request.seed = how.seed;
-    request.jobs = how.jobs;
-    if (services.canvas == nullptr) {
-        PressOutcome none;
-        none.refusal = "the variants' formula pictures cannot be drawn: there is no picture surface";
-        return none;
-    }
-    HtmlDocuments html(services.workdir, *services.canvas,
-                       s.kl_vhoda == 1 ? s.answers_document : std::string());
-    std::vector<SeriesSink *> sinks{&html};
-    sinks.insert(sinks.end(), how.exports.begin(), how.exports.end());
-    auto handed_on = [&](const Variant &v, int done, int total) {
-        std::vector<std::string> keys;
-        for (const VariantTask &t : v.tasks)
-            keys.push_back(t.key);
-        variant_written(s, v.pictures_counted, keys, v.answers_separate);
-        if (v.answers_separate)
-            s.answers_document = html.answers_document();
-        if (how.progress)
-            how.progress(v, done, total);
-    };
-    PressOutcome outcome = press_series(request, services.workdir, sinks, {handed_on, how.pictures, how.stop});
-    outcome.written = html.take_written();
     return outcome;
 }
 

@@ -108,21 +108,4 @@ struct PressHooks {
 PressOutcome press_series(const PressRequest &request, const std::filesystem::path &workdir,
                           const std::vector<SeriesSink *> &sinks, const PressHooks &hooks = {});
 
-/// How the window presses, besides what its controls say.
-struct WindowPress {
-    bool whole_series = false;         ///< an export: the series the extra panel asks for
-    std::vector<SeriesSink *> exports; ///< fed each variant after its HTML documents
-    PressProgress progress;            ///< after each variant is committed to the state
-    std::optional<std::uint64_t> seed; ///< none: from the clock
-    int jobs = 0;
-    CanvasMaker pictures; ///< surfaces to draw the pictures' files ahead on
-    const std::atomic<bool> *stop = nullptr; ///< see PressHooks
-};
-
-/// Command3 (and the window's exports): the press the controls of `s` ask for (see
-/// window_press_request), its HTML documents written into the working folder of `services`
-/// with its canvas. Each variant handed on is committed to `s` as it is written (Text3, nom_file,
-/// the bar, answer_keys, n_pic, the answers document), so a refusal keeps the variants before it.
-PressOutcome press_command3(ProgramState &s, Services &services, const WindowPress &how = {});
-
 } // namespace varitask

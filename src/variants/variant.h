@@ -41,7 +41,7 @@ struct VariantTask {
 struct Variant {
     double nom_file = 1;     ///< the number of this variant
     std::string number_text; ///< N of "kroN.html" and of the title: 7 gives "7"
-    std::string date;        ///< Text6
+    std::string date;        ///< the date text of the titles
     std::vector<VariantTask> tasks; ///< every task counted, 1..T, skipped kinds included
     bool vertical_answers = false;  ///< the answers part as a column (fraction answers, no options)
     bool answers_separate = false;  ///< the answers part goes to kro_otv.html

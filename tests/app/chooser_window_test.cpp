@@ -30,7 +30,7 @@ TEST_F(WindowTest, SavingAProjectThroughTheChooser) {
 
     // The project opens again through the chooser, in a new project.
     trigger("menu_new_project");
-    EXPECT_EQ(window->state().block_count, 0);
+    EXPECT_EQ(window->state().engine.block_count, 0);
     c = chooser("menu_open_project");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->windowTitle().toStdString(), "Открыть");
@@ -39,8 +39,8 @@ TEST_F(WindowTest, SavingAProjectThroughTheChooser) {
     QTest::mouseClick(c->findChild<QPushButton *>("Command1"), Qt::LeftButton);
     settle();
     EXPECT_TRUE(take_messages().empty());
-    EXPECT_EQ(window->state().block_count, 1);
-    EXPECT_EQ(window->state().block_selection[2][1], 1);
+    EXPECT_EQ(window->state().engine.block_count, 1);
+    EXPECT_EQ(window->state().engine.block_selection[2][1], 1);
     EXPECT_TRUE(button("Command3")->isEnabled());
 }
 
@@ -58,7 +58,7 @@ TEST_F(WindowTest, CloseHandsNothingOver) {
     EXPECT_EQ(window->chooser(), nullptr);
     EXPECT_TRUE(window->state().Text4.empty());
     EXPECT_EQ(window->state().Text8, "0");
-    EXPECT_EQ(window->state().block_count, 0);
+    EXPECT_EQ(window->state().engine.block_count, 0);
 
     // Closed by its frame (Escape): the same.
     c = chooser("menu_open_block");
@@ -67,7 +67,7 @@ TEST_F(WindowTest, CloseHandsNothingOver) {
     c->close();
     settle();
     EXPECT_TRUE(window->state().Text4.empty());
-    EXPECT_EQ(window->state().block_count, 0);
+    EXPECT_EQ(window->state().engine.block_count, 0);
 }
 
 TEST_F(WindowTest, ADriveThatCannotBeReadAndTheChooserAfterIt) {
@@ -92,7 +92,7 @@ TEST_F(WindowTest, ADriveThatCannotBeReadAndTheChooserAfterIt) {
     click_file(c, "three.zbk");
     QTest::mouseClick(c->findChild<QPushButton *>("Command1"), Qt::LeftButton);
     settle();
-    EXPECT_EQ(window->state().block_count, 1);
+    EXPECT_EQ(window->state().engine.block_count, 1);
     EXPECT_EQ(child<QLabel>("Text1")->text().toStdString(), "После диска");
 }
 
@@ -106,7 +106,7 @@ TEST_F(WindowTest, AnUnreadableProjectIsRefused) {
     std::vector<std::string> messages = take_messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("broken.zpj"), std::string::npos) << messages[0];
-    EXPECT_EQ(window->state().block_count, 0);
+    EXPECT_EQ(window->state().engine.block_count, 0);
     EXPECT_FALSE(button("Command3")->isEnabled());
     EXPECT_EQ(window->state().Text8, "0");
 }

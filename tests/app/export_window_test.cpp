@@ -134,7 +134,7 @@ TEST_F(ExportTest, RefusalsWriteNoExportAndChangeNothingMore) {
     EXPECT_FALSE(std::filesystem::exists(work / "kro1.html"));
     EXPECT_TRUE(std::filesystem::is_empty(work / "ImageF"));
     EXPECT_EQ(text("Text3").toStdString(), "0");
-    EXPECT_EQ(window->state().nom_file, 1);
+    EXPECT_EQ(window->state().engine.nom_file, 1);
     EXPECT_TRUE(button("Command3")->isEnabled());
 
     // A press that is refused (its block is gone): no bank, no temporary file left beside it.

@@ -94,7 +94,7 @@ TEST_F(WindowTest, ARefusedPressShowsTheMessageAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(work / "kro1.html"));
     EXPECT_TRUE(button("Command3")->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(window->state().nom_file, 1);
+    EXPECT_EQ(window->state().engine.nom_file, 1);
 }
 
 } // namespace

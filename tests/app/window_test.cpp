@@ -1,7 +1,7 @@
 #include "window_fixture.h"
 
 #include "app/html_view.h"
-#include "core/state.h"
+#include "window/window_state.h"
 #include "platform/clock.h"
 
 #include <QLabel>
@@ -81,7 +81,7 @@ TEST_F(WindowTest, AShorterBlockAfterALongerOne) {
     EXPECT_TRUE(button("Command2")->isEnabled());
     EXPECT_TRUE(button("Command4")->isEnabled());
     EXPECT_FALSE(button("Command1")->isEnabled());
-    EXPECT_EQ(window->state().block_count, 2);
+    EXPECT_EQ(window->state().engine.block_count, 2);
 }
 
 TEST_F(WindowTest, AddingTasksToTheProject) {
@@ -108,7 +108,7 @@ TEST_F(WindowTest, AddingTasksToTheProject) {
             click_box(task_box(i));
         click("Command4");
         EXPECT_EQ(text("Text7").toStdString(), c.text7);
-        const ProgramState &s = window->state();
+        const ProgramState &s = window->state().engine;
         EXPECT_EQ(s.block_selection[15][1], c.row15);
         for (int r = 0; r < 15; ++r)
             EXPECT_EQ(s.block_selection[r][1], r == 0 || r == 2 || r == 4 ? 1 : 0) << r;
@@ -135,7 +135,7 @@ TEST_F(WindowTest, SelectAllTwice) {
 
 TEST_F(WindowTest, ComingBackFromAboutOrHelpOpensNoBlockAgain) {
     open_block("three.zbk", block_of(3));
-    ASSERT_EQ(window->state().block_count, 1);
+    ASSERT_EQ(window->state().engine.block_count, 1);
     trigger("menu_about");
     QWidget *about = window->findChild<QWidget *>("Form3");
     ASSERT_NE(about, nullptr);
@@ -147,7 +147,7 @@ TEST_F(WindowTest, ComingBackFromAboutOrHelpOpensNoBlockAgain) {
               std::string::npos);
     about->close();
     window->activate();
-    EXPECT_EQ(window->state().block_count, 1);
+    EXPECT_EQ(window->state().engine.block_count, 1);
 
     trigger("menu_help_page");
     QWidget *help = window->findChild<QWidget *>("Form4");
@@ -157,7 +157,7 @@ TEST_F(WindowTest, ComingBackFromAboutOrHelpOpensNoBlockAgain) {
     EXPECT_NE(page.find("Программа создаёт варианты"), std::string::npos) << page; // windows-1251 read right
     help->close();
     window->activate();
-    EXPECT_EQ(window->state().block_count, 1);
+    EXPECT_EQ(window->state().engine.block_count, 1);
     EXPECT_TRUE(take_messages().empty());
 }
 
@@ -195,7 +195,7 @@ TEST_F(WindowTest, RefusedOpeningsShowAMessageAndChangeNothing) {
     std::vector<std::string> messages = take_messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("bad.zbk"), std::string::npos) << messages[0];
-    EXPECT_EQ(window->state().block_count, 0);
+    EXPECT_EQ(window->state().engine.block_count, 0);
 
     for (int i = 1; i <= 10; ++i)
         open_block("b" + std::to_string(i) + ".zbk", block_of(2));
@@ -204,8 +204,8 @@ TEST_F(WindowTest, RefusedOpeningsShowAMessageAndChangeNothing) {
     messages = take_messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("10 blocks"), std::string::npos) << messages[0];
-    EXPECT_EQ(window->state().block_count, 10);
-    EXPECT_EQ(window->state().kol, 2);
+    EXPECT_EQ(window->state().engine.block_count, 10);
+    EXPECT_EQ(window->state().engine.kol, 2);
     EXPECT_EQ(child<QLabel>("Text1")->text().toStdString(), "Уравнения");
 }
 

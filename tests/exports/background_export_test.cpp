@@ -1,6 +1,6 @@
 // The exports on threads of their own: the same files as written beside the press, and a failure
 // on a worker refuses the press in its own thread.
-#include "../variants/press_fixture.h"
+#include "../window/press_fixture.h"
 #include "exports/series_export.h"
 #include "failing_export.h"
 #include "tools.h"

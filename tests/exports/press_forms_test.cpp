@@ -1,6 +1,6 @@
 // A seeded series of a real press, written as HTML documents and in the three exports: every form
 // holds the same variants, and the exports agree with the documents a pupil gets on paper.
-#include "../variants/press_fixture.h"
+#include "../window/press_fixture.h"
 #include "exports/series_export.h"
 #include "readers.h"
 

@@ -123,7 +123,7 @@ TEST_F(LongAnswers, EveryFormulaSegmentBecomesAPicture) {
 }
 
 TEST_F(LongAnswers, AQuestionWithALongFormulaIsRefusedAsItsFormulaIs) {
-    s.Text2 = "&{ch}{12/" + repeated("x").text + "{zn}{1}{dr/ } | <br>";
+    s.question_text = "&{ch}{12/" + repeated("x").text + "{zn}{1}{dr/ } | <br>";
     EXPECT_THAT([&] { x_text(s, services, draws, 0); },
                 ::testing::ThrowsMessage<Refused>(HasSubstr("without \"}\"")));
 }

@@ -21,11 +21,11 @@ protected:
         s.coef_A1[1] = -5;
     }
 
-    /// Runs x_text on `text` and returns the rewritten Text2.
+    /// Runs x_text on `text` and returns the rewritten question_text.
     std::string run(const std::string &text, float zapret = 0) {
-        s.Text2 = text;
+        s.question_text = text;
         EXPECT_EQ(x_text(s, out.services, draws, zapret), " ");
-        return s.Text2;
+        return s.question_text;
     }
 
     ProgramState s;
@@ -35,9 +35,9 @@ protected:
 
 TEST_F(XText, OnlyDisplayModeO) {
     s.display_mode = "n";
-    s.Text2 = "x=A01 <br>";
+    s.question_text = "x=A01 <br>";
     EXPECT_EQ(x_text(s, out.services, draws, 0), "");
-    EXPECT_EQ(s.Text2, "x=A01 <br>");
+    EXPECT_EQ(s.question_text, "x=A01 <br>");
 }
 
 TEST_F(XText, PlaceholdersSuperscriptsAndCommas) {
@@ -111,7 +111,7 @@ TEST_F(XText, PicturesLeaveTheTaskValuesAsTheyWere) {
 }
 
 TEST_F(XText, AFormulaTheEngineCannotDrawIsRefused) {
-    s.Text2 = "x &{12/x}{zn}{1}{dr/=} | <br>";
+    s.question_text = "x &{12/x}{zn}{1}{dr/=} | <br>";
     try {
         x_text(s, out.services, draws, 0);
         ADD_FAILURE() << "not refused";

@@ -73,21 +73,20 @@ TEST(LongInputs, AProjectWithLongTextsOpensAsSaved) {
     s.block_count = 1;
     s.block_paths[1] = path_text(dir.path() / repeated("a"));
     s.block_selection[3][1] = 1;
-    s.form.Text6.caption = repeated("1.");
-    std::filesystem::path file = dir.write("long.zpj", project_text(s));
+    std::string date = repeated("1.");
+    std::filesystem::path file = dir.write("long.zpj", project_text(s, date));
 
     ProgramState opened;
-    opened.Text4 = path_text(file);
-    open_project(opened);
+    std::string opened_date = read_project(opened, file);
     EXPECT_EQ(opened.block_count, 1);
     EXPECT_EQ(opened.block_paths[1], s.block_paths[1]);
     EXPECT_EQ(opened.block_selection[3][1], 1);
-    EXPECT_EQ(opened.form.Text6.caption, s.form.Text6.caption);
+    EXPECT_EQ(opened_date, date);
 
     // A selection row of 100 KB digits is a number too large for a flag.
     std::string rows = " 1\r\n" + path_text(dir.path() / "b.zbk") + "\r\n" + repeated("9") + "\r\n";
-    opened.Text4 = path_text(dir.write("digits.zpj", rows));
-    EXPECT_THAT([&] { open_project(opened); },
+    std::filesystem::path digits = dir.write("digits.zpj", rows);
+    EXPECT_THAT([&] { read_project(opened, digits); },
                 ::testing::ThrowsMessage<Refused>(HasSubstr("a number too large for a selection flag")));
 }
 

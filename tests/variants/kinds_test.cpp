@@ -25,7 +25,7 @@ protected:
         s.answer_rule = rule;
         s.answer_precision = precision;
         s.restriction_text = "nd";
-        s.Text2 = cp("Задание № 1<br>");
+        s.question_text = cp("Задание № 1<br>");
         return run_attempts(s, services, draws, keyword, "n", option_mode, memory, "b.zbk, task 1");
     }
 

@@ -35,7 +35,7 @@ inline ShippedTask build_shipped_task(const std::string &block, int task, std::u
     out.record = read_builder_record(reader, task);
     const TaskRecord &r = out.record;
     s.n_vop = task;
-    s.Text2 = cp("Задание №") + " 1<br>" + r.question;
+    s.question_text = cp("Задание №") + " 1<br>" + r.question;
     s.task_template = r.task_template;
     s.param_line = r.param_line;
     s.answer_precision = r.type.precision;
@@ -53,7 +53,7 @@ inline ShippedTask build_shipped_task(const std::string &block, int task, std::u
     out.kof2 = s.kof2, out.kof1 = s.kof1, out.kof0 = s.kof0;
     x_text(s, services, draws, 1);
     out.question =
-        out.accepted.root_start && s.display_mode != "o" ? out.accepted.root_question : tochka(s.Text2);
+        out.accepted.root_start && s.display_mode != "o" ? out.accepted.root_question : tochka(s.question_text);
     return out;
 }
 

@@ -1,13 +1,13 @@
-#include "tasks/preview.h"
+#include "window/preview.h"
 
+#include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
 #include "core/drawing.h"
 #include "core/files.h"
 #include "core/operation.h"
 #include "core/random_stream.h"
 #include "engine/kv_ur.h"
-#include "tasks/window_ops.h"
-#include "temp_dir.h"
+#include "window/window_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -57,10 +57,10 @@ protected:
     }
 
     std::string next() {
-        return run_operation(s, [&](ProgramState &w) { preview_next(w, services, draws); });
+        return run_operation(s, [&](WindowState &w) { preview_next(w, services, draws); });
     }
     std::string previous() {
-        return run_operation(s, [&](ProgramState &w) { preview_previous(w, services, draws); });
+        return run_operation(s, [&](WindowState &w) { preview_previous(w, services, draws); });
     }
 
     /// The buttons as (Command1, Command2) enabled.
@@ -72,7 +72,7 @@ protected:
     RecordingCanvas canvas{dir.path()};
     Services services{&canvas, dir.path()};
     RandomStream draws{7}; ///< the preview's stream
-    ProgramState s;
+    WindowState s;
     int opened = 0;
 };
 
@@ -91,9 +91,9 @@ TEST_F(Preview, StepsThroughTheBlockAndSetsTheButtons) {
     for (const Step &step : steps) {
         SCOPED_TRACE(std::string(step.next ? "next to " : "previous to ") + std::to_string(step.task));
         ASSERT_EQ(step.next ? next() : previous(), "");
-        EXPECT_EQ(s.n_vop, step.task);
+        EXPECT_EQ(s.engine.n_vop, step.task);
         EXPECT_EQ(buttons(), step.buttons);
-        EXPECT_EQ(to_utf8(s.Text2),
+        EXPECT_EQ(to_utf8(s.engine.question_text),
                   "<h2>Задание " + std::to_string(step.task) + "</h2>" + questions[step.task] + "<br>");
     }
 }
@@ -101,14 +101,14 @@ TEST_F(Preview, StepsThroughTheBlockAndSetsTheButtons) {
 TEST_F(Preview, PreviousAtTaskOneChangesNothing) {
     open({{}, {}});
     ASSERT_EQ(next(), "");
-    ProgramState before = s;
+    WindowState before = s;
     RandomStream draws_before = draws;
     EXPECT_EQ(previous(), "");
-    EXPECT_EQ(s.n_vop, 1);
+    EXPECT_EQ(s.engine.n_vop, 1);
     EXPECT_EQ(s.form.html, before.form.html);
-    EXPECT_EQ(s.Text2, before.Text2);
-    EXPECT_EQ(s.coef_A1, before.coef_A1);
-    EXPECT_EQ(s.coef_A0, before.coef_A0);
+    EXPECT_EQ(s.engine.question_text, before.engine.question_text);
+    EXPECT_EQ(s.engine.coef_A1, before.engine.coef_A1);
+    EXPECT_EQ(s.engine.coef_A0, before.engine.coef_A0);
     EXPECT_EQ(buttons(), std::make_pair(before.form.Command1.enabled, before.form.Command2.enabled));
     EXPECT_EQ(draws.next(), draws_before.next()); // not even reseeded
 }
@@ -116,14 +116,14 @@ TEST_F(Preview, PreviousAtTaskOneChangesNothing) {
 TEST_F(Preview, ABlockOfOneTask) {
     open({{}});
     ASSERT_EQ(next(), "");
-    EXPECT_EQ(s.n_vop, 1);
+    EXPECT_EQ(s.engine.n_vop, 1);
     EXPECT_EQ(buttons(), std::make_pair(true, false));
     std::string shown = s.form.html;
     EXPECT_EQ(previous(), "");
-    EXPECT_EQ(s.n_vop, 1);
+    EXPECT_EQ(s.engine.n_vop, 1);
     EXPECT_EQ(s.form.html, shown);
     EXPECT_EQ(next(), ""); // Next is disabled there; called anyway it changes nothing either
-    EXPECT_EQ(s.n_vop, 1);
+    EXPECT_EQ(s.engine.n_vop, 1);
     EXPECT_EQ(s.form.html, shown);
 }
 
@@ -133,7 +133,7 @@ TEST_F(Preview, EveryStepDrawsNewNumbers) {
     std::string first = s.form.html;
     ASSERT_EQ(next(), "");
     ASSERT_EQ(previous(), "");
-    EXPECT_EQ(s.n_vop, 1);
+    EXPECT_EQ(s.engine.n_vop, 1);
     EXPECT_NE(s.form.html, first);
 }
 
@@ -165,10 +165,10 @@ TEST_F(Preview, TheDocumentOfAnEquation) {
         "<body bgcolor=#99FF99><h2>Задание 1</h2>Решите уравнение<br>Вторая строка<br><p>" +
         to_utf8(engine_text("ax^2+bx+c=0", 7)) + "</body>";
     EXPECT_EQ(html(), expected); // the option and the other line are skipped
-    EXPECT_EQ(s.display_mode, "n");
-    EXPECT_EQ(s.answer_rule, "p");
-    EXPECT_EQ(s.param_line, params);
-    EXPECT_EQ(s.kl_new, 0);
+    EXPECT_EQ(s.engine.display_mode, "n");
+    EXPECT_EQ(s.engine.answer_rule, "p");
+    EXPECT_EQ(s.engine.param_line, params);
+    EXPECT_EQ(s.engine.kl_new, 0);
 }
 
 TEST_F(Preview, InequalitiesShowTheirSign) {
@@ -206,10 +206,10 @@ TEST_F(Preview, InequalitiesShowTheirSign) {
 TEST_F(Preview, DisplayXExpandsTheTemplateAndShowsTheQuestionOnly) {
     open({{"!Решите A11 x+A01 =0", "ax+b=0", "$kv_urv n 2 x p 2"}});
     ASSERT_EQ(next(), "");
-    EXPECT_EQ(s.display_mode, "o");
-    EXPECT_EQ(s.kl_new, 1);
-    ASSERT_NE(s.coef_A1[1], 0); // a from 2..19, drawn by zalepa and kept by kv_ur
-    std::string question = to_utf8(s.Text2);
+    EXPECT_EQ(s.engine.display_mode, "o");
+    EXPECT_EQ(s.engine.kl_new, 1);
+    ASSERT_NE(s.engine.coef_A1[1], 0); // a from 2..19, drawn by zalepa and kept by kv_ur
+    std::string question = to_utf8(s.engine.question_text);
     EXPECT_EQ(question.find("A11"), std::string::npos);
     EXPECT_EQ(html(), "<body bgcolor=#66CCFF>" + question + "</body>");
     EXPECT_EQ(html().find("<p>"), std::string::npos);
@@ -218,8 +218,8 @@ TEST_F(Preview, DisplayXExpandsTheTemplateAndShowsTheQuestionOnly) {
 TEST_F(Preview, DisplayOFillsTheQuestionAndHidesTheEngineText) {
     open({{"!x^2+A11 x=0", "ax^2+bx=0", "$kv_urv n 2 o p 1"}});
     ASSERT_EQ(next(), "");
-    EXPECT_EQ(s.kl_new, 0);
-    std::string question = to_utf8(s.Text2);
+    EXPECT_EQ(s.engine.kl_new, 0);
+    std::string question = to_utf8(s.engine.question_text);
     EXPECT_EQ(question.find("A11"), std::string::npos);
     EXPECT_NE(question.find("<sup> 2</sup>"), std::string::npos);
     EXPECT_EQ(html(), "<body bgcolor=#D0D0D0>" + question + "</body>");
@@ -262,14 +262,14 @@ TEST_F(Preview, ARefusedStepNamesTheBlockAndTaskAndChangesNothing) {
         ASSERT_EQ(on_activate(s), "");
         ASSERT_EQ(next(), "");
         std::size_t pictures = canvas.pictures().size();
-        ProgramState before = s;
+        WindowState before = s;
 
         std::string message = next();
         EXPECT_NE(message.find(file.string()), std::string::npos) << message;
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
-        EXPECT_EQ(s.n_vop, 1);
+        EXPECT_EQ(s.engine.n_vop, 1);
         EXPECT_EQ(s.form.html, before.form.html);
-        EXPECT_EQ(s.Text2, before.Text2);
+        EXPECT_EQ(s.engine.question_text, before.engine.question_text);
         EXPECT_EQ(buttons(), std::make_pair(before.form.Command1.enabled, before.form.Command2.enabled));
         EXPECT_EQ(canvas.pictures().size(), pictures); // no picture written
     }
@@ -285,7 +285,7 @@ TEST_F(Preview, TheBlockOpenedLastIsPreviewed) {
 TEST_F(Preview, WithoutABlockTheStepIsRefused) {
     start_up(s, "01.01.2026");
     EXPECT_NE(next(), "");
-    EXPECT_EQ(s.n_vop, 0);
+    EXPECT_EQ(s.engine.n_vop, 0);
 }
 
 } // namespace

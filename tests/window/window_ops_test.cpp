@@ -1,7 +1,8 @@
+#include "window/window_ops.h"
+
+#include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
 #include "core/files.h"
-#include "tasks/window_ops.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
     }
 
     TempDir dir;
-    ProgramState s;
+    WindowState s;
 };
 
 TEST_F(WindowOps, OpeningABlockShowsItsTopicAndBoxes) {
@@ -36,9 +37,9 @@ TEST_F(WindowOps, OpeningABlockShowsItsTopicAndBoxes) {
     ASSERT_EQ(open("twelve.zbk", block_of(12)), "");
     toggle_select_all(s);
     ASSERT_EQ(open("five.zbk", block_of(5, "Неравенства")), "");
-    EXPECT_EQ(s.block_count, 2);
+    EXPECT_EQ(s.engine.block_count, 2);
     EXPECT_EQ(to_utf8(s.form.Text1.caption), "Неравенства");
-    EXPECT_EQ(s.kol, 5);
+    EXPECT_EQ(s.engine.kol, 5);
     for (int r = 0; r < 15; ++r) {
         SCOPED_TRACE(r);
         EXPECT_FALSE(s.form.Check1[r].ticked); // 0..11 of the last block unticked
@@ -50,12 +51,12 @@ TEST_F(WindowOps, OpeningABlockShowsItsTopicAndBoxes) {
     EXPECT_FALSE(s.form.Check3.ticked);
     EXPECT_EQ(s.form.Command5.caption, cp("Выбрать все задания"));
     EXPECT_TRUE(s.Text4.empty());
-    EXPECT_EQ(fs_path(s.block_paths[2]), dir.path() / "five.zbk");
+    EXPECT_EQ(fs_path(s.engine.block_paths[2]), dir.path() / "five.zbk");
 
     // Coming back to the window later (after the about window, say) opens nothing again.
-    ProgramState before = s;
+    WindowState before = s;
     EXPECT_EQ(on_activate(s), "");
-    EXPECT_EQ(s.block_count, before.block_count);
+    EXPECT_EQ(s.engine.block_count, before.engine.block_count);
 }
 
 TEST_F(WindowOps, SelectAllTwiceLeavesTheBoxesUnticked) {
@@ -93,19 +94,19 @@ TEST_F(WindowOps, AddingTicksToTheProject) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        s = ProgramState();
+        s = WindowState();
         // An earlier project used index 1 with more tasks: rows 5..14 must be written as 0.
         for (int r = 0; r <= 14; ++r)
-            s.block_selection[r][1] = 1;
+            s.engine.block_selection[r][1] = 1;
         ASSERT_EQ(open("five.zbk", block_of(5)), "");
         s.form.Check2.ticked = c.check2;
         s.form.Check3.ticked = c.check3;
         for (int r : {0, 2, 4})
             s.form.Check1[r].ticked = true;
         add_to_project(s);
-        EXPECT_EQ(s.block_selection[15][1], c.row15);
+        EXPECT_EQ(s.engine.block_selection[15][1], c.row15);
         for (int r = 0; r <= 14; ++r)
-            EXPECT_EQ(s.block_selection[r][1], (r == 0 || r == 2 || r == 4) ? 1 : 0) << "row " << r;
+            EXPECT_EQ(s.engine.block_selection[r][1], (r == 0 || r == 2 || r == 4) ? 1 : 0) << "row " << r;
         EXPECT_EQ(s.form.Text7.caption, c.text7);
         for (int r = 0; r < 5; ++r) {
             EXPECT_FALSE(s.form.Check1[r].ticked);
@@ -134,8 +135,8 @@ TEST_F(WindowOps, BadOpeningsAreRefusedOnceAndChangeNothing) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.full_project)
-            s.block_count = 1;
-        ProgramState before = s;
+            s.engine.block_count = 1;
+        WindowState before = s;
         std::string name = c.content.empty() ? "missing.zbk"
                            : std::string(c.name) == "eleventh block" ? "b11.zbk"
                            : std::string(c.in_message);
@@ -145,8 +146,8 @@ TEST_F(WindowOps, BadOpeningsAreRefusedOnceAndChangeNothing) {
             dir.write(name, c.content);
         std::string message = on_activate(s);
         EXPECT_NE(message.find(c.in_message), std::string::npos) << message;
-        EXPECT_EQ(s.block_count, before.block_count);
-        EXPECT_EQ(s.kol, before.kol);
+        EXPECT_EQ(s.engine.block_count, before.engine.block_count);
+        EXPECT_EQ(s.engine.kol, before.engine.kol);
         EXPECT_EQ(s.form.Text1.caption, before.form.Text1.caption);
         EXPECT_TRUE(s.Text4.empty()); // the hand-off is consumed: the message shows once
         EXPECT_EQ(on_activate(s), "");
@@ -163,18 +164,18 @@ TEST_F(WindowOps, ActivationSavesAndOpensProjects) {
     EXPECT_EQ(on_activate(s), "");
     EXPECT_EQ(s.Text8, "0");
 
-    ProgramState other;
+    WindowState other;
     other.Text8 = "2";
     other.Text4 = project;
     EXPECT_EQ(on_activate(other), "");
-    EXPECT_EQ(other.block_count, 1);
-    EXPECT_EQ(other.block_selection[1][1], 1);
+    EXPECT_EQ(other.engine.block_count, 1);
+    EXPECT_EQ(other.engine.block_selection[1][1], 1);
 
     // A refused save consumes the hand-off too, and the project stays.
     s.Text8 = path_text(dir.path() / "no-folder" / "p.zpj");
     EXPECT_NE(on_activate(s), "");
     EXPECT_EQ(s.Text8, "0");
-    EXPECT_EQ(s.block_count, 1);
+    EXPECT_EQ(s.engine.block_count, 1);
 }
 
 } // namespace

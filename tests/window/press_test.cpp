@@ -49,8 +49,8 @@ TEST_F(PressTest, FirstPressOfOnePlainTaskWritesEveryFragment) {
     };
     EXPECT_EQ(lines("kro1.html"), expected);
     EXPECT_EQ(s.form.Text3.caption, "1");
-    EXPECT_EQ(s.nom_file, 2);
-    EXPECT_EQ(s.answer_keys[1], "A");
+    EXPECT_EQ(s.engine.nom_file, 2);
+    EXPECT_EQ(s.engine.answer_keys[1], "A");
     EXPECT_TRUE(s.form.Command3.enabled);
 }
 
@@ -73,17 +73,17 @@ TEST_F(PressTest, OneOfTheSelectedTakesOneAndRestoresTheSelection) {
     for (int i = 0; i < 4; ++i)
         tasks[static_cast<std::size_t>(i)].question = "Задача " + std::to_string(i + 1);
     add_block(block("b.zbk", tasks), {1, 3, 4}, true);
-    auto before = s.block_selection;
+    auto before = s.engine.block_selection;
     for (int press_no = 0; press_no < 6; ++press_no) {
         ASSERT_EQ(press().refusal, "");
         std::vector<std::string> doc = lines("kro" + std::to_string(press_no + 1) + ".html");
         EXPECT_EQ(count_of(doc, "<th>Задание №"), 1);
         EXPECT_EQ(count_of(doc, "Задача 2"), 0);
     }
-    EXPECT_EQ(s.block_selection, before);
-    EXPECT_EQ(s.block_selection[15][1], 1);
-    EXPECT_EQ(s.block_selection[0][1], 1);
-    EXPECT_EQ(s.block_selection[1][1], 0);
+    EXPECT_EQ(s.engine.block_selection, before);
+    EXPECT_EQ(s.engine.block_selection[15][1], 1);
+    EXPECT_EQ(s.engine.block_selection[0][1], 1);
+    EXPECT_EQ(s.engine.block_selection[1][1], 0);
 }
 
 TEST_F(PressTest, OneOfTheSelectedWithNoneTickedContributesNothing) {
@@ -137,7 +137,7 @@ TEST_F(PressTest, NoOptionsStillWritesTheCaption) {
     auto caption = std::find(doc.begin(), doc.end(), "<b>Ответы</b>");
     ASSERT_NE(caption, doc.end());
     EXPECT_EQ(*(caption + 1), "</tr></body></TABLE>");
-    EXPECT_EQ(s.answer_keys[1], " 3");
+    EXPECT_EQ(s.engine.answer_keys[1], " 3");
 }
 
 TEST_F(PressTest, DisplayModeOHasNoExpressionCell) {
@@ -207,7 +207,7 @@ TEST_F(PressTest, RootTaskRowAndOnlyTheAcceptedPicture) {
               1);
     EXPECT_TRUE(std::filesystem::exists(workdir / "ImageF" / "www 1.bmp"));
     EXPECT_FALSE(std::filesystem::exists(workdir / "ImageF" / "www 2.bmp"));
-    EXPECT_EQ(s.n_pic, 1);
+    EXPECT_EQ(s.engine.n_pic, 1);
 }
 
 TEST_F(PressTest, SeededPressesRepeatByteForByte) {
@@ -220,7 +220,7 @@ TEST_F(PressTest, SeededPressesRepeatByteForByte) {
     plain.type = "$kv_urv n n n n 1";
     std::filesystem::path b = block("b.zbk", {root, plain});
     auto written = [&] {
-        ProgramState fresh;
+        WindowState fresh;
         start_up(fresh, "21.12.2005");
         s = fresh;
         add_block(b, {1, 2});
@@ -236,14 +236,14 @@ TEST_F(PressTest, SeededPressesRepeatByteForByte) {
 /// A refused press leaves no file, no counter and no selection changed.
 class RefusedPress : public PressTest {
 protected:
-    void expect_nothing_changed(const ProgramState &before, const std::string &message_part) {
+    void expect_nothing_changed(const WindowState &before, const std::string &message_part) {
         PressOutcome r = press();
         EXPECT_NE(r.refusal.find(message_part), std::string::npos) << r.refusal;
         EXPECT_EQ(r.variants_written, 0);
         EXPECT_EQ(s.form.Text3.caption, before.form.Text3.caption);
-        EXPECT_EQ(s.nom_file, before.nom_file);
-        EXPECT_EQ(s.n_pic, before.n_pic);
-        EXPECT_EQ(s.block_selection, before.block_selection);
+        EXPECT_EQ(s.engine.nom_file, before.engine.nom_file);
+        EXPECT_EQ(s.engine.n_pic, before.engine.n_pic);
+        EXPECT_EQ(s.engine.block_selection, before.engine.block_selection);
         EXPECT_TRUE(std::filesystem::is_empty(workdir / "ImageF"));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workdir), {}), 1) << "only ImageF is left";
     }
@@ -282,7 +282,7 @@ TEST_F(RefusedPress, UnwritableWorkingFolder) {
     add_block(block("b.zbk", {TaskText{}}), {1});
     std::filesystem::path folder = workdir;
     services.workdir = folder / "missing";
-    ProgramState before = s;
+    WindowState before = s;
     PressOutcome r = press();
     EXPECT_NE(r.refusal.find("cannot be written"), std::string::npos) << r.refusal;
     EXPECT_EQ(s.form.Text3.caption, before.form.Text3.caption);

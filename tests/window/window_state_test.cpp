@@ -1,14 +1,14 @@
+#include "window/window_state.h"
+
 #include "core/cp1251.h"
-#include "core/operation.h"
-#include "core/state.h"
 
 #include <gtest/gtest.h>
 
 namespace varitask {
 namespace {
 
-TEST(ProgramState, ControlsStartWithTheirCaptions) {
-    ProgramState s;
+TEST(WindowState, ControlsStartWithTheirCaptions) {
+    WindowState s;
     EXPECT_EQ(s.form.caption, "VaritaskV2.0");
     EXPECT_EQ(to_utf8(s.form.Check1[0].caption), "Задание1");
     EXPECT_EQ(to_utf8(s.form.Check1[14].caption), "Задание15");
@@ -21,17 +21,17 @@ TEST(ProgramState, ControlsStartWithTheirCaptions) {
     EXPECT_EQ(to_utf8(s.form.menu_save_project), "Сохранить проект заданий");
     EXPECT_EQ(to_utf8(s.form.Check2.caption), "Добавить в проект все выбранные задания");
     EXPECT_EQ(to_utf8(s.form.Check4.caption), "Автоматическое управление");
-    EXPECT_EQ(s.nom_file, 1);
+    EXPECT_EQ(s.engine.nom_file, 1);
     EXPECT_FALSE(s.form.Text5.enabled);
     EXPECT_FALSE(s.form.Text5.visible);
 }
 
-TEST(ProgramState, StartUpDisablesTheTaskControls) {
-    ProgramState s;
+TEST(WindowState, StartUpDisablesTheTaskControls) {
+    WindowState s;
     s.form.Command3.enabled = s.form.Command2.enabled = true;
     s.form.Check1[3].enabled = true;
-    s.n_vop = 4;
-    s.block_count = 3;
+    s.engine.n_vop = 4;
+    s.engine.block_count = 3;
     start_up(s, "22.12.2026");
     EXPECT_FALSE(s.form.Command1.enabled || s.form.Command2.enabled || s.form.Command3.enabled ||
                  s.form.Command4.enabled);
@@ -40,37 +40,37 @@ TEST(ProgramState, StartUpDisablesTheTaskControls) {
     EXPECT_TRUE(s.form.Command5.enabled && s.form.Command6.enabled && s.form.Check2.enabled);
     EXPECT_EQ(s.form.Text6.caption, "22.12.2026");
     EXPECT_EQ(s.form.html, "<body background='fon.JPG'>");
-    EXPECT_EQ(s.n_vop, 0);
-    EXPECT_EQ(s.block_count, 0);
-    EXPECT_EQ(s.nom_file, 1);
+    EXPECT_EQ(s.engine.n_vop, 0);
+    EXPECT_EQ(s.engine.block_count, 0);
+    EXPECT_EQ(s.engine.nom_file, 1);
 }
 
-TEST(ProgramState, NewProjectResetsCountersButKeepsPaths) {
-    ProgramState s;
-    s.block_count = 2;
-    s.block_paths[1] = "a.zbk";
-    s.block_selection[3][1] = 1;
+TEST(WindowState, NewProjectResetsCountersButKeepsPaths) {
+    WindowState s;
+    s.engine.block_count = 2;
+    s.engine.block_paths[1] = "a.zbk";
+    s.engine.block_selection[3][1] = 1;
     s.form.Text7.caption = " 3";
     s.form.Text3.caption = "5";
-    s.n_pic = 7;
-    s.kl_new = 1;
-    s.nom_file = 6;
+    s.engine.n_pic = 7;
+    s.engine.kl_new = 1;
+    s.engine.nom_file = 6;
     toggle_extra_panel(s);
     new_project(s, "01.09.2026");
     EXPECT_EQ(s.form.Text7.caption, "0");
     EXPECT_EQ(s.form.Text3.caption, "0");
-    EXPECT_EQ(s.n_pic, 0);
-    EXPECT_EQ(s.kl_new, 0);
-    EXPECT_EQ(s.nom_file, 1);
-    EXPECT_EQ(s.block_count, 0);
+    EXPECT_EQ(s.engine.n_pic, 0);
+    EXPECT_EQ(s.engine.kl_new, 0);
+    EXPECT_EQ(s.engine.nom_file, 1);
+    EXPECT_EQ(s.engine.block_count, 0);
     EXPECT_EQ(s.kl_dop, 0);
     EXPECT_FALSE(s.form.Check4.visible);
-    EXPECT_EQ(s.block_paths[1], "a.zbk");
-    EXPECT_EQ(s.block_selection[3][1], 1);
+    EXPECT_EQ(s.engine.block_paths[1], "a.zbk");
+    EXPECT_EQ(s.engine.block_selection[3][1], 1);
 }
 
-TEST(ProgramState, ExtraPanelTwiceIsAsBefore) {
-    ProgramState s;
+TEST(WindowState, ExtraPanelTwiceIsAsBefore) {
+    WindowState s;
     Form1Controls before = s.form;
     toggle_extra_panel(s);
     EXPECT_EQ(s.form.window_height, before.window_height + 600);
@@ -85,26 +85,13 @@ TEST(ProgramState, ExtraPanelTwiceIsAsBefore) {
     EXPECT_EQ(s.kl_dop, 0);
 }
 
-TEST(ProgramState, SeriesCountFollowsCheck4) {
-    ProgramState s;
+TEST(WindowState, SeriesCountFollowsCheck4) {
+    WindowState s;
     toggle_series_count(s);
     EXPECT_TRUE(s.form.Check4.ticked);
     EXPECT_TRUE(s.form.Text5.enabled);
     toggle_series_count(s);
     EXPECT_FALSE(s.form.Text5.enabled);
-}
-
-TEST(Operation, RefusalLeavesTheStateAsItWas) {
-    ProgramState s;
-    s.n_vop = 2;
-    std::string message = run_operation(s, [](ProgramState &w) {
-        w.n_vop = 9;
-        throw Refused("no");
-    });
-    EXPECT_EQ(message, "no");
-    EXPECT_EQ(s.n_vop, 2);
-    EXPECT_TRUE(run_operation(s, [](ProgramState &w) { w.n_vop = 3; }).empty());
-    EXPECT_EQ(s.n_vop, 3);
 }
 
 } // namespace

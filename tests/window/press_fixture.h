@@ -3,10 +3,11 @@
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
 #include "core/random_stream.h"
-#include "core/state.h"
 #include "platform/canvas_qt.h"
-#include "tasks/window_ops.h"
 #include "variants/press.h"
+#include "window/window_ops.h"
+#include "window/window_press.h"
+#include "window/window_state.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ protected:
 
     TempDir dir;
     std::filesystem::path workdir;
-    ProgramState s;
+    WindowState s;
     QtCanvas canvas;
     Services services;
 };

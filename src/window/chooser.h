@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state.h"
+#include "window/window_state.h"
 
 #include <filesystem>
 #include <string>
@@ -44,7 +44,7 @@ std::vector<std::filesystem::path> system_drives();
 
 /// Shows the chooser in a mode: caption, button caption, pattern, file list and Text8 from the
 /// mode; the directory list starts at `start` (the drive chosen is the one holding it).
-ChooserForm open_chooser(ProgramState &s, ChooserMode mode, const std::filesystem::path &start,
+ChooserForm open_chooser(WindowState &s, ChooserMode mode, const std::filesystem::path &start,
                          std::vector<std::filesystem::path> drives);
 
 /// Drive1 changed: the directory list goes to the drive. A drive that cannot be read gives the
@@ -56,17 +56,17 @@ std::string chooser_drive_changed(ChooserForm &c, const std::filesystem::path &d
 void chooser_directory_changed(ChooserForm &c, const std::filesystem::path &directory);
 
 /// A click in File1: Text1 and Text4 = the folder, "/" and the file name.
-void chooser_file_clicked(ProgramState &s, ChooserForm &c, const std::string &file_name);
+void chooser_file_clicked(WindowState &s, ChooserForm &c, const std::string &file_name);
 
 /// Text1 edited by the teacher (UTF-8); refused for a character with no windows-1251 form.
 void chooser_text_edited(ChooserForm &c, std::string_view utf8);
 
 /// Command1: in save mode Text8 = Text1 + ".zpj" (a name without a folder is taken in the folder
 /// shown). Then the chooser closes.
-void chooser_action(ProgramState &s, ChooserForm &c);
+void chooser_action(WindowState &s, ChooserForm &c);
 
 /// Command2 "Close", or the window closed by its frame: Text4 emptied, Text8 = "0".
-void chooser_close(ProgramState &s, ChooserForm &c);
+void chooser_close(WindowState &s, ChooserForm &c);
 
 /// Whether a file name matches a pattern of the form "*.ext" (the extension in any case).
 bool matches_pattern(std::string_view file_name, std::string_view pattern);

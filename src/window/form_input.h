@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state.h"
+#include "window/window_state.h"
 
 #include <string_view>
 
@@ -14,9 +14,9 @@ void edit_text(Control &box, std::string_view utf8, std::string_view name);
 void set_ticked(Control &box, bool ticked);
 
 /// Command3 pressed: the busy pointer, and Command3 disabled until the press ends.
-void begin_press(ProgramState &s);
+void begin_press(WindowState &s);
 
 /// The press ended, written or refused: the pointer back and Command3 enabled again.
-void end_press(ProgramState &s);
+void end_press(WindowState &s);
 
 } // namespace varitask

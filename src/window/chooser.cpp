@@ -1,4 +1,4 @@
-#include "tasks/chooser.h"
+#include "window/chooser.h"
 
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -156,7 +156,7 @@ std::vector<fs::path> system_drives() {
     return drives;
 }
 
-ChooserForm open_chooser(ProgramState &s, ChooserMode mode, const fs::path &start,
+ChooserForm open_chooser(WindowState &s, ChooserMode mode, const fs::path &start,
                          std::vector<fs::path> drives) {
     ChooserForm c;
     c.mode = mode;
@@ -200,7 +200,7 @@ void chooser_directory_changed(ChooserForm &c, const fs::path &directory) {
     c = std::move(work);
 }
 
-void chooser_file_clicked(ProgramState &s, ChooserForm &c, const std::string &file_name) {
+void chooser_file_clicked(WindowState &s, ChooserForm &c, const std::string &file_name) {
     std::string path = with_separator(c.directory) + path_text(fs::path(file_name));
     c.Text1 = path;
     s.Text4 = path;
@@ -210,7 +210,7 @@ void chooser_text_edited(ChooserForm &c, std::string_view utf8) {
     c.Text1 = to_cp1251(utf8, "the file name");
 }
 
-void chooser_action(ProgramState &s, ChooserForm &c) {
+void chooser_action(WindowState &s, ChooserForm &c) {
     if (s.Text8 == "1") {
         std::string name = c.Text1;
         // A bare name is saved in the folder the chooser shows, not wherever the program runs.
@@ -221,7 +221,7 @@ void chooser_action(ProgramState &s, ChooserForm &c) {
     c.shown = false;
 }
 
-void chooser_close(ProgramState &s, ChooserForm &c) {
+void chooser_close(WindowState &s, ChooserForm &c) {
     s.Text4.clear();
     s.Text8 = "0";
     c.shown = false;

@@ -1,8 +1,9 @@
+#include "window/project_file.h"
+
+#include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/operation.h"
-#include "tasks/project_file.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,32 +28,34 @@ std::vector<std::string> crlf_lines(const std::string &text) {
     return lines;
 }
 
-ProgramState two_block_project(const std::string &first, const std::string &second) {
-    ProgramState s;
-    s.block_count = 2;
-    s.block_paths[1] = first;
-    s.block_paths[2] = second;
-    s.block_selection[0][1] = 1;
-    s.block_selection[4][1] = 1;
-    s.block_selection[15][1] = 1;
-    s.block_selection[14][2] = 1;
+WindowState two_block_project(const std::string &first, const std::string &second) {
+    WindowState s;
+    s.engine.block_count = 2;
+    s.engine.block_paths[1] = first;
+    s.engine.block_paths[2] = second;
+    s.engine.block_selection[0][1] = 1;
+    s.engine.block_selection[4][1] = 1;
+    s.engine.block_selection[15][1] = 1;
+    s.engine.block_selection[14][2] = 1;
     s.form.Text6.caption = "22.12.2026";
     return s;
 }
 
-void expect_same_project(const ProgramState &a, const ProgramState &b) {
-    ASSERT_EQ(a.block_count, b.block_count);
-    for (int i = 1; i <= static_cast<int>(a.block_count); ++i) {
-        EXPECT_EQ(a.block_paths[i], b.block_paths[i]);
+void expect_same_project(const WindowState &a, const WindowState &b) {
+    ASSERT_EQ(a.engine.block_count, b.engine.block_count);
+    for (int i = 1; i <= static_cast<int>(a.engine.block_count); ++i) {
+        EXPECT_EQ(a.engine.block_paths[i], b.engine.block_paths[i]);
         for (int r = 0; r <= 15; ++r)
-            EXPECT_EQ(a.block_selection[r][i], b.block_selection[r][i]) << "row " << r << " block " << i;
+            EXPECT_EQ(a.engine.block_selection[r][i], b.engine.block_selection[r][i])
+                << "row " << r << " block " << i;
     }
     EXPECT_EQ(a.form.Text6.caption, b.form.Text6.caption);
 }
 
 TEST(ProjectFile, TwoBlocksSaveThirtySevenLinesAndReadBack) {
     TempDir dir;
-    ProgramState s = two_block_project(path_text(dir.path() / "a.zbk"), path_text(dir.path() / "Блок 2.zbk"));
+    WindowState s =
+        two_block_project(path_text(dir.path() / "a.zbk"), path_text(dir.path() / "Блок 2.zbk"));
     std::string file = path_text(dir.path() / "p.zpj");
     s.Text8 = file;
     save_project(s);
@@ -61,17 +64,17 @@ TEST(ProjectFile, TwoBlocksSaveThirtySevenLinesAndReadBack) {
     std::vector<std::string> lines = crlf_lines(TempDir::read(fs_path(file)));
     ASSERT_EQ(lines.size(), 37u);
     EXPECT_EQ(lines.front(), " 2");
-    EXPECT_EQ(lines[1], s.block_paths[1]);
+    EXPECT_EQ(lines[1], s.engine.block_paths[1]);
     EXPECT_EQ(lines[2], " 1 ");
     EXPECT_EQ(lines[3], " 0 ");
     EXPECT_EQ(lines[17], " 1 "); // row 15 of block 1
-    EXPECT_EQ(lines[18], s.block_paths[2]); // windows-1251 on disk
+    EXPECT_EQ(lines[18], s.engine.block_paths[2]); // windows-1251 on disk
     EXPECT_EQ(lines[35], "22.12.2026");
     EXPECT_EQ(lines.back(), "end");
 
-    ProgramState opened;
+    WindowState opened;
     opened.form.Text7.caption = " 4";
-    opened.kol = 6;
+    opened.engine.kol = 6;
     opened.Text4 = file;
     opened.Text8 = "2";
     open_project(opened);
@@ -80,43 +83,43 @@ TEST(ProjectFile, TwoBlocksSaveThirtySevenLinesAndReadBack) {
     EXPECT_TRUE(opened.Text4.empty());
     EXPECT_TRUE(opened.form.Command3.enabled);
     EXPECT_EQ(opened.form.Text7.caption, " 4"); // everything else keeps its value
-    EXPECT_EQ(opened.kol, 6);
+    EXPECT_EQ(opened.engine.kol, 6);
 }
 
 TEST(ProjectFile, EmptyProject) {
     TempDir dir;
-    ProgramState s;
+    WindowState s;
     s.form.Text6.caption = "01.09.2026";
     s.Text8 = path_text(dir.path() / "empty.zpj");
     save_project(s);
     EXPECT_EQ(TempDir::read(dir.path() / "empty.zpj"), " 0\r\n01.09.2026\r\nend\r\n");
-    ProgramState opened;
-    opened.block_count = 3;
+    WindowState opened;
+    opened.engine.block_count = 3;
     opened.Text4 = path_text(dir.path() / "empty.zpj");
     open_project(opened);
-    EXPECT_EQ(opened.block_count, 0);
+    EXPECT_EQ(opened.engine.block_count, 0);
     EXPECT_EQ(opened.form.Text6.caption, "01.09.2026");
     EXPECT_TRUE(opened.form.Command3.enabled);
 }
 
 TEST(ProjectFile, CommasAreQuotedSoEveryFieldReadsBack) {
     TempDir dir;
-    ProgramState s = two_block_project(path_text(dir.path() / "a,b.zbk"), path_text(dir.path() / "plain.zbk"));
+    WindowState s = two_block_project(path_text(dir.path() / "a,b.zbk"), path_text(dir.path() / "plain.zbk"));
     s.form.Text6.caption = cp("22 декабря, 2026");
     s.Text8 = path_text(dir.path() / "q.zpj");
     save_project(s);
     std::vector<std::string> lines = crlf_lines(TempDir::read(dir.path() / "q.zpj"));
-    EXPECT_EQ(lines[1], "\"" + s.block_paths[1] + "\"");
-    EXPECT_EQ(lines[18], s.block_paths[2]); // no comma: written as before
+    EXPECT_EQ(lines[1], "\"" + s.engine.block_paths[1] + "\"");
+    EXPECT_EQ(lines[18], s.engine.block_paths[2]); // no comma: written as before
     EXPECT_EQ(lines[35], "\"" + s.form.Text6.caption + "\"");
-    ProgramState opened;
+    WindowState opened;
     opened.Text4 = s.Text8 = path_text(dir.path() / "q.zpj");
     open_project(opened);
     expect_same_project(s, opened);
 }
 
 TEST(ProjectFile, FileWithoutCommasIsAsBefore) {
-    ProgramState s = two_block_project("/x/a.zbk", "/x/b.zbk");
+    WindowState s = two_block_project("/x/a.zbk", "/x/b.zbk");
     std::string expected = " 2\r\n/x/a.zbk\r\n";
     for (int r = 0; r <= 15; ++r)
         expected += (r == 0 || r == 4 || r == 15) ? " 1 \r\n" : " 0 \r\n";
@@ -132,11 +135,11 @@ TEST(ProjectFile, RelativeBlockPathsAreTakenFromTheProjectFolder) {
     dir.write("course/p.zpj", " 1\r\nblocks/a.zbk\r\n" + std::string(" 0 \r\n") + " 1 \r\n" +
                                   [] { std::string z; for (int r = 2; r <= 15; ++r) z += " 0 \r\n"; return z; }() +
                                   "d\r\nend\r\n");
-    ProgramState s;
+    WindowState s;
     s.Text4 = path_text(dir.path() / "course" / "p.zpj");
     open_project(s);
-    EXPECT_EQ(fs_path(s.block_paths[1]), dir.path() / "course" / "blocks" / "a.zbk");
-    EXPECT_EQ(s.block_selection[1][1], 1);
+    EXPECT_EQ(fs_path(s.engine.block_paths[1]), dir.path() / "course" / "blocks" / "a.zbk");
+    EXPECT_EQ(s.engine.block_selection[1][1], 1);
 }
 
 TEST(ProjectFile, BadProjectsAreRefusedAndChangeNothing) {
@@ -164,10 +167,10 @@ TEST(ProjectFile, BadProjectsAreRefusedAndChangeNothing) {
         SCOPED_TRACE(c.name);
         if (!c.content.empty())
             dir.write(c.path, c.content);
-        ProgramState s = two_block_project("/x/a.zbk", "/x/b.zbk");
+        WindowState s = two_block_project("/x/a.zbk", "/x/b.zbk");
         s.Text4 = c.path.empty() ? "" : path_text(dir.path() / c.path);
         s.Text8 = "2";
-        ProgramState before = s;
+        WindowState before = s;
         std::string message = run_operation(s, open_project);
         EXPECT_NE(message.find(c.in_message), std::string::npos) << message;
         expect_same_project(before, s);
@@ -177,7 +180,7 @@ TEST(ProjectFile, BadProjectsAreRefusedAndChangeNothing) {
 
 TEST(ProjectFile, FailedSaveLeavesTheOldFileAndTheState) {
     TempDir dir;
-    ProgramState s = two_block_project("/x/a.zbk", "/x/b.zbk");
+    WindowState s = two_block_project("/x/a.zbk", "/x/b.zbk");
     s.Text8 = path_text(dir.path() / "missing-folder" / "p.zpj");
     std::string message = run_operation(s, save_project);
     EXPECT_NE(message.find("missing-folder"), std::string::npos) << message;

@@ -1,4 +1,4 @@
-#include "tasks/form_input.h"
+#include "window/form_input.h"
 
 #include "core/cp1251.h"
 
@@ -14,12 +14,12 @@ void set_ticked(Control &box, bool ticked) {
     box.ticked = ticked;
 }
 
-void begin_press(ProgramState &s) {
+void begin_press(WindowState &s) {
     s.form.busy = true;
     s.form.Command3.enabled = false;
 }
 
-void end_press(ProgramState &s) {
+void end_press(WindowState &s) {
     s.form.busy = false;
     s.form.Command3.enabled = true;
 }

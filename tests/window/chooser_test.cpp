@@ -1,9 +1,9 @@
-#include "tasks/chooser.h"
+#include "window/chooser.h"
 
+#include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ protected:
     std::string folder_text(const fs::path &p) const { return path_text(p) + "/"; }
 
     TempDir dir;
-    ProgramState s;
+    WindowState s;
 };
 
 TEST_F(Chooser, TheModeSetsTheWindow) {
