@@ -3,20 +3,23 @@
 #include "cli/common.h"
 #include "cli/project_setup.h"
 #include "core/cp1251.h"
+#include "core/number.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
 #include "exports/series_export.h"
 #include "platform/canvas_qt.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "store/series_store.h"
 #include "tasks/project_tables.h"
 #include "variants/press.h"
 
+#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <atomic>
-#include <csignal>
+#include <optional>
 #include <signal.h>
 #include <unistd.h>
 #include <utility>
@@ -26,10 +29,10 @@ namespace {
 
 struct BuildArgs {
     std::string project, block, tasks, date, workdir;
-    std::string pdf, moodle, key_csv;
+    std::string pdf, moodle, key_csv, series;
     bool one_of = false, no_options = false, answers_file = false;
     int variants = 0;
-    int start = 1;
+    int start = -1; ///< -1: not given (1, or where the series store continues)
     int jobs = 0;
     DrawOptions draws;
 };
@@ -62,6 +65,8 @@ std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, i
         named.emplace_back("--moodle", args.moodle);
     if (!args.key_csv.empty())
         named.emplace_back("--key-csv", args.key_csv);
+    if (!args.series.empty())
+        named.emplace_back("--series", args.series);
     for (std::size_t i = 0; i < named.size(); ++i)
         for (std::size_t j = i + 1; j < named.size(); ++j)
             if (same_file_key(named[i].second) == same_file_key(named[j].second))
@@ -117,8 +122,24 @@ public:
     }
 
 private:
-    struct sigaction old_int_ {}, old_term_ {};
+    struct sigaction old_int_ {
+    }, old_term_{};
 };
+
+/// The largest N of the pictures "www N.bmp" in a folder (0 when there is none).
+double last_picture_number(const std::filesystem::path &folder) {
+    double last = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() > 7 && name.rfind("www", 0) == 0 && name.compare(name.size() - 4, 4, ".bmp") == 0) {
+            std::string number = name.substr(3, name.size() - 7);
+            if (!number.empty() && number.find_first_not_of(" 0123456789") == std::string::npos)
+                last = std::max(last, text_to_number(number));
+        }
+    }
+    return last;
+}
 
 /// Writes the variants; returns the exit status (0, or 128 + the signal that stopped the press).
 int build(const BuildArgs &args) {
@@ -128,7 +149,7 @@ int build(const BuildArgs &args) {
         throw Refused("--block needs --tasks (the task numbers to build, as 1,3,5)");
     if (args.variants < 0)
         throw Refused("--variants takes a number of variants from 1 on");
-    if (args.start < 0)
+    if (args.start < -1)
         throw Refused("--start takes the number of the first variant, from 0 on");
     if (args.jobs < 0)
         throw Refused("--jobs takes a number of threads from 1 on (0: one per core)");
@@ -146,21 +167,42 @@ int build(const BuildArgs &args) {
     request.date = args.date.empty() ? date : arg_text(args.date, "--date");
     request.no_options = args.no_options;
     request.answers_apart = args.answers_file;
-    request.first = args.start;
+    request.first = args.start >= 0 ? args.start : 1;
     request.count = args.variants > 0 ? args.variants : 1;
     request.seed = seed_of(args.draws);
     request.draws = script_of(args.draws);
     request.jobs = args.jobs;
+    // A series store continues its series: its own seed, its next number, the same request only.
+    StorePlan plan;
+    if (!args.series.empty()) {
+        plan = plan_store(args.series, request,
+                          args.start >= 0 ? std::optional<int>(args.start) : std::nullopt, request.seed);
+        if (plan.exists) {
+            request.first = plan.first;
+            request.seed = plan.seed;
+            request.picture_base = plan.pictures;
+        }
+    }
     if (!request.seed)
         request.seed = RandomStream::clock_seed(); // reported, so the series can be built again
 
     QtCanvas canvas;
     std::filesystem::path workdir = working_folder(args.workdir);
+    // A press that continues a series numbers its pictures after those in the folder, so that it
+    // never writes over a picture an earlier variant shows; a series from variant 1 starts anew.
+    if (request.first > 1)
+        request.picture_base = std::max(request.picture_base, last_picture_number(workdir / "ImageF"));
     // Each export writes on a thread of its own beside the press.
     int stale = 0;
     std::vector<std::unique_ptr<SeriesExport>> exports = in_background(open_exports(args, stale));
     HtmlDocuments html(workdir, canvas);
     std::vector<SeriesSink *> sinks{&html};
+    // The store right after the documents: it holds the variants whose files are written.
+    std::optional<StoreSink> store;
+    if (!args.series.empty()) {
+        store.emplace(args.series, request, *request.seed, plan.exists, false);
+        sinks.push_back(&*store);
+    }
     for (const auto &e : exports)
         sinks.push_back(e.get());
     bool terminal = ::isatty(STDERR_FILENO) != 0;
@@ -176,8 +218,8 @@ int build(const BuildArgs &args) {
     };
     // The threads that build the variants also draw their pictures.
     StopOnSignals signals;
-    PressOutcome outcome = press_series(request, workdir, sinks,
-                                        {progress, [] { return std::make_unique<QtCanvas>(); }, &stop_requested});
+    PressOutcome outcome = press_series(
+        request, workdir, sinks, {progress, [] { return std::make_unique<QtCanvas>(); }, &stop_requested});
     if (terminal)
         std::cerr << '\n';
     stale += outcome.stale_removed;
@@ -189,8 +231,8 @@ int build(const BuildArgs &args) {
     if (!outcome.refusal.empty())
         throw Refused(outcome.refusal); // the exports are dropped unfinished: none is written
     if (outcome.interrupted) {
-        std::cerr << "varitask: interrupted after variant " << outcome.variants_written << " of " << request.count
-                  << '\n';
+        std::cerr << "varitask: interrupted after variant " << outcome.variants_written << " of "
+                  << request.count << '\n';
         if (!exports.empty()) {
             std::cerr << "varitask: the unfinished export is dropped:";
             for (const char *file : {args.pdf.c_str(), args.moodle.c_str(), args.key_csv.c_str()})
@@ -223,6 +265,9 @@ void add_build_command(CLI::App &app, int &exit_code) {
                         "the number of the first variant, kroK.html (default 1); with the same --seed, "
                         "variant K is the one of the whole series");
     command->add_option("--jobs", args->jobs, "threads that build variants (default: one per core)");
+    command->add_option("--series", args->series,
+                        "also keep the series in a store FILE.vtseries (made anew, or continued: its next "
+                        "variant, its seed, the same project and flags only)");
     command->add_flag("--no-options", args->no_options, "no answer options; the key holds the answers");
     command->add_flag("--answers-file", args->answers_file, "the answers of all variants go to kro_otv.html");
     command->add_option("--date", args->date,

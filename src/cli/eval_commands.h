@@ -18,4 +18,7 @@ void add_build_command(CLI::App &app, int &exit_code);
 void add_check_command(CLI::App &app, int &exit_code);
 void add_preview_command(CLI::App &app, int &exit_code);
 
+/// `series show` and `sheets layout`: what a series store holds.
+void add_series_commands(CLI::App &app, int &exit_code);
+
 } // namespace varitask::cli

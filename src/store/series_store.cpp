@@ -23,7 +23,7 @@ CREATE TABLE series (
     id TEXT NOT NULL, seed TEXT NOT NULL, request TEXT NOT NULL, date TEXT NOT NULL,
     created TEXT NOT NULL, first INTEGER NOT NULL, sheets TEXT NOT NULL DEFAULT '');
 CREATE TABLE variants (
-    number INTEGER PRIMARY KEY, tasks INTEGER NOT NULL);
+    number INTEGER PRIMARY KEY, tasks INTEGER NOT NULL, pictures REAL NOT NULL);
 CREATE TABLE tasks (
     variant INTEGER NOT NULL REFERENCES variants(number), number INTEGER NOT NULL,
     block TEXT NOT NULL, block_task INTEGER NOT NULL, keyword TEXT NOT NULL, written INTEGER NOT NULL,
@@ -59,6 +59,10 @@ public:
         sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         return *this;
     }
+    Statement &bind(int i, double value) {
+        sqlite3_bind_double(stmt_, i, value);
+        return *this;
+    }
     Statement &bind(int i, long long value) {
         sqlite3_bind_int64(stmt_, i, value);
         return *this;
@@ -87,6 +91,7 @@ public:
         return t == nullptr ? std::string() : std::string(reinterpret_cast<const char *>(t));
     }
     long long integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    sqlite3_stmt *raw() const { return stmt_; }
 
     [[noreturn]] void fail(const char *what) const {
         refuse(file_, std::string(what) + ": " + sqlite3_errmsg(db_));
@@ -122,12 +127,15 @@ std::string utc_now() {
     return text;
 }
 
-nlohmann::json rect_json(const RectPt &r) { return {r.x0, r.y0, r.x1, r.y1}; }
+nlohmann::json rect_json(const RectPt &r) {
+    return {r.x0, r.y0, r.x1, r.y1};
+}
 
 /// A sheet's layout as `sheets layout` prints it (pdf_page is put in when the PDF is done).
 nlohmann::json sheet_json(const SheetLayout &s) {
     nlohmann::json marks = nlohmann::json::array(), boxes = nlohmann::json::array(),
-                   pupil = nlohmann::json::array(), write_in = nlohmann::json::array(), key = nlohmann::json::object();
+                   pupil = nlohmann::json::array(), write_in = nlohmann::json::array(),
+                   key = nlohmann::json::object();
     for (const RectPt &m : s.corner_marks)
         marks.push_back(rect_json(m));
     for (const SheetBox &b : s.boxes)
@@ -138,12 +146,17 @@ nlohmann::json sheet_json(const SheetLayout &s) {
         write_in.push_back({{"task", task}, {"rect_pt", rect_json(r)}});
     for (const auto &[task, boxes_of] : s.key)
         key[std::to_string(task)] = boxes_of;
-    return {{"variant", s.variant},      {"page", s.page},
-            {"pdf_page", nullptr},       {"corner_marks_pt", marks},
+    return {{"variant", s.variant},
+            {"page", s.page},
+            {"pdf_page", nullptr},
+            {"corner_marks_pt", marks},
             {"corner_hole_pt", s.corner_hole_pt},
-            {"qr_pt", rect_json(s.qr)},  {"qr_payload", s.qr_payload},
-            {"boxes", boxes},            {"pupil_boxes", pupil},
-            {"write_in", write_in},      {"key", key}};
+            {"qr_pt", rect_json(s.qr)},
+            {"qr_payload", s.qr_payload},
+            {"boxes", boxes},
+            {"pupil_boxes", pupil},
+            {"write_in", write_in},
+            {"key", key}};
 }
 
 const char *kind_name(AskedAnswer::Kind kind) {
@@ -331,6 +344,11 @@ SeriesStore::Summary SeriesStore::summary() const {
     return s;
 }
 
+double SeriesStore::pictures_counted() const {
+    Statement s(db_, "SELECT coalesce(sum(pictures), 0) FROM variants", file_);
+    return s.step("cannot be read") ? sqlite3_column_double(s.raw(), 0) : 0;
+}
+
 int SeriesStore::next_variant() const {
     Statement s(db_, "SELECT (SELECT max(number) FROM variants), (SELECT first FROM series)", file_);
     if (!s.step("cannot be read"))
@@ -345,9 +363,10 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
         series_id_ = summary().id;
     exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
     try {
-        Statement variant(db_, "INSERT INTO variants (number, tasks) VALUES (?, ?)", file_);
+        Statement variant(db_, "INSERT INTO variants (number, tasks, pictures) VALUES (?, ?, ?)", file_);
         variant.bind(1, static_cast<long long>(v.nom_file))
             .bind(2, static_cast<long long>(v.tasks.size()))
+            .bind(3, v.pictures_counted)
             .step();
         Statement task(db_,
                        "INSERT INTO tasks (variant, number, block, block_task, keyword, written, question, "
@@ -500,13 +519,15 @@ StorePlan plan_store(const std::filesystem::path &file, const PressRequest &requ
         refuse(file, "holds the series of seed " + std::to_string(s.seed) + ", not " + std::to_string(*seed));
     plan.seed = s.seed;
     plan.first = store.next_variant();
+    plan.pictures = store.pictures_counted();
     if (start && *start != plan.first)
         refuse(file,
                "continues at variant " + std::to_string(plan.first) + ", not " + std::to_string(*start));
     return plan;
 }
 
-StoreSink::StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists, bool sheets)
+StoreSink::StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists,
+                     bool sheets)
     : file_(std::move(file)), request_(std::move(request)), seed_(seed), existed_(exists), sheets_(sheets) {
     if (existed_)
         store_.emplace(SeriesStore::open(file_));

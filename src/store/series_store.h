@@ -53,6 +53,9 @@ public:
 
     Summary summary() const;
 
+    /// The formula pictures the stored variants numbered (www N.bmp): the next ones follow them.
+    double pictures_counted() const;
+
     /// The number the next variant of the series takes (one after the last stored, or the
     /// request's first when none is stored).
     int next_variant() const;
@@ -111,6 +114,7 @@ struct StorePlan {
     bool exists = false;
     int first = 1;
     std::uint64_t seed = 0;
+    double pictures = 0; ///< formula pictures the stored variants numbered
 };
 StorePlan plan_store(const std::filesystem::path &file, const PressRequest &request, std::optional<int> start,
                      std::optional<std::uint64_t> seed);
@@ -121,7 +125,8 @@ StorePlan plan_store(const std::filesystem::path &file, const PressRequest &requ
 class StoreSink final : public SeriesSink {
 public:
     /// `sheets`: the press prints answer sheets, whose layouts the store keeps.
-    StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists, bool sheets = false);
+    StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists,
+              bool sheets = false);
     ~StoreSink() override;
 
     void add(const Variant &v) override;
