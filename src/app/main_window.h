@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,8 +70,8 @@ public:
     /// "Экспорт серии в PDF…" / "Экспорт в Moodle XML…" / "Экспорт ключа в CSV…" with the file
     /// chosen: the press of the series the teacher asked for (the extra panel's count with Check4
     /// ticked, else one variant), its HTML files written as Command3 writes them and each variant
-    /// fed to the export too. A path that cannot be written is refused before anything is written; a refused press
-    /// leaves no export behind.
+    /// fed to the export too. A path that cannot be written is refused before anything is written; a refused
+    /// press leaves no export behind.
     void export_series(ExportKind kind, const std::filesystem::path &file);
 
     /// The menu item: asks for the file, then export_series.
@@ -89,6 +90,10 @@ public:
     /// manager by default).
     void set_url_opener(std::function<void(const QUrl &)> opener) { open_url_ = std::move(opener); }
 
+    /// How closing the window during a series asks whether to stop it (a message box by default);
+    /// true stops the series after the variant being written, then the window closes.
+    void set_stop_question(std::function<bool()> ask) { ask_stop_ = std::move(ask); }
+
     /// The file the last press or export wrote (its variant document or export file), empty
     /// before the first; and the folder "Открыть папку" opens.
     const std::filesystem::path &last_written() const { return last_written_; }
@@ -96,6 +101,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     template <typename Operation> void forward(Operation &&op);
@@ -113,8 +119,8 @@ private:
     /// A warning of the press (a variant that holds no task) after the status text.
     void show_warnings(const PressOutcome &outcome);
     void show_exported(const std::vector<std::filesystem::path> &files, int variants);
-    void show_status(const QString &text, const std::filesystem::path &file, const std::filesystem::path &folder,
-                     const QString &open_caption);
+    void show_status(const QString &text, const std::filesystem::path &file,
+                     const std::filesystem::path &folder, const QString &open_caption);
 
     WindowFolders folders_;
     std::unique_ptr<Canvas> canvas_;
@@ -123,6 +129,9 @@ private:
     WindowState state_;
     std::vector<std::filesystem::path> drives_;
     std::function<void(const QUrl &)> open_url_;
+    std::function<bool()> ask_stop_;
+    std::atomic<bool> stop_press_{false}; ///< set when the teacher closes the window during a series
+    bool pressing_ = false, close_after_press_ = false;
     std::filesystem::path last_written_, last_folder_;
     std::string shown_html_;
     bool html_shown_ = false;
@@ -143,8 +152,8 @@ private:
     QFrame *shape6_ = nullptr, *shape7_ = nullptr;
     QAction *menu_file_ = nullptr, *menu_project_ = nullptr, *menu_help_ = nullptr;
     QAction *open_block_ = nullptr, *new_project_ = nullptr, *save_project_ = nullptr,
-            *open_project_ = nullptr, *export_pdf_ = nullptr, *export_moodle_ = nullptr, *export_csv_ = nullptr, *exit_ = nullptr,
-            *about_ = nullptr, *help_page_ = nullptr;
+            *open_project_ = nullptr, *export_pdf_ = nullptr, *export_moodle_ = nullptr,
+            *export_csv_ = nullptr, *exit_ = nullptr, *about_ = nullptr, *help_page_ = nullptr;
     QLabel *status_path_ = nullptr;
     QPushButton *open_variant_ = nullptr, *open_folder_ = nullptr;
 };

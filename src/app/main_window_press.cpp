@@ -5,15 +5,18 @@
 
 #include "app/qt_text.h"
 #include "core/operation.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
 #include "exports/series_export.h"
 #include "platform/canvas_qt.h"
 #include "window/form_input.h"
 #include "window/window_press.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -57,10 +60,35 @@ PressOutcome MainWindow::run_press(bool whole_series, const std::vector<SeriesSi
         statusBar()->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    how.stop = &stop_press_;
+    stop_press_ = false;
+    pressing_ = true;
     PressOutcome outcome = press_command3(state_, services_, how);
+    pressing_ = false;
     end_press(state_);
     show_model();
+    if (close_after_press_)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     return outcome;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event) {
+    if (!pressing_) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    // A series is being written: stop it after the variant being written, then close.
+    event->ignore();
+    bool stop = ask_stop_
+                    ? ask_stop_()
+                    : QMessageBox::question(this, QString::fromUtf8("Varitask"),
+                                            QString::fromUtf8("Идёт запись серии вариантов. Остановить её "
+                                                              "после варианта, который пишется сейчас, и "
+                                                              "закрыть окно?")) == QMessageBox::Yes;
+    if (stop) {
+        stop_press_ = true;
+        close_after_press_ = true;
+    }
 }
 
 void MainWindow::press() {
@@ -72,6 +100,10 @@ void MainWindow::press() {
 }
 
 void MainWindow::show_warnings(const PressOutcome &outcome) {
+    if (outcome.interrupted)
+        status_path_->setText(QString::fromUtf8("Запись серии остановлена после варианта %1 из %2")
+                                  .arg(outcome.variants_written)
+                                  .arg(outcome.variants_asked));
     if (!outcome.warnings.empty())
         status_path_->setText(status_path_->text() + QString::fromUtf8(" — ") +
                               QString::fromStdString(outcome.warnings.front()));
@@ -80,6 +112,12 @@ void MainWindow::show_warnings(const PressOutcome &outcome) {
 void MainWindow::export_series(ExportKind kind, const std::filesystem::path &file) {
     std::vector<std::unique_ptr<SeriesExport>> exports;
     try {
+        // What a killed export of these files left goes first.
+        std::string name = file.filename().string(), key = pdf_key_path(file).filename().string();
+        remove_stale_temporaries(file.parent_path().empty() ? "." : file.parent_path(),
+                                 [&](const std::string &target) {
+                                     return target == name || (kind == ExportKind::pdf && target == key);
+                                 });
         // Created first: a path that cannot be written refuses before any variant is.
         if (kind == ExportKind::pdf) {
             exports.push_back(pdf_export(file));

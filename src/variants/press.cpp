@@ -149,6 +149,7 @@ int thread_count(const PressRequest &request) {
 PressOutcome press_series(const PressRequest &request, const std::filesystem::path &workdir,
                           const std::vector<SeriesSink *> &sinks, const PressHooks &hooks) {
     PressOutcome outcome;
+    outcome.variants_asked = request.count;
     outcome.seed = request.seed ? *request.seed : RandomStream::clock_seed();
     if (request.count < 1) {
         outcome.refusal = "a press writes at least one variant";

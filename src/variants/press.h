@@ -70,6 +70,7 @@ private:
 /// What a press did.
 struct PressOutcome {
     int variants_written = 0;
+    int variants_asked = 0; ///< the request's count
     std::uint64_t seed = 0;                      ///< the series seed, given or drawn from the clock
     double pictures_counted = 0;                 ///< formula pictures numbered by the variants handed on
     std::vector<std::filesystem::path> written;  ///< the HTML documents and pictures, in order

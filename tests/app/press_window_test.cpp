@@ -81,6 +81,43 @@ TEST_F(WindowTest, ASeriesWritesEveryVariant) {
     EXPECT_NE(status.find("3"), std::string::npos) << status;
 }
 
+TEST_F(WindowTest, ClosingTheWindowDuringASeriesAsksAndStopsItAfterAWholeVariant) {
+    open_block(std::filesystem::path(VARITASK_DATA) / "blocks" / "primer.zbk");
+    click_box(task_box(0));
+    click("Command4");
+    click("Command6");
+    click_box(box("Check4"));
+    QLineEdit *count = child<QLineEdit>("Text5");
+    count->selectAll();
+    QTest::keyClicks(count, "500");
+    settle();
+    int asked = 0;
+    window->set_stop_question([&] {
+        ++asked;
+        return true;
+    });
+    // The teacher closes the window once the series is under way.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (std::filesystem::exists(work / "kro2.html"))
+            window->close();
+    });
+    closer.start(0);
+    click("Command3");
+    closer.stop();
+    EXPECT_EQ(asked, 1);
+    int written = std::stoi(text("Text3").toStdString());
+    EXPECT_GE(written, 2);
+    EXPECT_LT(written, 500) << "the series stopped";
+    for (int n = 1; n <= written; ++n)
+        EXPECT_TRUE(std::filesystem::exists(work / ("kro" + std::to_string(n) + ".html"))) << n;
+    EXPECT_FALSE(std::filesystem::exists(work / ("kro" + std::to_string(written + 1) + ".html")));
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(work))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "a temporary is left: " << entry.path();
+    settle();
+    EXPECT_FALSE(window->isVisible()) << "the window closes once the series has stopped";
+}
+
 TEST_F(WindowTest, ARefusedPressShowsTheMessageAndWritesNothing) {
     std::filesystem::path block = dir.write("gone.zbk", block_of(2));
     open_block(block);
