@@ -3,9 +3,10 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
-#include "exports/html_text.h"
+#include "exports/keys.h"
 #include "exports/pdf_pages.h"
 #include "exports/rich_cell.h"
+#include "variants/wording.h"
 
 #include <QFontMetricsF>
 #include <QPen>
@@ -28,12 +29,28 @@ std::string u8(const std::string &cp1251) {
     return to_utf8(cp1251);
 }
 
+/// A phrase of the documents' wording as they show it, with its texts put in (UTF-8).
+std::string phrase(const char *utf8, const std::string &first = "", const std::string &second = "") {
+    return u8(as_shown(worded(utf8, first, second)));
+}
+
 std::string title_line(const Variant &v) {
-    return "Вариант теста" + u8(v.number_text) + " * * * " + u8(v.date);
+    return phrase(wording::variant_title, v.number_text, v.date);
 }
 
 std::string key_title_line(const Variant &v) {
-    return "Вариант теста " + u8(v.number_text) + " * * * " + u8(v.date);
+    return phrase(wording::answers_title, v.number_text, v.date);
+}
+
+Run text_run(std::string cp1251, bool bold = false) {
+    Run r;
+    r.text = std::move(cp1251);
+    r.bold = bold;
+    return r;
+}
+
+Content text_content(std::string cp1251, bool bold = false) {
+    return {text_run(std::move(cp1251), bold)};
 }
 
 QPen border_pen(const PdfPages &pages) {
@@ -52,14 +69,14 @@ class Row {
 public:
     Row(PdfPages &pages) : pages_(pages) {}
 
-    void add(const std::string &html, const Variant &v, double x, double width, const QFont &font,
+    void add(const Content &content, const Variant &v, double x, double width, const QFont &font,
              Qt::Alignment align, Qt::Alignment valign) {
         double pad = pages_.px(padding_px);
         Cell cell;
         cell.x = x;
         cell.width = width;
         cell.valign = valign;
-        cell.text = std::make_unique<RichCell>(html, v, pages_.device(), std::max(1.0, width - 2 * pad), font,
+        cell.text = std::make_unique<RichCell>(content, v, pages_.device(), std::max(1.0, width - 2 * pad), font,
                                                align, &pages_.cells());
         height_ = std::max(height_, cell.text->height() + 2 * pad);
         cells_.push_back(std::move(cell));
@@ -99,16 +116,21 @@ private:
 /// The options cell as the variant document shows it: its heading, then the lettered list. The
 /// letters are text of their lines, so they stand on the line a fraction picture is centred on
 /// (list markers would stay at the top of a tall line).
-std::string options_html(const VariantTask &task) {
-    std::string html = cp("<b>Ответы</b>");
+Content options_content(const VariantTask &task) {
+    Content content = text_content(worded(wording::answers), true);
+    Run line_break;
+    line_break.kind = Run::Kind::line_break;
     char letter = 'A';
-    for (const std::string &option : task.options)
-        html += "<br>&nbsp;&nbsp;&nbsp;" + std::string(1, letter++) + ".&nbsp;" + option;
-    return html;
+    for (const Content &option : task.content.options) {
+        content.push_back(line_break);
+        content.push_back(text_run(std::string("\xA0\xA0\xA0") + letter++ + ".\xA0"));
+        content.insert(content.end(), option.begin(), option.end());
+    }
+    return content;
 }
 
 bool shows_options(const VariantTask &task) {
-    return task.option_mode != 2 && !task.options.empty();
+    return task.option_mode != 2 && !task.content.options.empty();
 }
 
 /// The row of one task: question, expression and options cells, in the variant document's widths.
@@ -131,17 +153,20 @@ std::unique_ptr<Row> task_row(PdfPages &pages, const Variant &v, const VariantTa
 
     auto row = std::make_unique<Row>(pages);
     double x = pages.left();
-    std::string question_html = task.root_start ? task.question + task.expression : task.question;
+    Content question_content = task.content.question;
+    if (task.root_start)
+        question_content.insert(question_content.end(), task.content.expression.begin(),
+                                task.content.expression.end());
     // The question cell is a table heading in the document: bold and centred.
-    row->add(question_html, v, x, question * unit, body_font(12, !task.root_start),
+    row->add(question_content, v, x, question * unit, body_font(12, !task.root_start),
              task.root_start ? Qt::AlignLeft : Qt::AlignHCenter, Qt::AlignVCenter);
     x += question * unit;
     if (expression > 0) {
-        row->add(task.expression, v, x, expression * unit, body_font(12), Qt::AlignHCenter, Qt::AlignTop);
+        row->add(task.content.expression, v, x, expression * unit, body_font(12), Qt::AlignHCenter, Qt::AlignTop);
         x += expression * unit;
     }
     if (options)
-        row->add(options_html(task), v, x, pages.left() + pages.width() - x, body_font(12), Qt::AlignLeft,
+        row->add(options_content(task), v, x, pages.left() + pages.width() - x, body_font(12), Qt::AlignLeft,
                  Qt::AlignVCenter);
     return row;
 }
@@ -163,15 +188,14 @@ public:
     }
 
     void draw(double y) {
-        pages_.text(pages_.left(), y, "Правильные ответы внесите в ниже приведенную таблицу",
-                    body_font(12, true));
+        pages_.text(pages_.left(), y, phrase(wording::sheet_caption), body_font(12, true));
         y += heading();
         QPainter &painter = pages_.painter();
         for (int r = 0; r < rows_; ++r) {
             int first = r * per_row_ + 1, last = std::min(tasks_, first + per_row_ - 1);
             double x = pages_.left();
-            cell(x, y, label_, number_h(), "Номера заданий", true);
-            cell(x, y + number_h(), label_, answer_h(), "Правильный ответ", true);
+            cell(x, y, label_, number_h(), phrase(wording::task_numbers), true);
+            cell(x, y + number_h(), label_, answer_h(), phrase(wording::right_answer), true);
             x += label_;
             for (int n = first; n <= last; ++n, x += cell_) {
                 cell(x, y, cell_, number_h(), std::to_string(n), false);
@@ -207,14 +231,14 @@ private:
 /// The pupils' copies: every variant from a new page.
 class PupilCopies {
 public:
-    explicit PupilCopies(const std::filesystem::path &file) : pages_(file, "Варианты теста") {}
+    explicit PupilCopies(const std::filesystem::path &file) : pages_(file, phrase(wording::copies)) {}
 
     void add(const Variant &v) {
         page_ = 0;
         next_page(v);
         double h = pages_.text(pages_.left(), pages_.y, title_line(v), body_font(13, true));
         pages_.y += h + pages_.mm(3);
-        h = pages_.text(pages_.left(), pages_.y, "Фамилия, имя ____________  Класс ______", body_font(12));
+        h = pages_.text(pages_.left(), pages_.y, u8(worded(wording::pupil_line)), body_font(12));
         pages_.y += h + pages_.mm(5);
 
         for (const VariantTask &task : v.tasks) {
@@ -244,7 +268,7 @@ public:
 private:
     void next_page(const Variant &v) {
         ++page_;
-        pages_.next_page("Вариант " + u8(v.number_text) + ", стр. " + std::to_string(page_));
+        pages_.next_page(phrase(wording::variant_page, v.number_text, std::to_string(page_)));
     }
 
     PdfPages pages_;
@@ -254,7 +278,7 @@ private:
 /// The key of every variant: a table of task, key letters and the answer as the pupil sees it.
 class KeyPages {
 public:
-    explicit KeyPages(const std::filesystem::path &file) : pages_(file, "Ответы") {}
+    explicit KeyPages(const std::filesystem::path &file) : pages_(file, phrase(wording::answers)) {}
 
     void add(const Variant &v) {
         if (page_ == 0)
@@ -264,18 +288,21 @@ public:
         auto header = std::make_unique<Row>(pages_);
         QFont bold = body_font(11, true), plain = body_font(11);
         double x = pages_.left();
-        header->add(cp("Задание"), v, x, number_w, bold, Qt::AlignHCenter, Qt::AlignVCenter);
-        header->add(cp("Ключ"), v, x + number_w, key_w, bold, Qt::AlignHCenter, Qt::AlignVCenter);
-        header->add(cp("Ответ"), v, x + number_w + key_w, pages_.width() - number_w - key_w, bold,
-                    Qt::AlignLeft, Qt::AlignVCenter);
+        header->add(text_content(worded(wording::key_task)), v, x, number_w, bold, Qt::AlignHCenter,
+                    Qt::AlignVCenter);
+        header->add(text_content(worded(wording::key_letters)), v, x + number_w, key_w, bold, Qt::AlignHCenter,
+                    Qt::AlignVCenter);
+        header->add(text_content(worded(wording::key_answer)), v, x + number_w + key_w,
+                    pages_.width() - number_w - key_w, bold, Qt::AlignLeft, Qt::AlignVCenter);
         std::vector<std::unique_ptr<Row>> rows;
         double total = pages_.mm(8) + header->height();
         for (const VariantTask &task : v.tasks) {
             auto row = std::make_unique<Row>(pages_);
             std::string letters = task.option_mode == 2 ? std::string() : task.key;
-            row->add(std::to_string(task.number), v, x, number_w, plain, Qt::AlignHCenter, Qt::AlignVCenter);
-            row->add(letters, v, x + number_w, key_w, plain, Qt::AlignHCenter, Qt::AlignVCenter);
-            row->add(answer_html(task), v, x + number_w + key_w, pages_.width() - number_w - key_w, plain,
+            row->add(text_content(std::to_string(task.number)), v, x, number_w, plain, Qt::AlignHCenter,
+                     Qt::AlignVCenter);
+            row->add(text_content(letters), v, x + number_w, key_w, plain, Qt::AlignHCenter, Qt::AlignVCenter);
+            row->add(answer_content(task), v, x + number_w + key_w, pages_.width() - number_w - key_w, plain,
                      Qt::AlignLeft, Qt::AlignVCenter);
             total += row->height();
             rows.push_back(std::move(row));
@@ -309,7 +336,7 @@ private:
     void next_page() {
         ++page_;
         first_on_page_ = true;
-        pages_.next_page("Ответы, стр. " + std::to_string(page_));
+        pages_.next_page(phrase(wording::key_page, std::to_string(page_)));
     }
 
     PdfPages pages_;

@@ -183,6 +183,7 @@ Variant build_variant(ProgramState &s, Services &services) {
     v.vertical_answers = builder.last_rule_ == "v" && builder.last_mode_ == 2;
     v.answers_separate = s.form.Check6.ticked;
     v.pictures = canvas.pictures();
+    fill_content(v);
     return v;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/drawing.h"
+#include "variants/content.h"
 
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct VariantTask {
     std::string answer, second_answer; ///< as accepted (number texts or "нет решения" ...)
     std::string answer_rule, precision, display_mode;
     int attempts = 0;             ///< attempts made until the task was accepted
+
+    TaskContent content; ///< the cells above as the pupil reads them (fill_content), for the exports
 };
 
 /// One press: everything the documents and the exports are made of.
