@@ -36,8 +36,7 @@ public:
         for (const VariantTask &task : v.tasks) {
             std::string letters = task.option_mode == 2 ? std::string() : task.key;
             rows += field(to_utf8(v.number_text)) + "," + std::to_string(task.number) + "," +
-                    field(to_utf8(letters)) + "," + field(plain_text(answer_content(task), v)) +
-                    "\r\n";
+                    field(to_utf8(letters)) + "," + field(plain_text(answer_content(task), v)) + "\r\n";
         }
         file_.write(rows);
         file_.check();

@@ -86,7 +86,8 @@ struct WebText {
 /// True when the text from `at` on would be read as an entity: "&" is then written "&amp;".
 bool entity_like(std::string_view text, std::size_t at) {
     std::size_t i = at + 1;
-    while (i < text.size() && i - at <= 10 && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '#'))
+    while (i < text.size() && i - at <= 10 &&
+           (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '#'))
         ++i;
     return i > at + 1 && i < text.size() && text[i] == ';';
 }
@@ -312,7 +313,8 @@ std::string question(const Variant &v, const VariantTask &task) {
             if (shows_nothing(options[k], v))
                 text = WebText{"&nbsp;", {}};
             out += "    <answer fraction=\"" + (right ? right_fraction : wrong_fraction) +
-                   "\" format=\"html\">\n" + text.xml("      ") + "      " + empty_feedback + "\n    </answer>\n";
+                   "\" format=\"html\">\n" + text.xml("      ") + "      " + empty_feedback +
+                   "\n    </answer>\n";
         }
         return out + "  </question>\n";
     }

@@ -76,8 +76,8 @@ public:
         cell.x = x;
         cell.width = width;
         cell.valign = valign;
-        cell.text = std::make_unique<RichCell>(content, v, pages_.device(), std::max(1.0, width - 2 * pad), font,
-                                               align, &pages_.cells());
+        cell.text = std::make_unique<RichCell>(content, v, pages_.device(), std::max(1.0, width - 2 * pad),
+                                               font, align, &pages_.cells());
         height_ = std::max(height_, cell.text->height() + 2 * pad);
         cells_.push_back(std::move(cell));
     }
@@ -162,7 +162,8 @@ std::unique_ptr<Row> task_row(PdfPages &pages, const Variant &v, const VariantTa
              task.root_start ? Qt::AlignLeft : Qt::AlignHCenter, Qt::AlignVCenter);
     x += question * unit;
     if (expression > 0) {
-        row->add(task.content.expression, v, x, expression * unit, body_font(12), Qt::AlignHCenter, Qt::AlignTop);
+        row->add(task.content.expression, v, x, expression * unit, body_font(12), Qt::AlignHCenter,
+                 Qt::AlignTop);
         x += expression * unit;
     }
     if (options)
@@ -290,8 +291,8 @@ public:
         double x = pages_.left();
         header->add(text_content(worded(wording::key_task)), v, x, number_w, bold, Qt::AlignHCenter,
                     Qt::AlignVCenter);
-        header->add(text_content(worded(wording::key_letters)), v, x + number_w, key_w, bold, Qt::AlignHCenter,
-                    Qt::AlignVCenter);
+        header->add(text_content(worded(wording::key_letters)), v, x + number_w, key_w, bold,
+                    Qt::AlignHCenter, Qt::AlignVCenter);
         header->add(text_content(worded(wording::key_answer)), v, x + number_w + key_w,
                     pages_.width() - number_w - key_w, bold, Qt::AlignLeft, Qt::AlignVCenter);
         std::vector<std::unique_ptr<Row>> rows;
@@ -301,7 +302,8 @@ public:
             std::string letters = task.option_mode == 2 ? std::string() : task.key;
             row->add(text_content(std::to_string(task.number)), v, x, number_w, plain, Qt::AlignHCenter,
                      Qt::AlignVCenter);
-            row->add(text_content(letters), v, x + number_w, key_w, plain, Qt::AlignHCenter, Qt::AlignVCenter);
+            row->add(text_content(letters), v, x + number_w, key_w, plain, Qt::AlignHCenter,
+                     Qt::AlignVCenter);
             row->add(answer_content(task), v, x + number_w + key_w, pages_.width() - number_w - key_w, plain,
                      Qt::AlignLeft, Qt::AlignVCenter);
             total += row->height();

@@ -125,7 +125,8 @@ void key_of(const Content &content, std::string &key) {
         key += static_cast<char>('a' + (run.bold ? 1 : 0) + (run.italic ? 2 : 0) + (run.underline ? 4 : 0) +
                                  8 * static_cast<int>(run.script));
         key += static_cast<char>('0' + run.size);
-        key += std::to_string(run.kind == Run::Kind::symbol ? static_cast<std::size_t>(run.code) : run.text.size());
+        key += std::to_string(run.kind == Run::Kind::symbol ? static_cast<std::size_t>(run.code)
+                                                            : run.text.size());
         key += ':';
         key += run.text;
         if (run.kind == Run::Kind::table) {
@@ -252,8 +253,8 @@ public:
     }
 
 private:
-    void paragraph(Content::const_iterator begin, Content::const_iterator end, double width, Qt::Alignment align,
-                   Laid &laid, double &y) {
+    void paragraph(Content::const_iterator begin, Content::const_iterator end, double width,
+                   Qt::Alignment align, Laid &laid, double &y) {
         Flow flow;
         flow.points = font_.pointSizeF();
         for (auto r = begin; r != end; ++r)
@@ -329,7 +330,7 @@ private:
         auto script_at = [&](int i) {
             QChar::Script script = flow.text[i].script();
             return script == QChar::Script_Common || script == QChar::Script_Inherited ? QChar::Script_Unknown
-                                                                                        : script;
+                                                                                       : script;
         };
         QChar::Script before = QChar::Script_Unknown, after = QChar::Script_Unknown;
         for (int i = from - 1; i >= 0 && before == QChar::Script_Unknown; --i)
@@ -337,7 +338,8 @@ private:
         int common = 0;
         while (from + common < to && (after = script_at(from + common)) == QChar::Script_Unknown)
             ++common;
-        if (common == 0 || before == QChar::Script_Unknown || after == QChar::Script_Unknown || before == after)
+        if (common == 0 || before == QChar::Script_Unknown || after == QChar::Script_Unknown ||
+            before == after)
             return formats;
         QList<QTextLayout::FormatRange> split;
         int covered = 0; // formats of the leading part take the mark; the rest of it gets one alone
@@ -436,7 +438,8 @@ private:
             lines.emplace_back(start, to);
             if (to == n)
                 break;
-            from = to + 1; // as in the text layout, a text that ends with a line break has an empty line after it
+            from = to +
+                   1; // as in the text layout, a text that ends with a line break has an empty line after it
         }
 
         for (const auto &[from, to] : lines) {
@@ -482,7 +485,9 @@ private:
         }
         if (formula)
             leading = 0; // a line with a picture is as tall as what stands on it
-        double x = align & Qt::AlignHCenter ? (width - total) / 2 : align & Qt::AlignRight ? width - total : 0;
+        double x = align & Qt::AlignHCenter ? (width - total) / 2
+                   : align & Qt::AlignRight ? width - total
+                                            : 0;
         x = std::max(0.0, x);
         double base = y + ascent; // the leading goes under the line, as in the text layout
         for (const Piece &p : pieces) {
@@ -507,7 +512,8 @@ private:
             columns = std::max(columns, row.size());
         if (columns == 0)
             return;
-        double frame = 2 * border + spacing * static_cast<double>(columns + 1) + 2 * pad * static_cast<double>(columns);
+        double frame =
+            2 * border + spacing * static_cast<double>(columns + 1) + 2 * pad * static_cast<double>(columns);
         std::vector<double> widths(columns, 0);
         for (const auto &row : run.rows)
             for (std::size_t c = 0; c < row.size(); ++c)
@@ -542,7 +548,8 @@ private:
             top += tallest + 2 * pad + spacing;
         }
         if (run.border > 0)
-            laid.boxes.push_back({QRectF(left + border / 2, y + border / 2, total - border, top - y), border});
+            laid.boxes.push_back(
+                {QRectF(left + border / 2, y + border / 2, total - border, top - y), border});
         laid.natural = std::max(laid.natural, total);
         y = top + border;
     }
@@ -555,8 +562,8 @@ private:
 
 } // namespace
 
-RichCell::RichCell(const Content &content, const Variant &v, QPaintDevice &device, double width, const QFont &font,
-                   Qt::Alignment align, Cache *cache) {
+RichCell::RichCell(const Content &content, const Variant &v, QPaintDevice &device, double width,
+                   const QFont &font, Qt::Alignment align, Cache *cache) {
     // A text that holds a formula holds a picture of its variant: only the others recur.
     bool cached = cache && !has_formula(content);
     std::tuple<std::string, QString, double, int> key;

@@ -10,8 +10,8 @@
 namespace varitask {
 
 bool Run::same_look(const Run &other) const {
-    return bold == other.bold && italic == other.italic && underline == other.underline && script == other.script &&
-           size == other.size;
+    return bold == other.bold && italic == other.italic && underline == other.underline &&
+           script == other.script && size == other.size;
 }
 
 namespace {
@@ -22,9 +22,9 @@ bool blank(char c) {
 
 /// Tags that start and end a block of text: the text after them starts a new line.
 bool block_tag(const std::string &name) {
-    static const char *const names[] = {"p",  "div", "h1", "h2",  "h3",     "h4",         "h5",  "h6",
-                                        "li", "ul",  "ol", "dl",  "dt",     "dd",         "pre", "hr",
-                                        "tr", "center", "address", "blockquote", "form"};
+    static const char *const names[] = {"p",   "div", "h1", "h2",     "h3",      "h4",         "h5",
+                                        "h6",  "li",  "ul", "ol",     "dl",      "dt",         "dd",
+                                        "pre", "hr",  "tr", "center", "address", "blockquote", "form"};
     return std::any_of(std::begin(names), std::end(names), [&](const char *n) { return name == n; });
 }
 
@@ -62,7 +62,8 @@ int font_size(const std::string &value, int current) {
 
 class Reader {
 public:
-    Reader(std::string_view html, const std::vector<PictureFile> &pictures) : html_(html), pictures_(pictures) {}
+    Reader(std::string_view html, const std::vector<PictureFile> &pictures)
+        : html_(html), pictures_(pictures) {}
 
     Content read() {
         std::size_t i = 0;
@@ -124,7 +125,9 @@ private:
         r.bold = bold_ > 0;
         r.italic = italic_ > 0;
         r.underline = underline_ > 0;
-        r.script = sup_ > 0 ? Run::Script::superscript : sub_ > 0 ? Run::Script::subscript : Run::Script::normal;
+        r.script = sup_ > 0   ? Run::Script::superscript
+                   : sub_ > 0 ? Run::Script::subscript
+                              : Run::Script::normal;
         r.size = sizes_.empty() ? 0 : sizes_.back();
         return r;
     }
@@ -205,7 +208,9 @@ private:
         bool has_border = false;
         for (const auto &[name, value] : t.attributes)
             has_border = has_border || name == "border";
-        open.table.border = !has_border ? 0 : border.empty() ? 1 : std::clamp(std::atoi(border.c_str()), 0, 20);
+        open.table.border = !has_border      ? 0
+                            : border.empty() ? 1
+                                             : std::clamp(std::atoi(border.c_str()), 0, 20);
         tables_.push_back(std::move(open));
     }
 
@@ -296,7 +301,8 @@ private:
 
     /// Past the closing tag of `name` from `from` on (its text is not shown), or the end of the text.
     std::size_t past_closing(const std::string &name, std::size_t from) const {
-        for (std::size_t at = html_.find("</", from); at != std::string_view::npos; at = html_.find("</", at + 2)) {
+        for (std::size_t at = html_.find("</", from); at != std::string_view::npos;
+             at = html_.find("</", at + 2)) {
             HtmlTag t = read_tag(html_, at);
             if (t.name == name)
                 return t.end == std::string_view::npos ? html_.size() : t.end;

@@ -35,8 +35,8 @@ struct Run {
     int picture = -1;    ///< formula: index into Variant::pictures; -1 when the press left none
     bool middle = false; ///< formula: centred on the line (else it stands on the line's base)
 
-    bool centred = false; ///< table: centred in the width of its text
-    int border = 0;       ///< table: the width of its cells' borders, 0 for none
+    bool centred = false;                   ///< table: centred in the width of its text
+    int border = 0;                         ///< table: the width of its cells' borders, 0 for none
     std::vector<std::vector<Content>> rows; ///< table: the cells of each row
 
     /// Runs of the same kind and look (the formula, the table: the same one).

@@ -54,10 +54,12 @@ const std::array<char32_t, 128> &upper_half() {
             std::string u = to_utf8(std::string(1, static_cast<char>(b)));
             char32_t code = 0;
             if (u.size() == 2)
-                code = (static_cast<unsigned char>(u[0]) & 0x1F) << 6 | (static_cast<unsigned char>(u[1]) & 0x3F);
+                code = (static_cast<unsigned char>(u[0]) & 0x1F) << 6 |
+                       (static_cast<unsigned char>(u[1]) & 0x3F);
             else if (u.size() == 3)
                 code = (static_cast<unsigned char>(u[0]) & 0x0F) << 12 |
-                       (static_cast<unsigned char>(u[1]) & 0x3F) << 6 | (static_cast<unsigned char>(u[2]) & 0x3F);
+                       (static_cast<unsigned char>(u[1]) & 0x3F) << 6 |
+                       (static_cast<unsigned char>(u[2]) & 0x3F);
             t[b - 0x80] = code == 0xFFFD ? 0 : code;
         }
         return t;
@@ -167,7 +169,9 @@ bool decode_entity(std::string_view text, std::size_t at, char32_t &code, std::s
     char32_t value = 0;
     for (std::size_t k = hex ? 2 : 1; k < name.size(); ++k) {
         unsigned char c = static_cast<unsigned char>(name[k]);
-        int digit = std::isdigit(c) ? c - '0' : hex && std::isxdigit(c) ? lower(static_cast<char>(c)) - 'a' + 10 : -1;
+        int digit = std::isdigit(c)           ? c - '0'
+                    : hex && std::isxdigit(c) ? lower(static_cast<char>(c)) - 'a' + 10
+                                              : -1;
         if (digit < 0)
             return false;
         if (value <= 0x10FFFF)

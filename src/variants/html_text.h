@@ -15,8 +15,8 @@ namespace varitask {
 /// A tag of an HTML text, as a browser reads it.
 struct HtmlTag {
     std::size_t end = std::string_view::npos; ///< just past its ">"; npos when the text ends inside it
-    std::string name;                          ///< lower case, without the "/" of a closing tag
-    bool closing = false;                      ///< "</b>"
+    std::string name;                         ///< lower case, without the "/" of a closing tag
+    bool closing = false;                     ///< "</b>"
     std::vector<std::pair<std::string, std::string>> attributes; ///< names lower case, quotes removed
 
     /// The value of an attribute (as written), empty when the tag has none of that name.

@@ -2,7 +2,6 @@
 
 #include "core/cp1251.h"
 
-
 namespace varitask {
 
 std::string worded(const char *utf8, const std::string &first, const std::string &second) {

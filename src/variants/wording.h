@@ -9,8 +9,8 @@ namespace varitask {
 /// show it (blanks as a browser shows them). UTF-8 here; "%1" and "%2" stand for the texts put in.
 namespace wording {
 inline constexpr const char *document_title = "Проект по генерации уравнений";
-inline constexpr const char *variant_title = "Вариант теста%1 * * * %2";  ///< number, date
-inline constexpr const char *answers = "Ответы";                          ///< over the options; the key
+inline constexpr const char *variant_title = "Вариант теста%1 * * * %2"; ///< number, date
+inline constexpr const char *answers = "Ответы";                         ///< over the options; the key
 inline constexpr const char *sheet_caption = "Правильные ответы внесите в ниже приведенную таблицу";
 inline constexpr const char *task_numbers = " Номера заданий";
 inline constexpr const char *right_answer = "Правильный ответ";

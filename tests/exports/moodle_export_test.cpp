@@ -230,8 +230,8 @@ TEST_F(MoodleExportTest, EveryPictureTheTextUsesIsEmbeddedAsAPngAtTwiceTheScreen
 
 TEST_F(MoodleExportTest, WhateverAnAuthorTypedTheBankIsWellFormed) {
     Variant v = testing::fixture_variant(1);
-    v.tasks[0].question =
-        cp("Задание № 1<br>a < b & c ]]> d ]]]]> \x01\x02 e \"q\" 'x' @@PLUGINFILE@@/x.png <![CDATA[ y ]]><br>");
+    v.tasks[0].question = cp(
+        "Задание № 1<br>a < b & c ]]> d ]]]]> \x01\x02 e \"q\" 'x' @@PLUGINFILE@@/x.png <![CDATA[ y ]]><br>");
     v.tasks[0].options[1] = cp("]]>&lt;");
     v.tasks[2].question = "<img src='ImageF/none.bmp'> <IMG SRC=\"ImageF/www 1.bmp\">";
     fill_content(v);

@@ -61,7 +61,8 @@ TEST(FormulaText, ReadsAPictureAsItsFormula) {
     // In a text, a picture of the variant reads as its formula; one it lacks, as its name.
     Variant v;
     v.pictures.push_back(testing::formula("ImageF/www 1.bmp", "{ch}{12/1}{zn}{12/2}{dr/ }"));
-    EXPECT_EQ(plain("x= <img src='ImageF/www 1.bmp'>; <img src='ImageF/www 2.bmp'>", v), "x= 1/2; [www 2.bmp]");
+    EXPECT_EQ(plain("x= <img src='ImageF/www 1.bmp'>; <img src='ImageF/www 2.bmp'>", v),
+              "x= 1/2; [www 2.bmp]");
 }
 
 TEST(ShowsNothing, IsTrueForBlanksAndPicturesThePressDidNotLeave) {
@@ -71,9 +72,14 @@ TEST(ShowsNothing, IsTrueForBlanksAndPicturesThePressDidNotLeave) {
         const char *html;
         bool nothing;
     } cases[] = {
-        {"", true},           {"  &nbsp; <br> ", true},           {"<img src='ImageF/www 9.bmp'>", true},
-        {"<b> </b>", true},   {"<img src='ImageF/www 1.bmp'>", false}, {"&le;", false},
-        {" 0", false},        {"<table><tr><td> </td></tr></table>", true},
+        {"", true},
+        {"  &nbsp; <br> ", true},
+        {"<img src='ImageF/www 9.bmp'>", true},
+        {"<b> </b>", true},
+        {"<img src='ImageF/www 1.bmp'>", false},
+        {"&le;", false},
+        {" 0", false},
+        {"<table><tr><td> </td></tr></table>", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.html);

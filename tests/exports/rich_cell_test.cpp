@@ -43,7 +43,8 @@ public:
         return picture_twips(*picture) * scale;
     }
 
-    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format) override {
+    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
+                    const QTextFormat &format) override {
         if (const PictureFile *picture = at(format)) {
             painter->save();
             draw_picture(*painter, *picture, rect.topLeft(), rect.width() / picture_twips(*picture).width());
@@ -56,7 +57,8 @@ private:
         QString name = format.toImageFormat().name();
         bool ok = false;
         int index = name.mid(picture_scheme.size()).toInt(&ok);
-        return ok && index >= 0 && static_cast<std::size_t>(index) < pictures.size() ? pictures[index] : nullptr;
+        return ok && index >= 0 && static_cast<std::size_t>(index) < pictures.size() ? pictures[index]
+                                                                                     : nullptr;
     }
 };
 
@@ -78,8 +80,9 @@ QString marked(const std::string &html, const Variant &v, std::vector<const Pict
                 for (const PictureFile &p : v.pictures)
                     if (p.name == tag.attribute("src")) {
                         std::string align = tag.attribute("align");
-                        out += "<img src=\"" + picture_scheme.toStdString() + std::to_string(pictures.size()) +
-                               "\"" + (align == "absmiddle" || align == "middle" ? " align=\"middle\"" : "") + ">";
+                        out += "<img src=\"" + picture_scheme.toStdString() +
+                               std::to_string(pictures.size()) + "\"" +
+                               (align == "absmiddle" || align == "middle" ? " align=\"middle\"" : "") + ">";
                         pictures.push_back(&p);
                     }
             } else {
@@ -167,7 +170,8 @@ TEST(RichCell, LooksAsTheHtmlReaderLaysOutTheDocumentsCell) {
     v.pictures.push_back(testing::formula("ImageF/www 1.bmp", "{ch}{12/1}{zn}{12/2}{dr/ }"));
     v.pictures.push_back(
         testing::formula("ImageF/www 2.bmp", "{ch}{12/sq/x+3}{zn}{12/x-1}{dr/=}{ch}{12/2}{zn}{1}{dr/ }"));
-    v.pictures.push_back(testing::formula("ImageF/www 3.bmp", "{ch}{12/x}{zn}{12/6}{dr/=}{ch}{12/1}{zn}{12/8}{dr/ }"));
+    v.pictures.push_back(
+        testing::formula("ImageF/www 3.bmp", "{ch}{12/x}{zn}{12/6}{dr/=}{ch}{12/1}{zn}{12/8}{dr/ }"));
     struct Case {
         const char *html;
         double width;
@@ -252,12 +256,14 @@ TEST(RichCell, ASystemsBraceStandsBesideItsEquationsInTheMiddleOfTheCell) {
         for (int y = table_top; y < table_bottom && !inked; ++y)
             inked = qGray(system.pixel(brace_right + 1, y)) < 128;
     }
-    Ink brace = ink_of(system.copy(table.left, table_top, brace_right - table.left + 1, table_bottom - table_top));
+    Ink brace =
+        ink_of(system.copy(table.left, table_top, brace_right - table.left + 1, table_bottom - table_top));
     double brace_height = brace.bottom - brace.top, alone_height = brace_alone.bottom - brace_alone.top;
     EXPECT_NEAR(brace_height / alone_height, 2.0, 0.1);
     // The equations start one under the other, from the left of their cell.
     Ink first = ink_of(system.copy(brace_right + 2, table_top, 400, static_cast<int>(line)));
-    Ink second = ink_of(system.copy(brace_right + 2, table_top + static_cast<int>(line), 400, static_cast<int>(line)));
+    Ink second =
+        ink_of(system.copy(brace_right + 2, table_top + static_cast<int>(line), 400, static_cast<int>(line)));
     EXPECT_NEAR(first.left, second.left, 2);
     // The text after the table stands under it.
     Ink after = ink_in(system, table_bottom, system.height());

@@ -44,7 +44,8 @@ std::string shown(const Content &content) {
             out += "br";
             break;
         case Run::Kind::formula:
-            out += "img" + (r.picture >= 0 ? std::to_string(r.picture) : "?" + to_utf8(r.text)) + (r.middle ? "m" : "");
+            out += "img" + (r.picture >= 0 ? std::to_string(r.picture) : "?" + to_utf8(r.text)) +
+                   (r.middle ? "m" : "");
             break;
         case Run::Kind::table:
             out += std::string("table") + (r.centred || r.border ? "(" : "") + (r.centred ? "c" : "") +
@@ -76,7 +77,8 @@ TEST(ReadContent, ReadsTheTextAsABrowserShowsIt) {
         {"  4<b>x</b>-8=0  ", R"("  4" b"x" "-8=0  ")"},
         {"Задание № 1<br>Решите уравнение:<br>", R"("Задание № 1" br "Решите уравнение:" br)"},
         {"x<sup> 2</sup> =  17.", R"("x" ^" 2" " =  17.")"},
-        {"<b>x</b>-9<u>></u>0  <br> <b>x</b>-1<u><</u>0", R"(b"x" "-9" u">" "0  " br " " b"x" "-1" u"<" "0")"},
+        {"<b>x</b>-9<u>></u>0  <br> <b>x</b>-1<u><</u>0",
+         R"(b"x" "-9" u">" "0  " br " " b"x" "-1" u"<" "0")"},
         {"1 < 2 <= 3 </ 4 <", R"("1 < 2 <= 3 </ 4 <")"},
         // Entities, and characters windows-1251 lacks.
         {"a&nbsp;&lt;&amp;&gt;&quot;&#1072;&#x44F;", R"("a~<&>"ая")"},
@@ -91,18 +93,22 @@ TEST(ReadContent, ReadsTheTextAsABrowserShowsIt) {
         {"<img src='open", ""},
         {"a <b", R"("a ")"},
         // Looks, nested and sized.
-        {"<b><i>x</i></b><em>y</em><strong>z</strong><sub>2</sub><ins>u</ins>", R"(bi"x" i"y" b"z" _"2" u"u")"},
+        {"<b><i>x</i></b><em>y</em><strong>z</strong><sub>2</sub><ins>u</ins>",
+         R"(bi"x" i"y" b"z" _"2" u"u")"},
         {"<font size=+1>a<font size=2>b</font>c</font>d<font color=red>e</font>", R"(4"a" 2"b" 4"c" "de")"},
         // Blocks one under the other; what a browser does not show.
         {"<p>a</p> <p>b</p>", R"("a" br "b")"},
         {"a<br><div>b</div>", R"("a" br "b")"},
         {"a<style>p{}</style><script>x<y</script>b<!-- c > -->c<title>t</title>", R"("abc")"},
         // The brace of a system: a table of two cells.
-        {"<table align=center><tr><td><font size=6>{</font></td><td>x + y =  7<br>x - y =  3</td></tr></table><br>",
+        {"<table align=center><tr><td><font size=6>{</font></td><td>x + y =  7<br>x - y =  "
+         "3</td></tr></table><br>",
          R"(table(c)[{6"{"}{"x + y =  7" br "x - y =  3"}] br)"},
-        {"<table border=1>\r\n<tr><th>h</th><td>c</td></tr> <tr><td>e</tr></table>", R"(table(1)[{b"h"}{"c"}][{"e"}])"},
+        {"<table border=1>\r\n<tr><th>h</th><td>c</td></tr> <tr><td>e</tr></table>",
+         R"(table(1)[{b"h"}{"c"}][{"e"}])"},
         {"<table> x <tr><td>a", R"("x" table[{"a"}])"},
-        {"<table><tr><td><table><tr><td>in</td></tr></table>out</td></tr></table>", R"(table[{table[{"in"}] "out"}])"},
+        {"<table><tr><td><table><tr><td>in</td></tr></table>out</td></tr></table>",
+         R"(table[{table[{"in"}] "out"}])"},
     };
     std::vector<PictureFile> pictures = two_pictures();
     for (const Case &c : cases) {

@@ -31,7 +31,11 @@ TEST(ReadTag, ReadsNameAttributesAndEndAsABrowserDoes) {
         std::vector<std::pair<std::string, std::string>> attributes;
     } cases[] = {
         {"<img src='ImageF/www 3.bmp'>", "img", false, 28, {{"src", "ImageF/www 3.bmp"}}},
-        {"<IMG SRC=\"www_2.bmp\" ALIGN=middle />x", "img", false, 36, {{"src", "www_2.bmp"}, {"align", "middle"}}},
+        {"<IMG SRC=\"www_2.bmp\" ALIGN=middle />x",
+         "img",
+         false,
+         36,
+         {{"src", "www_2.bmp"}, {"align", "middle"}}},
         {"<img alt='a > b' src=x.bmp>", "img", false, 27, {{"alt", "a > b"}, {"src", "x.bmp"}}},
         {"</TD >", "td", true, 6, {}},
         {"<table align=center border>", "table", false, 27, {{"align", "center"}, {"border", ""}}},
@@ -59,10 +63,18 @@ TEST(DecodeEntity, ReadsNamedAndNumberedCharacters) {
         char32_t code;
         std::size_t length;
     } cases[] = {
-        {"&lt;", true, '<', 4},       {"&nbsp;x", true, 0xA0, 6},   {"&le;", true, 0x2264, 4},
-        {"&#1072;", true, 0x430, 7},  {"&#x44F;", true, 0x44F, 7},  {"&#0;", true, 0xFFFD, 4},
-        {"&#99999999;", true, 0xFFFD, 11}, {"&unknown;", false, 0, 0}, {"& x;", false, 0, 0},
-        {"&lt", false, 0, 0},         {"&#x;", false, 0, 0},        {"&#12a;", false, 0, 0},
+        {"&lt;", true, '<', 4},
+        {"&nbsp;x", true, 0xA0, 6},
+        {"&le;", true, 0x2264, 4},
+        {"&#1072;", true, 0x430, 7},
+        {"&#x44F;", true, 0x44F, 7},
+        {"&#0;", true, 0xFFFD, 4},
+        {"&#99999999;", true, 0xFFFD, 11},
+        {"&unknown;", false, 0, 0},
+        {"& x;", false, 0, 0},
+        {"&lt", false, 0, 0},
+        {"&#x;", false, 0, 0},
+        {"&#12a;", false, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -80,8 +92,8 @@ TEST(Cp1251Byte, IsTheByteOfTheCharacterWhereThereIsOne) {
     struct Case {
         char32_t code;
         const char *utf8;
-    } cases[] = {{U'a', "a"}, {U'<', "<"}, {0x430, "а"}, {0x44F, "я"}, {0x401, "Ё"},
-                 {0x2116, "№"}, {0xA0, "\u00A0"}, {0x2014, "—"}};
+    } cases[] = {{U'a', "a"},  {U'<', "<"},   {0x430, "а"},     {0x44F, "я"},
+                 {0x401, "Ё"}, {0x2116, "№"}, {0xA0, "\u00A0"}, {0x2014, "—"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.utf8);
         char byte = 0;
