@@ -17,7 +17,7 @@
 namespace varitask {
 namespace {
 
-constexpr int resolution = 1200;
+constexpr int dots_per_inch = 1200;
 
 /// Checked once, before the first writer exists.
 std::filesystem::path prepared(const std::filesystem::path &file) {
@@ -46,7 +46,7 @@ private:
 
 PdfPages::PdfPages(const std::filesystem::path &file, const std::string &title)
     : file_(prepared(file)), output_(std::make_unique<Device>(file_)), writer_(output_.get()) {
-    writer_.setResolution(resolution);
+    writer_.setResolution(dots_per_inch);
     writer_.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     writer_.setTitle(QString::fromStdString(title));
@@ -65,12 +65,16 @@ PdfPages::~PdfPages() {
         painter_.end();
 }
 
+double PdfPages::resolution() {
+    return dots_per_inch;
+}
+
 double PdfPages::mm(double millimetres) const {
-    return millimetres / 25.4 * resolution;
+    return millimetres / 25.4 * dots_per_inch;
 }
 
 double PdfPages::px(double pixels) const {
-    return pixels * resolution / 96.0;
+    return pixels * dots_per_inch / 96.0;
 }
 
 void PdfPages::next_page(const std::string &footer_text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exports/pdf_layout.h"
 #include "exports/pending_file.h"
 #include "exports/rich_cell.h"
 
@@ -34,6 +35,9 @@ public:
     /// Device units of a length in millimetres, in screen pixels (1/96 inch).
     double mm(double millimetres) const;
     double px(double pixels) const;
+
+    PageGeometry geometry() const { return {resolution(), left_, width_}; }
+    static double resolution();
 
     double left() const { return left_; }
     double width() const { return width_; }
