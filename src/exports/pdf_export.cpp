@@ -3,8 +3,8 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
-#include "exports/pdf_pages.h"
 #include "exports/pdf_layout.h"
+#include "exports/pdf_pages.h"
 #include "variants/wording.h"
 
 #include <QFontMetricsF>
@@ -80,7 +80,7 @@ private:
         painter.drawRect(QRectF(x, y, w, h));
         if (text.empty())
             return;
-        QFont font = body_font(11, bold);
+        QFont font = device_font(body_font(11, bold), pages_.device());
         double line = QFontMetricsF(font, &pages_.device()).height();
         pages_.text(x, y + (h - line) / 2, text, font, w, Qt::AlignHCenter);
     }
@@ -103,7 +103,8 @@ public:
         h = pages_.text(pages_.left(), pages_.y, u8(worded(wording::pupil_line)), body_font(12));
         pages_.y += h + pages_.mm(5);
 
-        for (const std::unique_ptr<Row> &row : task_rows(v, pages_.geometry(), pages_.device(), pages_.cells())) {
+        for (const std::unique_ptr<Row> &row :
+             task_rows(v, pages_.geometry(), pages_.device(), pages_.cells())) {
             // A task is never split across pages: it goes whole onto the next one.
             if (row->height() > pages_.room() && pages_.y > pages_.top())
                 next_page(v);

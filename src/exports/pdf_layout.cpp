@@ -100,7 +100,8 @@ void Row::add(const Content &content, const Variant &v, double x, double width, 
     cell.x = x;
     cell.width = width;
     cell.valign = valign;
-    cell.text = std::make_unique<RichCell>(content, v, device_, std::max(1.0, width - 2 * pad), font, align, cache_);
+    cell.text =
+        std::make_unique<RichCell>(content, v, device_, std::max(1.0, width - 2 * pad), font, align, cache_);
     height_ = std::max(height_, cell.text->height() + 2 * pad);
     cells_.push_back(std::move(cell));
 }
@@ -144,8 +145,8 @@ KeyTable key_table(const Variant &v, const PageGeometry &page, QPaintDevice &dev
     table.header = std::make_unique<Row>(page, device, &cache);
     table.header->add(text_content(worded(wording::key_task)), v, x, number_w, bold, Qt::AlignHCenter,
                       Qt::AlignVCenter);
-    table.header->add(text_content(worded(wording::key_letters)), v, x + number_w, key_w, bold, Qt::AlignHCenter,
-                      Qt::AlignVCenter);
+    table.header->add(text_content(worded(wording::key_letters)), v, x + number_w, key_w, bold,
+                      Qt::AlignHCenter, Qt::AlignVCenter);
     table.header->add(text_content(worded(wording::key_answer)), v, x + number_w + key_w, answer_w, bold,
                       Qt::AlignLeft, Qt::AlignVCenter);
     for (const VariantTask &task : v.tasks) {
@@ -154,7 +155,8 @@ KeyTable key_table(const Variant &v, const PageGeometry &page, QPaintDevice &dev
         row->add(text_content(std::to_string(task.number)), v, x, number_w, plain, Qt::AlignHCenter,
                  Qt::AlignVCenter);
         row->add(text_content(letters), v, x + number_w, key_w, plain, Qt::AlignHCenter, Qt::AlignVCenter);
-        row->add(answer_content(task), v, x + number_w + key_w, answer_w, plain, Qt::AlignLeft, Qt::AlignVCenter);
+        row->add(answer_content(task), v, x + number_w + key_w, answer_w, plain, Qt::AlignLeft,
+                 Qt::AlignVCenter);
         table.rows.push_back(std::move(row));
     }
     return table;

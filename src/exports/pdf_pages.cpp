@@ -95,7 +95,8 @@ double PdfPages::text(double x, double top, const std::string &utf8, const QFont
     if (found == lines_.end()) {
         if (lines_.size() >= 1024)
             lines_.clear();
-        auto layout = std::make_shared<QTextLayout>(QString::fromStdString(utf8), font, &writer_);
+        auto layout =
+            std::make_shared<QTextLayout>(QString::fromStdString(utf8), device_font(font, writer_), &writer_);
         layout->setCacheEnabled(true);
         layout->setTextOption(QTextOption(align));
         layout->beginLayout();
@@ -117,21 +118,6 @@ void PdfPages::complete() {
     if (painter_.isActive() && !painter_.end())
         throw Refused("the file " + file_.target().string() + " cannot be written as PDF");
     file_.close();
-}
-
-QFont body_font(double points, bool bold) {
-    // Copies of one font share what the font database found for it (looking a family up again
-    // for every line of text costs more than laying the line out). One set per thread: a font
-    // keeps what it found for the thread that used it, so copies must not cross threads.
-    thread_local std::map<std::pair<double, bool>, QFont> fonts;
-    auto found = fonts.find({points, bold});
-    if (found == fonts.end()) {
-        QFont font(QStringLiteral("Times New Roman"));
-        font.setPointSizeF(points);
-        font.setBold(bold);
-        found = fonts.emplace(std::make_pair(points, bold), font).first;
-    }
-    return found->second;
 }
 
 } // namespace varitask

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exports/fonts.h"
 #include "exports/pdf_layout.h"
 #include "exports/pending_file.h"
 #include "exports/rich_cell.h"
@@ -72,8 +73,5 @@ private:
     bool page_started_ = false;
     double left_ = 0, width_ = 0, top_ = 0, bottom_ = 0, footer_y_ = 0;
 };
-
-/// The body font of the documents: "Times New Roman" (Liberation Serif where it is absent).
-QFont body_font(double points, bool bold = false);
 
 } // namespace varitask

@@ -1,9 +1,10 @@
 #include "exports/rich_cell.h"
 
 #include "core/cp1251.h"
+#include "exports/fonts.h"
 #include "exports/painter_canvas.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextBoundaryFinder>
@@ -49,8 +50,15 @@ struct RichCell::Laid {
     }
 };
 
+/// A line of text between line breaks, laid out (and wrapped) on its own.
+struct LaidLine {
+    std::shared_ptr<const QTextLayout> layout;
+    double height = 0, natural = 0;
+};
+
 struct RichCell::Cache::Entries {
     std::map<std::tuple<std::string, QString, double, int>, std::shared_ptr<const Laid>> laid;
+    std::map<std::tuple<QString, std::string, QString, double, int>, LaidLine> lines;
 };
 
 RichCell::Cache::Cache() : entries_(std::make_unique<Entries>()) {}
@@ -225,8 +233,11 @@ struct Flow {
 
 class Layout {
 public:
-    Layout(const Variant &v, QPaintDevice &device, const QFont &font)
-        : v_(v), device_(device), font_(font), px_(device.logicalDpiY() / screen_dpi) {}
+    using Lines = std::map<std::tuple<QString, std::string, QString, double, int>, LaidLine>;
+
+    Layout(const Variant &v, QPaintDevice &device, const QFont &font, Lines *lines)
+        : v_(v), device_(device), font_(device_font(font, device)), lines_(lines),
+          px_(device.logicalDpiY() / screen_dpi) {}
 
     Laid lay_out(const Content &content, double width, Qt::Alignment align) {
         Laid laid;
@@ -268,23 +279,75 @@ private:
 
     /// A paragraph of text alone, laid out by the text layout at once.
     void plain(const Flow &flow, double width, Qt::Alignment align, Laid &laid, double &y) {
-        auto layout = std::make_shared<QTextLayout>(flow.text, font_, &device_);
-        layout->setFormats(flow.formats);
+        // Line by line: the lines of a text recur far more often than the text (an option of an
+        // option list, the first line of a question), and each is laid out once.
+        const int n = static_cast<int>(flow.text.size());
+        for (int from = 0;;) {
+            int to = static_cast<int>(flow.text.indexOf(QChar::LineSeparator, from));
+            if (to < 0)
+                to = n;
+            const LaidLine &line = text_line(flow, from, to, width, align);
+            laid.texts.push_back({line.layout, QPointF(0, y)});
+            y += line.height;
+            laid.natural = std::max(laid.natural, line.natural);
+            if (to == n)
+                break;
+            from = to + 1;
+        }
+    }
+
+    /// A line text[from, to) of the flow laid out to `width`, or as it was laid out before.
+    LaidLine text_line(const Flow &flow, int from, int to, double width, Qt::Alignment align) {
+        // With its line break, which keeps the blanks before it in the line's width.
+        int end = std::min(to + 1, static_cast<int>(flow.text.size()));
+        QString text = flow.text.mid(from, end - from);
+        QList<QTextLayout::FormatRange> formats = in_context(flow, from, end);
+        std::tuple<QString, std::string, QString, double, int> key;
+        if (lines_) {
+            key = std::make_tuple(text, formats_key(formats), font_.key(), width, static_cast<int>(align));
+            auto found = lines_->find(key);
+            if (found != lines_->end())
+                return found->second;
+        }
+        auto layout = std::make_shared<QTextLayout>(text, font_, &device_);
+        layout->setFormats(formats);
         layout->setCacheEnabled(true); // shaped once, for the layout and the drawing
         QTextOption option(align);
         option.setWrapMode(QTextOption::WordWrap);
         layout->setTextOption(option);
         layout->beginLayout();
-        double top = y;
+        LaidLine laid;
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLeadingIncluded(true); // lines as far apart as in the variant document's view
             line.setLineWidth(width);
-            line.setPosition(QPointF(0, y - top));
-            y += line.height();
+            line.setPosition(QPointF(0, laid.height));
+            laid.height += line.height();
             laid.natural = std::max(laid.natural, line.naturalTextWidth());
+            if (line.textStart() + line.textLength() >= static_cast<int>(text.size()))
+                break; // the line after the line break is the next one's
         }
         layout->endLayout();
-        laid.texts.push_back({layout, QPointF(0, top)});
+        laid.layout = layout;
+        if (lines_) {
+            if (lines_->size() >= 4096)
+                lines_->clear();
+            lines_->emplace(std::move(key), laid);
+        }
+        return laid;
+    }
+
+    /// The looks of a line's characters, written out to tell lines apart.
+    static std::string formats_key(const QList<QTextLayout::FormatRange> &formats) {
+        std::string key;
+        for (const QTextLayout::FormatRange &r : formats) {
+            const QTextCharFormat &f = r.format;
+            key += std::to_string(r.start) + "+" + std::to_string(r.length) + ":" +
+                   std::to_string(f.fontWeight()) + (f.fontItalic() ? "i" : "") +
+                   (f.fontUnderline() ? "u" : "") + std::to_string(static_cast<int>(f.verticalAlignment())) +
+                   "/" + std::to_string(f.fontPointSize()) +
+                   (f.hasProperty(QTextFormat::UserProperty) ? "m" : "") + ";";
+        }
+        return key;
     }
 
     /// A part of a line: text, or a formula.
@@ -312,7 +375,7 @@ private:
         if (run.middle) {
             // Its middle half the height of a small letter above the line's base (of the run's font at
             // screen size, as the variant document's view measures it).
-            double half_x = QFontMetrics(char_format(run, font_.pointSizeF()).font()).xHeight() / 2.0;
+            double half_x = screen_x_height(char_format(run, font_.pointSizeF()).font()) / 2.0;
             p.ascent = (h + half_x) / 2;
             p.descent = (h - half_x) / 2;
         } else {
@@ -557,7 +620,8 @@ private:
     const Variant &v_;
     QPaintDevice &device_;
     QFont font_;
-    double px_; // device units per screen pixel
+    Lines *lines_; // the lines laid out before on this device, if they are kept
+    double px_;    // device units per screen pixel
 };
 
 } // namespace
@@ -578,7 +642,8 @@ RichCell::RichCell(const Content &content, const Variant &v, QPaintDevice &devic
             return;
         }
     }
-    laid_ = std::make_shared<const Laid>(Layout(v, device, font).lay_out(content, width, align));
+    laid_ = std::make_shared<const Laid>(
+        Layout(v, device, font, cache ? &cache->entries_->lines : nullptr).lay_out(content, width, align));
     // A text that holds a number of its variant is rarely met again: the cache keeps a bound.
     if (cached) {
         if (cache->entries_->laid.size() >= 2048)
