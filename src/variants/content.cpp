@@ -91,8 +91,12 @@ public:
                 i += length;
                 continue;
             }
-            character(c);
-            ++i;
+            // Up to the next tag or entity, the text is characters alone.
+            std::size_t next = html_.find_first_of("<&", i + 1);
+            if (next == std::string_view::npos)
+                next = html_.size();
+            characters(html_.substr(i, next - i));
+            i = next;
         }
         while (!tables_.empty())
             close_table();
@@ -132,20 +136,29 @@ private:
         return r;
     }
 
-    void character(char c) {
-        // Blanks between the tags of a table are no text of it.
-        if (!tables_.empty() && !tables_.back().cell_open && blank(c))
+    void character(char c) { characters(std::string_view(&c, 1)); }
+
+    /// Characters of the text, all of one look.
+    void characters(std::string_view text) {
+        // Blanks between the tags of a table are no text of it, nor are blanks at a block's edge.
+        bool between_cells = !tables_.empty() && !tables_.back().cell_open;
+        while (!text.empty() && (between_cells || break_pending_) && blank(text.front()))
+            text.remove_prefix(1);
+        if (text.empty())
             return;
-        if (break_pending_ && blank(c))
-            return; // blanks at a block's edge show nothing
+        if (between_cells && text.size() > 1) {
+            for (char c : text)
+                character(c);
+            return;
+        }
         Run look = looking();
         Content &content = out();
         settle(content);
         if (!content.empty() && content.back().kind == Run::Kind::text && content.back().same_look(look)) {
-            content.back().text += c;
+            content.back().text += text;
             return;
         }
-        look.text = std::string(1, c);
+        look.text = std::string(text);
         content.push_back(std::move(look));
     }
 
