@@ -3,8 +3,9 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
-#include "exports/html_text.h"
-#include "exports/pending_file.h"
+#include "exports/keys.h"
+#include "core/pending_file.h"
+#include "exports/plain_text.h"
 
 namespace varitask {
 namespace {
@@ -35,8 +36,7 @@ public:
         for (const VariantTask &task : v.tasks) {
             std::string letters = task.option_mode == 2 ? std::string() : task.key;
             rows += field(to_utf8(v.number_text)) + "," + std::to_string(task.number) + "," +
-                    field(to_utf8(letters)) + "," + field(to_utf8(plain_text(answer_html(task), &v))) +
-                    "\r\n";
+                    field(to_utf8(letters)) + "," + field(plain_text(answer_content(task), v)) + "\r\n";
         }
         file_.write(rows);
         file_.check();

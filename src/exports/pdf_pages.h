@@ -1,6 +1,8 @@
 #pragma once
 
-#include "exports/pending_file.h"
+#include "exports/fonts.h"
+#include "exports/pdf_layout.h"
+#include "core/pending_file.h"
 #include "exports/rich_cell.h"
 
 #include <QFont>
@@ -35,6 +37,9 @@ public:
     double mm(double millimetres) const;
     double px(double pixels) const;
 
+    PageGeometry geometry() const { return {resolution(), left_, width_}; }
+    static double resolution();
+
     double left() const { return left_; }
     double width() const { return width_; }
     double top() const { return top_; }
@@ -68,8 +73,5 @@ private:
     bool page_started_ = false;
     double left_ = 0, width_ = 0, top_ = 0, bottom_ = 0, footer_y_ = 0;
 };
-
-/// The body font of the documents: "Times New Roman" (Liberation Serif where it is absent).
-QFont body_font(double points, bool bold = false);
 
 } // namespace varitask

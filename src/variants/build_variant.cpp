@@ -180,6 +180,7 @@ Variant build_variant(ProgramState &s, RandomStream &draws, const std::filesyste
     v.answers_separate = answers_apart;
     v.pictures = canvas.pictures();
     v.pictures_counted = s.n_pic;
+    fill_content(v);
     return v;
 }
 

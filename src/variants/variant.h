@@ -2,6 +2,7 @@
 
 #include "core/drawing.h"
 #include "variants/asked_answer.h"
+#include "variants/content.h"
 
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct VariantTask {
     AskedAnswer asked; ///< the answer the wording asks, for every writer that keys it
     std::string answer_rule, precision, display_mode;
     int attempts = 0;             ///< attempts made until the task was accepted
+
+    TaskContent content; ///< the cells above as the pupil reads them (fill_content), for the exports
 };
 
 /// One press: everything the documents and the exports are made of.

@@ -1,7 +1,7 @@
 #include "exports/series_export.h"
 
 #include "core/cp1251.h"
-#include "exports/html_text.h"
+#include "exports/keys.h"
 #include "readers.h"
 #include "series_fixture.h"
 
@@ -56,6 +56,7 @@ TEST(CsvKeyExport, QuotesFieldsThatNeedIt) {
     v.tasks.resize(1);
     v.tasks[0].option_mode = 2;
     v.tasks[0].key = cp("x = \"два\", <b>или</b>&nbsp;три<br>четыре");
+    fill_content(v);
     auto records = export_csv({v}, dir);
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[1], (std::vector<std::string>{"1,5", "1", "", "x = \"два\", или три четыре"}));

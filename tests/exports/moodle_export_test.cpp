@@ -1,7 +1,7 @@
 #include "exports/series_export.h"
 
 #include "core/cp1251.h"
-#include "exports/html_text.h"
+#include "exports/keys.h"
 #include "exports/painter_canvas.h"
 #include "readers.h"
 #include "series_fixture.h"
@@ -173,6 +173,7 @@ TEST(MoodleTolerance, FollowsThePrecisionFlag) {
         v.tasks[0].key = c.answer;
         v.tasks[0].precision = c.precision;
         v.tasks[0].answer = c.answer;
+        fill_content(v);
         auto bank = moodle_export(dir.path() / "b.xml", "p");
         bank->add(v);
         bank->finish();
@@ -229,19 +230,20 @@ TEST_F(MoodleExportTest, EveryPictureTheTextUsesIsEmbeddedAsAPngAtTwiceTheScreen
 
 TEST_F(MoodleExportTest, WhateverAnAuthorTypedTheBankIsWellFormed) {
     Variant v = testing::fixture_variant(1);
-    v.tasks[0].question =
-        cp("Задание № 1<br>a < b & c ]]> d ]]]]> \x01\x02 e \"q\" 'x' <![CDATA[ @@PLUGINFILE@@/x.png<br>");
+    v.tasks[0].question = cp(
+        "Задание № 1<br>a < b & c ]]> d ]]]]> \x01\x02 e \"q\" 'x' @@PLUGINFILE@@/x.png <![CDATA[ y ]]><br>");
     v.tasks[0].options[1] = cp("]]>&lt;");
     v.tasks[2].question = "<img src='ImageF/none.bmp'> <IMG SRC=\"ImageF/www 1.bmp\">";
+    fill_content(v);
     std::vector<Question> bank = export_series({v}, cp("Алгебра / 9 <класс> & \"А\""));
     ASSERT_GT(bank.size(), 2u);
     EXPECT_EQ(bank[0].category, q8("$course$/top/Алгебра // 9 <класс> & \"А\"/Задание 1"));
     const Question &first = bank[1];
-    // A "<" that starts no tag is text, as a browser shows it.
+    // A "<" that starts no tag is text, as a browser shows it; "<![CDATA[ ...>" shows nothing there.
     EXPECT_EQ(
         first.question.text,
-        q8("Задание № 1<br>a &lt; b & c ]]> d ]]]]>  e \"q\" 'x' <![CDATA[ "
-           "&#64;&#64;PLUGINFILE&#64;&#64;/x.png<br><p>  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  </p>"));
+        q8("Задание № 1<br>a &lt; b & c ]]> d ]]]]>  e \"q\" 'x' "
+           "&#64;&#64;PLUGINFILE&#64;&#64;/x.png <br><p>  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  </p>"));
     EXPECT_TRUE(first.question.files.empty());
     EXPECT_EQ(first.answers[1].text.text, q8("]]>&lt;"));
     // A picture the press did not leave is dropped; one it did is embedded, whatever the tag's case.

@@ -121,6 +121,7 @@ inline Variant fixture_variant(int n) {
     skipped.number = 6;
     skipped.keyword = "kv_nrs";
     v.tasks.push_back(skipped);
+    fill_content(v);
     return v;
 }
 
