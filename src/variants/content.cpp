@@ -347,7 +347,40 @@ void fill_content(Variant &v) {
         for (const std::string &option : task.options)
             c.options.push_back(read_content(option, v.pictures));
         c.key = read_content(task.key, v.pictures);
+        task.shown_equation = task.expression_cell ? equation_text(c.expression) : std::string();
     }
+}
+
+std::string equation_text(const Content &content) {
+    std::string out;
+    for (const Run &r : content) {
+        switch (r.kind) {
+        case Run::Kind::text: {
+            std::string text;
+            for (char c : r.text)
+                if (c != ' ')
+                    text += c == ',' ? '.' : c;
+            if (text.empty())
+                break;
+            if (r.script == Run::Script::superscript)
+                out += "^" + (text.size() > 1 ? "(" + text + ")" : text);
+            else if (r.underline && (text == "<" || text == ">"))
+                out += text + "=";
+            else
+                out += text;
+            break;
+        }
+        case Run::Kind::line_break:
+            if (!out.empty() && out.back() != ';')
+                out += ';';
+            break;
+        default:
+            return {}; // a formula picture or a table: no equation as text
+        }
+    }
+    while (!out.empty() && out.back() == ';')
+        out.pop_back();
+    return out;
 }
 
 } // namespace varitask

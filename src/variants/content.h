@@ -65,7 +65,14 @@ struct TaskContent {
 /// dropped. windows-1251 in.
 Content read_content(std::string_view html, const std::vector<PictureFile> &pictures);
 
-/// Fills every task's content from the texts the engines wrote into the variant's cells.
+/// Fills every task's content from the texts the engines wrote into the variant's cells, and the
+/// shown equation of a task whose expression stands as text.
 void fill_content(Variant &v);
+
+/// The equation a content shows, as an evaluator takes it: blanks dropped, a superscript as "^"
+/// (grouped when longer than one character), an underlined "<" / ">" as "<=" / ">=", decimal commas
+/// as points, the lines of a system joined by ";" ("2x^2-6x+4=0", "x+y=5;x-y=-3"). Empty for a
+/// content that holds a formula picture or a table. windows-1251 in and out.
+std::string equation_text(const Content &content);
 
 } // namespace varitask

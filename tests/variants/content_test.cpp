@@ -1,6 +1,5 @@
 #include "variants/content.h"
 
-#include "core/cp1251.h"
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
 #include "variants/press.h"
@@ -188,6 +187,29 @@ TEST(FillContent, EveryCellOfARealPressIsReadWithItsPictures) {
             EXPECT_EQ(again.tasks[static_cast<std::size_t>(t.number - 1)].content, t.content);
         }
     EXPECT_GT(seen, 3);
+}
+
+} // namespace
+} // namespace varitask
+
+namespace varitask {
+namespace {
+
+TEST(EquationText, TheShownEquationAsAnEvaluatorTakesIt) {
+    struct Case {
+        const char *html, *equation;
+    } cases[] = {
+        {"  2<b>x</b>-6=0  ", "2x-6=0"},
+        {" <b>x</b><sup>2</sup>-2<b>x</b>= 7  ", "x^2-2x=7"},
+        {" (<b>x</b>-5)<sup>2</sup>= 9  ", "(x-5)^2=9"},
+        {" <b>x</b>-10<0  <br> <b>x</b>+ 1<u>></u>0  ", "x-10<0;x+1>=0"},
+        {" 0,5<b>x</b>+ 1,25=0 ", "0.5x+1.25=0"},
+        {"<img src='ImageF/www 1.bmp'>", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.html);
+        EXPECT_EQ(equation_text(read_content(cp(c.html), {})), c.equation);
+    }
 }
 
 } // namespace
