@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
+#include "exports/answer_sheet.h"
 #include "exports/pdf_layout.h"
 #include "exports/pdf_pages.h"
 #include "variants/wording.h"
@@ -93,7 +94,8 @@ private:
 /// The pupils' copies: every variant from a new page.
 class PupilCopies {
 public:
-    explicit PupilCopies(const std::filesystem::path &file) : pages_(file, phrase(wording::copies)) {}
+    PupilCopies(const std::filesystem::path &file, PdfSheets sheets)
+        : pages_(file, phrase(wording::copies)), sheets_(std::move(sheets)) {}
 
     void add(const Variant &v) {
         page_ = 0;
@@ -113,6 +115,22 @@ public:
             pages_.y += std::min(row->height(), fit);
         }
 
+        if (sheets_.on) {
+            // The answers go on the sheet that follows, a page of its own.
+            pages_.y += pages_.mm(6);
+            pages_.text(pages_.left(), pages_.y, phrase(wording::on_the_sheet), body_font(12, true));
+            pages_.next_bare_page();
+            SheetLayout layout = answer_sheet_layout(v, sheets_.series);
+            QPainter &painter = pages_.painter();
+            painter.save();
+            double scale = PdfPages::resolution() / 72; // the sheet is laid out in points
+            painter.scale(scale, scale);
+            draw_answer_sheet(painter, layout);
+            painter.restore();
+            (*sheets_.pages)[layout.variant] = pages_.page_number();
+            pages_.check();
+            return;
+        }
         AnswerSheet sheet(pages_, static_cast<int>(v.tasks.size()));
         double gap = pages_.mm(6);
         if (gap + sheet.height() > pages_.room())
@@ -132,6 +150,7 @@ private:
     }
 
     PdfPages pages_;
+    PdfSheets sheets_;
     int page_ = 0;
 };
 
@@ -204,8 +223,8 @@ private:
 class PdfExport final : public SeriesExport {
 public:
     // The key is a document of its own: it is written on a thread of its own beside the copies.
-    explicit PdfExport(const std::filesystem::path &file)
-        : copies_(file), key_(background_export(std::make_unique<KeyExport>(pdf_key_path(file)))) {}
+    PdfExport(const std::filesystem::path &file, const PdfSheets &sheets)
+        : copies_(file, sheets), key_(background_export(std::make_unique<KeyExport>(pdf_key_path(file)))) {}
 
     void add(const Variant &v) override {
         key_->add(v);
@@ -240,8 +259,8 @@ std::filesystem::path pdf_key_path(const std::filesystem::path &file) {
     return key;
 }
 
-std::unique_ptr<SeriesExport> pdf_export(const std::filesystem::path &file) {
-    return std::make_unique<PdfExport>(file);
+std::unique_ptr<SeriesExport> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets) {
+    return std::make_unique<PdfExport>(file, sheets);
 }
 
 } // namespace varitask

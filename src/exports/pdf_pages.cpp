@@ -77,11 +77,16 @@ double PdfPages::px(double pixels) const {
     return pixels * dots_per_inch / 96.0;
 }
 
-void PdfPages::next_page(const std::string &footer_text) {
+void PdfPages::next_bare_page() {
     if (page_started_)
         writer_.newPage();
     page_started_ = true;
+    ++pages_;
     y = top_;
+}
+
+void PdfPages::next_page(const std::string &footer_text) {
+    next_bare_page();
     QFont font = body_font(10);
     text(left_, footer_y_, footer_text, font, width_, Qt::AlignHCenter);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/pending_file.h"
 #include "exports/fonts.h"
 #include "exports/pdf_layout.h"
-#include "core/pending_file.h"
 #include "exports/rich_cell.h"
 
 #include <QFont>
@@ -48,6 +48,10 @@ public:
 
     /// Starts a page (the first one is there from the start) and draws its footer; y goes to the top.
     void next_page(const std::string &footer_text);
+    /// Starts a page without a footer (an answer sheet, whose marks stand where a footer would).
+    void next_bare_page();
+    /// The page being drawn, from 1.
+    int page_number() const { return pages_; }
 
     /// Ends the document in its pending file; refused, naming the file, when writing failed.
     void complete();
@@ -71,6 +75,7 @@ private:
     RichCell::Cache cells_;
     std::map<std::tuple<std::string, QString, double, int>, std::shared_ptr<QTextLayout>> lines_;
     bool page_started_ = false;
+    int pages_ = 0;
     double left_ = 0, width_ = 0, top_ = 0, bottom_ = 0, footer_y_ = 0;
 };
 

@@ -24,6 +24,7 @@ inline constexpr const char *key_page = "Ответы, стр. %1";         ///<
 inline constexpr const char *key_task = "Задание";
 inline constexpr const char *key_letters = "Ключ";
 inline constexpr const char *key_answer = "Ответ";
+inline constexpr const char *on_the_sheet = "Ответы отметьте на бланке"; ///< instead of the table
 } // namespace wording
 
 /// A phrase of the table (or any UTF-8 text) in windows-1251 with `first` and `second`
