@@ -209,6 +209,9 @@ sqlite3 *open_db(const std::filesystem::path &file, int flags) {
         refuse(file, "cannot be opened: " + why);
     }
     sqlite3_busy_timeout(db, busy_timeout_ms);
+    // In WAL mode this keeps the store whole through any crash; a power cut may lose the last
+    // variants written, never the store.
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     sqlite3_extended_result_codes(db, 1);
     return db;
 }
