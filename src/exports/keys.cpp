@@ -35,8 +35,12 @@ std::vector<std::size_t> keyed_options(const VariantTask &task) {
 Content answer_content(const VariantTask &task) {
     if (!task.written)
         return {};
-    if (task.option_mode == 2)
-        return task.content.key;
+    if (task.option_mode == 2) {
+        // The answer the question asks, as the key writes it: "-8" for the smaller root, where
+        // the key entry also names the other one ("-8! 8").
+        std::string asked = asked_answer_text(task.asked);
+        return asked.empty() ? task.content.key : Content{text_run(asked)};
+    }
     std::vector<std::size_t> keyed = keyed_options(task);
     if (keyed.empty())
         return {text_run(tochka(task.answer))};

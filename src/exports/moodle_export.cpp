@@ -3,10 +3,11 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/number.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
 #include "exports/keys.h"
+#include "exports/moodle_answers.h"
 #include "exports/painter_canvas.h"
-#include "core/pending_file.h"
 #include "exports/plain_text.h"
 #include "platform/gui_app.h"
 #include "variants/wording.h"
@@ -236,30 +237,6 @@ WebText web_text(const Content &content, const Variant &v, const std::string &pr
     return writer.done(html);
 }
 
-/// A number answer as a decimal with a point; nothing when the answer is no number.
-std::optional<std::string> decimal(const std::string &answer) {
-    if (!is_number_text(answer))
-        return std::nullopt;
-    double value = text_to_number(answer);
-    if (!std::isfinite(value))
-        return std::nullopt;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return std::string(text);
-}
-
-/// The tolerance of a number answer: none for whole answers, half a unit of the place after the
-/// last allowed decimal for d decimals, and a unit of the fifth decimal where answers are cut there.
-std::string tolerance(const std::string &precision) {
-    if (precision == "n")
-        return "0.00001";
-    if (precision.size() == 1 && precision[0] >= '1' && precision[0] <= '9') {
-        int d = precision[0] - '0';
-        return "0." + std::string(static_cast<std::size_t>(d + 1), '0') + "5";
-    }
-    return "0";
-}
-
 const char *empty_feedback = "<feedback format=\"html\"><text></text></feedback>";
 
 std::string common_parts(const Variant &v, const VariantTask &task, const std::string &question_xml) {
@@ -275,6 +252,99 @@ std::string common_parts(const Variant &v, const VariantTask &task, const std::s
            "    <hidden>0</hidden>\n";
 }
 
+/// The text of a cloze question before its fields: a brace of its own (a system's "{") written
+/// as an entity, so the import does not take it for a field.
+std::string outside_fields(const std::string &html) {
+    return replace_all(replace_all(html, "{", "&#123;"), "}", "&#125;");
+}
+
+/// A cloze question: its fields stand in its text.
+std::string cloze(const Variant &v, const VariantTask &task, const WebText &question) {
+    std::string name = "Вариант " + xml_text(v.number_text) + ", задание " + std::to_string(task.number);
+    return "  <question type=\"cloze\">\n    <name><text>" + escaped(name) +
+           "</text></name>\n    <questiontext format=\"html\">\n" + question.xml("      ") +
+           "    </questiontext>\n"
+           "    <generalfeedback format=\"html\"><text></text></generalfeedback>\n"
+           "    <penalty>0</penalty>\n"
+           "    <hidden>0</hidden>\n  </question>\n";
+}
+
+/// A short answer question that takes any of `answers` (UTF-8), case ignored.
+std::string short_answer(const Variant &v, const VariantTask &task, const WebText &question,
+                         const std::vector<std::string> &answers) {
+    std::string out = "  <question type=\"shortanswer\">\n" + common_parts(v, task, question.xml("      ")) +
+                      "    <usecase>0</usecase>\n";
+    for (const std::string &a : answers)
+        out += "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" + escaped(a) + "</text>" +
+               empty_feedback + "</answer>\n";
+    return out + "  </question>\n";
+}
+
+/// A question without options, keyed to the answer its wording asks: one value a numerical
+/// question (a fraction a short answer), several values a cloze with a field for each in the asked
+/// order, "нет решения" and "любое число" a short answer that takes their usual forms.
+std::string open_question(const Variant &v, const VariantTask &task, WebText question) {
+    using Kind = AskedAnswer::Kind;
+    const AskedAnswer &a = task.asked;
+    switch (a.kind) {
+    case Kind::no_solution:
+    case Kind::any_number:
+        return short_answer(v, task, question, word_answers(a.kind));
+    case Kind::text: {
+        std::string text = xml_text(as_shown(a.text.empty() ? task.answer : a.text));
+        return text.empty() ? std::string() : short_answer(v, task, question, {text});
+    }
+    case Kind::value: {
+        if (a.values.empty())
+            return {};
+        const Exact &e = a.values.front();
+        if (is_fraction(e))
+            return short_answer(v, task, question, fraction_answers(e));
+        MoodleNumber n = moodle_number(e, a);
+        if (n.rounded)
+            question.html += "<p>Ответ округлите до сотых.</p>";
+        return "  <question type=\"numerical\">\n" + common_parts(v, task, question.xml("      ")) +
+               "    <answer fraction=\"100\"><text>" + n.value + "</text><tolerance>" + n.tolerance +
+               "</tolerance>" + empty_feedback + "</answer>\n  </question>\n";
+    }
+    default: {
+        ClozeFields fields = cloze_fields(a);
+        question.html = outside_fields(question.html);
+        if (!fields.note.empty())
+            question.html += "<p>" + fields.note + "</p>";
+        question.html += fields.html;
+        return cloze(v, task, question);
+    }
+    }
+}
+
+/// Options with a key in the order the wording fixes ("сначала больший, затем меньший"): the
+/// options listed in the question, and a choice of their letters for each position, so that the
+/// order is checked.
+std::string ordered_choice(const Variant &v, const VariantTask &task, WebText question,
+                           const std::string &prefix, const std::vector<std::size_t> &keyed) {
+    const std::vector<Content> &options = task.content.options;
+    question.html = outside_fields(question.html);
+    std::string list = "<ol type=\"A\">";
+    for (std::size_t k = 0; k < options.size(); ++k) {
+        WebText text = web_text(options[k], v, prefix + "a" + std::to_string(k + 1) + "_");
+        list += "<li>" + outside_fields(text.html) + "</li>";
+        question.files.insert(question.files.end(), text.files.begin(), text.files.end());
+    }
+    question.html += list + "</ol>";
+    for (std::size_t position = 0; position < keyed.size(); ++position) {
+        std::string alternatives;
+        for (std::size_t k = 0; k < options.size(); ++k)
+            alternatives += (k == 0 ? "" : "~") + std::string(k == keyed[position] ? "=" : "") +
+                            std::string(1, static_cast<char>('A' + k));
+        std::string label = position < task.asked.labels.size()
+                                ? to_utf8(task.asked.labels[position]) + " корень"
+                                : std::to_string(position + 1);
+        question.html += "<p>" + label + ": {1:MULTICHOICE:" + alternatives + "}</p>";
+    }
+    return cloze(v, task, question);
+}
+
 /// The question of one task of one variant; empty when it has no answer to check against.
 std::string question(const Variant &v, const VariantTask &task) {
     std::string prefix = "v" + file_name_part(v.number_text) + "_t" + std::to_string(task.number) + "_";
@@ -288,10 +358,13 @@ std::string question(const Variant &v, const VariantTask &task) {
         writer.write(task.content.expression, html);
         html += "</p>";
     }
-    std::string question_xml = writer.done(html).xml("      ");
+    WebText question_text = writer.done(html);
+    std::string question_xml = question_text.xml("      ");
 
     std::vector<std::size_t> keyed = keyed_options(task);
     const std::vector<Content> &options = task.content.options;
+    if (task.option_mode != 2 && options.size() >= 2 && keyed.size() == 2 && task.keyed_in_order)
+        return ordered_choice(v, task, question_text, prefix, keyed);
     if (task.option_mode != 2 && options.size() >= 2 && !keyed.empty()) {
         bool single = keyed.size() == 1;
         std::size_t wrong = options.size() - keyed.size();
@@ -319,26 +392,7 @@ std::string question(const Variant &v, const VariantTask &task) {
         return out + "  </question>\n";
     }
 
-    if (std::optional<std::string> number = decimal(task.answer)) {
-        std::vector<std::string> answers{*number};
-        // With no option list the key names the second answer too when it counts.
-        if (task.option_mode == 2 && task.key.find('!') != std::string::npos)
-            if (std::optional<std::string> second = decimal(task.second_answer); second && *second != *number)
-                answers.push_back(*second);
-        std::string out = "  <question type=\"numerical\">\n" + common_parts(v, task, question_xml);
-        for (const std::string &a : answers)
-            out += "    <answer fraction=\"100\"><text>" + a + "</text><tolerance>" +
-                   tolerance(task.precision) + "</tolerance>" + empty_feedback + "</answer>\n";
-        return out + "  </question>\n";
-    }
-
-    std::string text = xml_text(as_shown(task.answer));
-    if (text.empty())
-        return {};
-    return "  <question type=\"shortanswer\">\n" + common_parts(v, task, question_xml) +
-           "    <usecase>0</usecase>\n"
-           "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" +
-           escaped(text) + "</text>" + empty_feedback + "</answer>\n  </question>\n";
+    return open_question(v, task, question_text);
 }
 
 /// The questions of one task, kept on disk until the series is complete.

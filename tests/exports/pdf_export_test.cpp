@@ -196,7 +196,8 @@ TEST_F(PdfExportTest, KeyHoldsEveryVariantsKeyLettersInOrder) {
     std::string text = output_of("pdftotext -layout " + quoted(key) + " -");
     EXPECT_NE(text.find("{ 1; 2};"), std::string::npos);
     EXPECT_NE(text.find("нет решения"), std::string::npos);
-    EXPECT_NE(text.find("2,5! 3"), std::string::npos);
+    EXPECT_NE(text.find("2,5"), std::string::npos);
+    EXPECT_EQ(text.find("2,5! 3"), std::string::npos) << "the asked root only, not the other one too";
 }
 
 TEST_F(PdfExportTest, ManyVariantsKeepTheirKeyTablesWholeOnAPage) {
