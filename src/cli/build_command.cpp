@@ -30,7 +30,7 @@ namespace {
 struct BuildArgs {
     std::string project, block, tasks, date, workdir;
     std::string pdf, moodle, key_csv, series;
-    bool one_of = false, no_options = false, answers_file = false, sheets = false;
+    bool one_of = false, no_options = false, answers_file = false, sheets = false, moodle_pictures = false;
     int variants = 0;
     int start = -1; ///< -1: not given (1, or where the series store continues)
     int jobs = 0;
@@ -89,7 +89,8 @@ std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, c
         exports.push_back(pdf_export(args.pdf, sheets));
     if (!args.moodle.empty()) {
         std::filesystem::path source(args.project.empty() ? args.block : args.project);
-        exports.push_back(moodle_export(args.moodle, to_cp1251(source.stem().string(), "the project name")));
+        exports.push_back(moodle_export(args.moodle, to_cp1251(source.stem().string(), "the project name"),
+                                        args.moodle_pictures));
     }
     if (!args.key_csv.empty())
         exports.push_back(csv_key_export(args.key_csv));
@@ -287,6 +288,9 @@ void add_build_command(CLI::App &app, int &exit_code) {
                         "also the pupils' copies of the series as one PDF, and FILE_otv.pdf with the key");
     command->add_option("--moodle", args->moodle,
                         "also a Moodle XML question bank: a category per task, a question per variant");
+    command->add_flag(
+        "--moodle-pictures", args->moodle_pictures,
+        "with --moodle: formulas as PNG pictures (for a site without the TeX filter), not as TeX");
     command->add_option("--key-csv", args->key_csv,
                         "also the key as CSV: variant, task, key letters, answer");
     command->add_option("--workdir", args->workdir,

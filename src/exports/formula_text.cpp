@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace varitask {
 namespace {
 
-/// A text the layout printed, with the top-left corner of its line box.
+/// A text the layout printed, with the top-left corner of its line box and its size.
 struct Piece {
     double x = 0, y = 0;
+    double size = 12; ///< points
     std::string text;
-    bool rooted = false;
+    int root = -1; ///< the root whose bar stands over it, if any
 };
 
 /// A horizontal stroke: a fraction bar, or the bar over a root's radicand.
@@ -20,14 +22,13 @@ struct Bar {
     bool rooted = false; ///< a fraction's: under a root that covers it whole
 };
 
+/// A part of the formula as it reads, and as TeX.
+struct Reading {
+    std::string plain, tex;
+};
+
 bool near(double a, double b) {
     return std::abs(a - b) < 1;
-}
-
-/// Pieces in reading order.
-void sort_by_x(std::vector<const Piece *> &pieces) {
-    std::stable_sort(pieces.begin(), pieces.end(),
-                     [](const Piece *a, const Piece *b) { return a->x < b->x; });
 }
 
 /// True when a part of a fraction needs brackets to be read alone: an operator after its start
@@ -43,25 +44,59 @@ bool needs_brackets(const std::string &part) {
     return false;
 }
 
-std::string joined(std::vector<const Piece *> pieces) {
-    sort_by_x(pieces);
+/// A printed text as TeX: the relations with "or equal" as their signs, a product as a dot.
+std::string tex_of(const std::string &text) {
     std::string out;
-    for (const Piece *p : pieces)
-        out += p->rooted ? "sqrt(" + p->text + ")" : p->text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if ((c == '<' || c == '>') && i + 1 < text.size() && text[i + 1] == '=') {
+            out += c == '<' ? "\\le " : "\\ge ";
+            ++i;
+        } else if (c == '*') {
+            out += "\\cdot ";
+        } else if (c == '{' || c == '}' || c == '\\' || c == '%' || c == '#' || c == '&' || c == '$') {
+            out += std::string("\\") + c;
+        } else {
+            out += c;
+        }
+    }
     return out;
+}
+
+/// Pieces side by side in reading order; one printed smaller than the largest, and higher, is an
+/// exponent of what stands before it.
+Reading joined(std::vector<const Piece *> pieces) {
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece *a, const Piece *b) { return a->x < b->x; });
+    double base = 0, base_y = 0;
+    for (const Piece *p : pieces)
+        if (p->size > base) {
+            base = p->size;
+            base_y = p->y;
+        }
+    Reading r;
+    for (const Piece *p : pieces) {
+        if (p->size < base - 1 && p->y < base_y + 1) {
+            r.plain += "^" + (p->text.size() > 1 ? "(" + p->text + ")" : p->text);
+            r.tex += "^{" + tex_of(p->text) + "}";
+        } else {
+            r.plain += p->text;
+            r.tex += tex_of(p->text);
+        }
+    }
+    return r;
 }
 
 std::string bracketed(const std::string &part) {
     return needs_brackets(part) ? "(" + part + ")" : part;
 }
 
-} // namespace
-
-std::string formula_text(const PictureFile &picture) {
+/// The formula's parts in reading order.
+std::vector<std::pair<double, Reading>> readings(const PictureFile &picture) {
     std::vector<Piece> pieces;
     std::vector<DrawOp> slants;
     std::vector<Bar> horizontals;
-    double x = 0, y = 0;
+    double x = 0, y = 0, size = 12;
     bool underline = false;
     for (const DrawOp &op : picture.drawing.ops) {
         switch (op.kind) {
@@ -78,7 +113,7 @@ std::string formula_text(const PictureFile &picture) {
             if (underline && (text == "<" || text == ">"))
                 text += "=";
             if (!text.empty())
-                pieces.push_back({x, y, text});
+                pieces.push_back({x, y, size, text, -1});
             break;
         }
         case DrawOp::Kind::line:
@@ -88,6 +123,7 @@ std::string formula_text(const PictureFile &picture) {
                 slants.push_back(op);
             break;
         case DrawOp::Kind::font_size:
+            size = op.x1;
             break;
         }
     }
@@ -107,7 +143,9 @@ std::string formula_text(const PictureFile &picture) {
         (root ? roots : fractions).push_back(bar);
     }
     const double line_height = 420; // from one text line of the layout to the next
-    for (const Bar &root : roots) {
+    std::vector<bool> over_text(roots.size(), false);
+    for (std::size_t k = 0; k < roots.size(); ++k) {
+        const Bar &root = roots[k];
         bool covers_fraction = false;
         for (Bar &f : fractions)
             if (root.x1 <= f.x1 + 1 && root.x2 >= f.x2 - 1 && f.y > root.y && root.reach > f.y) {
@@ -116,17 +154,16 @@ std::string formula_text(const PictureFile &picture) {
             }
         if (covers_fraction)
             continue;
+        over_text[k] = true;
         for (Piece &p : pieces)
-            if (p.x >= root.x1 - 1 && p.x < root.x2 && p.y >= root.y - 1 && p.y < root.y + line_height / 2)
-                p.rooted = true;
+            if (p.root < 0 && p.x >= root.x1 - 1 && p.x < root.x2 && p.y >= root.y - line_height / 2 &&
+                p.y < root.y + line_height / 2)
+                p.root = static_cast<int>(k);
     }
 
-    // Each fraction takes the pieces over and under its bar; the rest stand on their own.
-    struct Unit {
-        double x;
-        std::string text;
-    };
-    std::vector<Unit> units;
+    // Each fraction takes the pieces over and under its bar; the pieces under a root read as one
+    // radicand; the rest stand on their own.
+    std::vector<std::pair<double, Reading>> units;
     std::vector<bool> taken(pieces.size(), false);
     for (const Bar &f : fractions) {
         std::vector<const Piece *> over, under;
@@ -137,16 +174,68 @@ std::string formula_text(const PictureFile &picture) {
             (p.y < f.y ? over : under).push_back(&p);
             taken[i] = true;
         }
-        std::string text = bracketed(joined(over)) + "/" + bracketed(joined(under));
-        units.push_back({f.x1, f.rooted ? "sqrt(" + text + ")" : text});
+        // Inside a fraction a root over a part of it stays with that part.
+        auto part = [&](const std::vector<const Piece *> &ps) {
+            std::vector<std::pair<double, Reading>> inner;
+            std::map<int, std::vector<const Piece *>> rooted;
+            for (const Piece *p : ps)
+                if (p->root >= 0)
+                    rooted[p->root].push_back(p);
+                else
+                    inner.push_back({p->x, joined({p})});
+            for (const auto &[k, under_root] : rooted) {
+                Reading r = joined(under_root);
+                inner.push_back({roots[static_cast<std::size_t>(k)].x1,
+                                 {"sqrt(" + r.plain + ")", "\\sqrt{" + r.tex + "}"}});
+            }
+            std::stable_sort(inner.begin(), inner.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            Reading out;
+            for (const auto &[at, r] : inner) {
+                out.plain += r.plain;
+                out.tex += r.tex;
+            }
+            return out;
+        };
+        Reading top = part(over), bottom = part(under);
+        Reading r{bracketed(top.plain) + "/" + bracketed(bottom.plain),
+                  "\\frac{" + top.tex + "}{" + bottom.tex + "}"};
+        if (f.rooted)
+            r = {"sqrt(" + r.plain + ")", "\\sqrt{" + r.tex + "}"};
+        units.push_back({f.x1, r});
     }
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (!taken[i])
+    std::map<int, std::vector<const Piece *>> rooted;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (taken[i])
+            continue;
+        if (pieces[i].root >= 0)
+            rooted[pieces[i].root].push_back(&pieces[i]);
+        else
             units.push_back({pieces[i].x, joined({&pieces[i]})});
-    std::stable_sort(units.begin(), units.end(), [](const Unit &a, const Unit &b) { return a.x < b.x; });
+    }
+    for (const auto &[k, under_root] : rooted) {
+        Reading r = joined(under_root);
+        units.push_back(
+            {roots[static_cast<std::size_t>(k)].x1, {"sqrt(" + r.plain + ")", "\\sqrt{" + r.tex + "}"}});
+    }
+    std::stable_sort(units.begin(), units.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    return units;
+}
+
+} // namespace
+
+std::string formula_text(const PictureFile &picture) {
     std::string out;
-    for (const Unit &u : units)
-        out += u.text;
+    for (const auto &[at, r] : readings(picture))
+        out += r.plain;
+    return out;
+}
+
+std::string formula_tex(const PictureFile &picture) {
+    std::string out;
+    for (const auto &[at, r] : readings(picture))
+        out += r.tex;
     return out;
 }
 

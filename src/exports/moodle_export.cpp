@@ -116,7 +116,10 @@ std::string html_characters(std::string_view text) {
 /// number; a formula the press left no picture of is dropped, as it would show nothing.
 class WebWriter {
 public:
-    WebWriter(const Variant &v, std::string prefix) : v_(v), prefix_(std::move(prefix)) {}
+    /// `pictures`: formulas as PNG files (with their text as the alternative); else as TeX for the
+    /// site's MathJax filter.
+    WebWriter(const Variant &v, std::string prefix, bool pictures)
+        : v_(v), prefix_(std::move(prefix)), pictures_(pictures) {}
 
     /// The content appended to `out` (windows-1251).
     void write(const Content &content, std::string &out) {
@@ -190,6 +193,11 @@ private:
         if (run.picture < 0 || static_cast<std::size_t>(run.picture) >= v_.pictures.size())
             return;
         const PictureFile *picture = &v_.pictures[run.picture];
+        if (!pictures_) {
+            // Typeset by MathJax: it scales and reads aloud.
+            out += "\\( " + html_characters(formula_tex(*picture)) + " \\)";
+            return;
+        }
         auto found = named_.find(picture);
         if (found == named_.end()) {
             std::string name = prefix_ + std::to_string(files_.size() + 1) + ".png";
@@ -225,13 +233,14 @@ private:
 
     const Variant &v_;
     std::string prefix_;
+    bool pictures_;
     std::map<const PictureFile *, std::string> named_;
     std::vector<std::pair<std::string, const PictureFile *>> files_;
 };
 
 /// One text of a question as HTML for the web with its pictures.
-WebText web_text(const Content &content, const Variant &v, const std::string &prefix) {
-    WebWriter writer(v, prefix);
+WebText web_text(const Content &content, const Variant &v, const std::string &prefix, bool pictures) {
+    WebWriter writer(v, prefix, pictures);
     std::string html;
     writer.write(content, html);
     return writer.done(html);
@@ -322,12 +331,12 @@ std::string open_question(const Variant &v, const VariantTask &task, WebText que
 /// options listed in the question, and a choice of their letters for each position, so that the
 /// order is checked.
 std::string ordered_choice(const Variant &v, const VariantTask &task, WebText question,
-                           const std::string &prefix, const std::vector<std::size_t> &keyed) {
+                           const std::string &prefix, const std::vector<std::size_t> &keyed, bool pictures) {
     const std::vector<Content> &options = task.content.options;
     question.html = outside_fields(question.html);
     std::string list = "<ol type=\"A\">";
     for (std::size_t k = 0; k < options.size(); ++k) {
-        WebText text = web_text(options[k], v, prefix + "a" + std::to_string(k + 1) + "_");
+        WebText text = web_text(options[k], v, prefix + "a" + std::to_string(k + 1) + "_", pictures);
         list += "<li>" + outside_fields(text.html) + "</li>";
         question.files.insert(question.files.end(), text.files.begin(), text.files.end());
     }
@@ -346,9 +355,9 @@ std::string ordered_choice(const Variant &v, const VariantTask &task, WebText qu
 }
 
 /// The question of one task of one variant; empty when it has no answer to check against.
-std::string question(const Variant &v, const VariantTask &task) {
+std::string question(const Variant &v, const VariantTask &task, bool pictures) {
     std::string prefix = "v" + file_name_part(v.number_text) + "_t" + std::to_string(task.number) + "_";
-    WebWriter writer(v, prefix + "q");
+    WebWriter writer(v, prefix + "q", pictures);
     std::string html;
     writer.write(task.content.question, html);
     if (task.root_start) {
@@ -364,7 +373,7 @@ std::string question(const Variant &v, const VariantTask &task) {
     std::vector<std::size_t> keyed = keyed_options(task);
     const std::vector<Content> &options = task.content.options;
     if (task.option_mode != 2 && options.size() >= 2 && keyed.size() == 2 && task.keyed_in_order)
-        return ordered_choice(v, task, question_text, prefix, keyed);
+        return ordered_choice(v, task, question_text, prefix, keyed, pictures);
     if (task.option_mode != 2 && options.size() >= 2 && !keyed.empty()) {
         bool single = keyed.size() == 1;
         std::size_t wrong = options.size() - keyed.size();
@@ -381,7 +390,7 @@ std::string question(const Variant &v, const VariantTask &task) {
                           "    <answernumbering>ABCD</answernumbering>\n";
         for (std::size_t k = 0; k < options.size(); ++k) {
             bool right = std::find(keyed.begin(), keyed.end(), k) != keyed.end();
-            WebText text = web_text(options[k], v, prefix + "a" + std::to_string(k + 1) + "_");
+            WebText text = web_text(options[k], v, prefix + "a" + std::to_string(k + 1) + "_", pictures);
             // A blank answer would be dropped on import and move the letters after it.
             if (shows_nothing(options[k], v))
                 text = WebText{"&nbsp;", {}};
@@ -437,8 +446,8 @@ private:
 
 class MoodleExport final : public SeriesExport {
 public:
-    MoodleExport(const std::filesystem::path &file, const std::string &project_name)
-        : file_(file), category_(category_base(project_name)) {
+    MoodleExport(const std::filesystem::path &file, const std::string &project_name, bool pictures)
+        : file_(file), category_(category_base(project_name)), pictures_(pictures) {
         // The formula pictures are drawn later, maybe on another thread: the application they
         // need is made here, on the thread that makes the export.
         ensure_gui_application();
@@ -448,7 +457,7 @@ public:
         for (const VariantTask &task : v.tasks) {
             if (!task.written)
                 continue;
-            std::string xml = question(v, task);
+            std::string xml = question(v, task, pictures_);
             if (xml.empty())
                 continue;
             Spool &spool = spool_for(task.number);
@@ -506,6 +515,7 @@ private:
 
     PendingFile file_;
     std::string category_;
+    bool pictures_;
     std::map<int, std::unique_ptr<Spool>> spools_;
     int variants_ = 0;
 };
@@ -513,8 +523,8 @@ private:
 } // namespace
 
 std::unique_ptr<SeriesExport> moodle_export(const std::filesystem::path &file,
-                                            const std::string &project_name) {
-    return std::make_unique<MoodleExport>(file, project_name);
+                                            const std::string &project_name, bool pictures) {
+    return std::make_unique<MoodleExport>(file, project_name, pictures);
 }
 
 } // namespace varitask

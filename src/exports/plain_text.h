@@ -19,6 +19,10 @@ bool shows_nothing(const Content &content, const Variant &v);
 /// part of more than one term, a root as "sqrt(...)", an underlined "<" as "<=". windows-1251.
 std::string formula_text(const PictureFile &picture);
 
+/// The same formula as TeX math for a reader that typesets it (\frac{x-8}{x-7}=2, \sqrt{x+5},
+/// x^{2}, \le), without the delimiters. windows-1251.
+std::string formula_tex(const PictureFile &picture);
+
 /// windows-1251 text as UTF-8 that XML can carry: control characters other than tab, line feed
 /// and carriage return, which no XML document may hold, are dropped.
 std::string xml_text(std::string_view cp1251);

@@ -33,8 +33,10 @@ std::filesystem::path pdf_key_path(const std::filesystem::path &file);
 
 /// A Moodle XML question bank (UTF-8): a category per task "$course$/top/NAME/Задание k" holding
 /// a question per variant. `project_name` is windows-1251 like every text of the program.
+/// Formulas are TeX for the site's MathJax filter (\( \frac{x-8}{x-7}=2 \)); with `pictures`,
+/// PNG pictures with their text as the alternative, for a site without the filter.
 std::unique_ptr<SeriesExport> moodle_export(const std::filesystem::path &file,
-                                            const std::string &project_name);
+                                            const std::string &project_name, bool pictures = false);
 
 /// The key for spreadsheets: UTF-8 CSV (RFC 4180) with a header row, one row per variant and task.
 std::unique_ptr<SeriesExport> csv_key_export(const std::filesystem::path &file);

@@ -34,9 +34,10 @@ QString q1251(const std::string &cp1251) {
 
 class MoodleExportTest : public ::testing::Test {
 protected:
-    std::vector<Question> export_series(const std::vector<Variant> &series, const std::string &project) {
+    std::vector<Question> export_series(const std::vector<Variant> &series, const std::string &project,
+                                        bool pictures = true) {
         std::filesystem::path file = dir.path() / "банк.xml";
-        auto bank = moodle_export(file, project);
+        auto bank = moodle_export(file, project, pictures);
         for (const Variant &v : series)
             bank->add(v);
         EXPECT_EQ(bank->finish(), std::vector<std::filesystem::path>{file});
@@ -263,6 +264,26 @@ TEST_F(MoodleExportTest, WhateverAnAuthorTypedTheBankIsWellFormed) {
             EXPECT_EQ(q.question.files.size(), 1u);
             EXPECT_FALSE(q.question.text.contains("none"));
         }
+}
+
+} // namespace
+} // namespace varitask
+
+namespace varitask {
+namespace {
+
+TEST(MoodleFormulas, AreTexForTheFilterUnlessPicturesAreAsked) {
+    testing::TempDir dir;
+    auto bank = moodle_export(dir.path() / "tex.xml", "p");
+    for (const Variant &v : testing::fixture_series(1))
+        bank->add(v);
+    bank->finish();
+    std::string xml = testing::TempDir::read(dir.path() / "tex.xml");
+    EXPECT_EQ(xml.find("<file "), std::string::npos) << "no picture travels with TeX";
+    EXPECT_EQ(xml.find("@@PLUGINFILE@@"), std::string::npos);
+    // Task 2's root and task 4's fractions, typeset by the site.
+    EXPECT_NE(xml.find("\\( \\frac{\\sqrt{x+1}}{x-1}=2 \\)"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("\\( \\frac{x}{x+2}=\\frac{3}{x} \\)"), std::string::npos);
 }
 
 } // namespace

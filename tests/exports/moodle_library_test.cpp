@@ -75,6 +75,24 @@ TEST(MoodleLibrary, EveryQuestionIsKeyedToTheAnswerItsWordingAsks) {
                         EXPECT_TRUE(number.match(answer.text.text).hasMatch())
                             << answer.text.text.toStdString();
                 const QString text = q.question.text;
+                // Every formula is TeX in form: balanced braces, known commands only.
+                for (auto it = QRegularExpression("\\\\\\( (.*?) \\\\\\)").globalMatch(text); it.hasNext();) {
+                    QString tex = it.next().captured(1);
+                    ++kinds_seen["formula"];
+                    int depth = 0;
+                    for (QChar c : tex) {
+                        depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+                        EXPECT_GE(depth, 0) << tex.toStdString();
+                    }
+                    EXPECT_EQ(depth, 0) << tex.toStdString();
+                    for (auto command = QRegularExpression("\\\\([a-z]+)").globalMatch(tex);
+                         command.hasNext();) {
+                        QString name = command.next().captured(1);
+                        EXPECT_TRUE(name == "frac" || name == "sqrt" || name == "le" || name == "ge" ||
+                                    name == "cdot")
+                            << name.toStdString();
+                    }
+                }
                 for (auto it = QRegularExpression("NUMERICAL:=([^:}]*):").globalMatch(text); it.hasNext();) {
                     QString value = it.next().captured(1);
                     EXPECT_TRUE(number.match(value).hasMatch()) << value.toStdString();
@@ -123,7 +141,7 @@ TEST(MoodleLibrary, EveryQuestionIsKeyedToTheAnswerItsWordingAsks) {
             }
         }
     }
-    for (const char *kind : {"value", "two values", "pairs", "words", "ordered options"})
+    for (const char *kind : {"value", "two values", "pairs", "words", "ordered options", "formula"})
         EXPECT_GT(kinds_seen[kind], 0) << "the library holds a task whose answer is " << kind;
 }
 

@@ -157,3 +157,29 @@ TEST(AnswerContent, IsTheKeyedOptionsOrTheKeyTextWithoutAList) {
 
 } // namespace
 } // namespace varitask
+
+namespace varitask {
+namespace {
+
+TEST(FormulaText, ARootOverAnExponentReadsAsOneRadicandAndAsTex) {
+    struct Case {
+        const char *markup, *text, *tex;
+    } cases[] = {
+        {"{ch}{12/sq/x}{s/2}{12/ + 5x + 6}{zn}{1}{dr/=}{ch}{12/x + 2}{zn}{1}{dr/ }", "sqrt(x^2+5x+6)=x+2",
+         "\\sqrt{x^{2}+5x+6}=x+2"},
+        {"{ch}{12/x-8}{zn}{12/x-7}{dr/=}{ch}{12/2}{zn}{1}{dr/ }", "(x-8)/(x-7)=2", "\\frac{x-8}{x-7}=2"},
+        {"{ch}{12/sq/x+5\\}{zn}{1}{dr/=}{ch}{12/x-1}{zn}{1}{dr/ }", "sqrt(x+5)=x-1", "\\sqrt{x+5}=x-1"},
+        {"{ch}{12/x-1}{zn}{12/x+2}{dr/]0}", "(x-1)/(x+2)>=0", "\\frac{x-1}{x+2}\\ge 0"},
+        {"{ch}{12/x+1}{zn}{12/x-3}{dr/=k}{ch}{12/2}{zn}{1}{dr/ }", "sqrt((x+1)/(x-3))=2",
+         "\\sqrt{\\frac{x+1}{x-3}}=2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.markup);
+        PictureFile p = testing::formula("ImageF/www 1.bmp", c.markup);
+        EXPECT_EQ(formula_text(p), c.text);
+        EXPECT_EQ(formula_tex(p), c.tex);
+    }
+}
+
+} // namespace
+} // namespace varitask

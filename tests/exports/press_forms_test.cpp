@@ -52,7 +52,7 @@ TEST_F(PressForms, ASeededSeriesIsTheSameSeriesInEveryForm) {
     std::filesystem::create_directories(out);
     std::vector<std::unique_ptr<SeriesExport>> exports;
     exports.push_back(pdf_export(out / "series.pdf"));
-    exports.push_back(moodle_export(out / "bank.xml", cp("Все виды")));
+    exports.push_back(moodle_export(out / "bank.xml", cp("Все виды"), true));
     exports.push_back(csv_key_export(out / "key.csv"));
     WindowPress how;
     for (auto &e : exports)
