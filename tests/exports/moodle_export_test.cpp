@@ -191,8 +191,9 @@ TEST(MoodleTolerance, FollowsThePrecisionFlag) {
         ASSERT_GE(read[1].answers.size(), 1u);
         EXPECT_EQ(read[1].answers[0].text.text, q8(c.value));
         EXPECT_EQ(read[1].answers[0].tolerance, c.tolerance);
-        if (std::string(c.type) == "numerical")
+        if (std::string(c.type) == "numerical") {
             EXPECT_EQ(read[1].answers.size(), 1u);
+        }
         // A question whose answer is accepted to hundredths says so.
         EXPECT_EQ(read[1].question.text.contains(q8("Ответ округлите до сотых.")), c.rounded);
     }

@@ -70,10 +70,11 @@ TEST(MoodleLibrary, EveryQuestionIsKeyedToTheAnswerItsWordingAsks) {
                 const VariantTask &t = *tasks[q.name];
                 using Kind = AskedAnswer::Kind;
                 const AskedAnswer &a = t.asked;
-                for (const testing::Answer &answer : q.answers)
-                    if (q.type == "numerical")
-                        EXPECT_TRUE(number.match(answer.text.text).hasMatch())
-                            << answer.text.text.toStdString();
+                for (const testing::Answer &answer : q.answers) {
+                    if (q.type == "numerical") {
+                        EXPECT_TRUE(number.match(answer.text.text).hasMatch()) << answer.text.text.toStdString();
+                    }
+                }
                 const QString text = q.question.text;
                 // Every formula is TeX in form: balanced braces, known commands only.
                 for (auto it = QRegularExpression("\\\\\\( (.*?) \\\\\\)").globalMatch(text); it.hasNext();) {
@@ -112,8 +113,9 @@ TEST(MoodleLibrary, EveryQuestionIsKeyedToTheAnswerItsWordingAsks) {
                 case Kind::value:
                     ++kinds_seen[fraction ? "fraction" : "value"];
                     EXPECT_EQ(q.type, fraction ? "shortanswer" : "numerical");
-                    if (!fraction)
+                    if (!fraction) {
                         EXPECT_EQ(q.answers.size(), 1u) << "one root asked: one value accepted";
+                    }
                     break;
                 case Kind::ordered:
                 case Kind::any_order:
