@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -180,9 +181,84 @@ QSize picture_pixels(const PictureFile &picture) {
     return QSize(std::max(1, twips_to_pixels(twips.width())), std::max(1, twips_to_pixels(twips.height())));
 }
 
+Drawing radicals_cleared(const Drawing &drawing) {
+    struct Piece {
+        double y, size;
+        double x;
+        std::size_t point; ///< the op that placed it
+    };
+    Drawing out = drawing;
+    std::vector<Piece> pieces;
+    double x = 0, y = 0, size = 12;
+    std::size_t point = 0;
+    for (std::size_t i = 0; i < drawing.ops.size(); ++i) {
+        const DrawOp &op = drawing.ops[i];
+        if (op.kind == DrawOp::Kind::point)
+            x = op.x1, y = op.y1, point = i;
+        else if (op.kind == DrawOp::Kind::font_size)
+            size = op.x1;
+        else if (op.kind == DrawOp::Kind::print && op.text.find_first_not_of(' ') != std::string::npos)
+            pieces.push_back({y, size, x, point});
+    }
+    // The long stroke of the sign ends where the radicand begins: on paper it runs into a slanted
+    // first character. The radicand moves right by this much, and the bar with it.
+    const double gap = 30;
+    auto near = [](double a, double b) { return std::abs(a - b) < 1; };
+    // The top of a text's characters below the top of its line box: a fifth of its size (twips).
+    auto glyph_top = [](const Piece &p) { return p.y + 4 * p.size; };
+    const double line_height = 420;
+    for (std::size_t b = 0; b < drawing.ops.size(); ++b) {
+        const DrawOp &bar = drawing.ops[b];
+        if (bar.kind != DrawOp::Kind::line || !near(bar.y1, bar.y2))
+            continue;
+        double x1 = std::min(bar.x1, bar.x2), x2 = std::max(bar.x1, bar.x2), bar_y = bar.y1;
+        bool root = false;
+        for (const DrawOp &s : drawing.ops)
+            if (s.kind == DrawOp::Kind::line && !near(s.y1, s.y2) &&
+                ((near(s.x1, x1) && near(s.y1, bar_y)) || (near(s.x2, x1) && near(s.y2, bar_y))))
+                root = true;
+        if (!root)
+            continue;
+        // The radicand: the texts under the bar. The bar keeps over its highest character the room
+        // it has over the radicand's largest text.
+        const Piece *base = nullptr;
+        std::vector<const Piece *> under;
+        for (const Piece &p : pieces)
+            if (p.x >= x1 - 1 && p.x < x2 && p.y >= bar_y - line_height / 2 &&
+                p.y < bar_y + line_height / 2) {
+                under.push_back(&p);
+                if (base == nullptr || p.size > base->size)
+                    base = &p;
+            }
+        if (base == nullptr)
+            continue;
+        for (const Piece *p : under)
+            out.ops[p->point].x1 = drawing.ops[p->point].x1 + gap;
+        out.ops[b].x1 = bar.x1 == x2 ? x2 + gap : bar.x1;
+        out.ops[b].x2 = bar.x2 == x2 ? x2 + gap : bar.x2;
+        double room = glyph_top(*base) - bar_y, wanted = bar_y;
+        for (const Piece *p : under)
+            wanted = std::min(wanted, glyph_top(*p) - room);
+        if (wanted > bar_y - 1 || bar_y - wanted > line_height / 2)
+            continue;
+        // The bar and the strokes that meet it go up together.
+        for (DrawOp &op : out.ops) {
+            if (op.kind != DrawOp::Kind::line)
+                continue;
+            for (double *end_y : {&op.y1, &op.y2}) {
+                double end_x = end_y == &op.y1 ? op.x1 : op.x2;
+                if (near(*end_y, bar_y) && end_x >= x1 - 1 && end_x <= x2 + gap + 1)
+                    *end_y = wanted;
+            }
+        }
+    }
+    return out;
+}
+
 void draw_picture(QPainter &painter, const PictureFile &picture, QPointF origin, double units_per_twip) {
     PainterCanvas canvas(painter, origin, units_per_twip, picture_twips(picture));
-    replay(picture.drawing, canvas);
+    // On paper and on the web the root's bar clears an exponent under it (the BMP keeps its layout).
+    replay(radicals_cleared(picture.drawing), canvas);
 }
 
 QByteArray picture_png(const PictureFile &picture) {

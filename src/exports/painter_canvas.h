@@ -52,6 +52,10 @@ private:
 /// The size a picture keeps of the canvas, in twips: its part, or the whole canvas.
 QSizeF picture_twips(const PictureFile &picture);
 
+/// The drawing with every root's bar raised, where it would touch a character of its radicand (an
+/// exponent stands higher than the text the layout placed the bar for), with its strokes.
+Drawing radicals_cleared(const Drawing &drawing);
+
 /// Draws a picture with its top-left corner at `origin`, `units_per_twip` painter units to a twip.
 void draw_picture(QPainter &painter, const PictureFile &picture, QPointF origin, double units_per_twip);
 

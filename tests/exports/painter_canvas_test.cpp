@@ -103,3 +103,37 @@ TEST(PainterCanvas, AWholeCanvasPictureKeepsTheCanvasSize) {
 
 } // namespace
 } // namespace varitask
+
+namespace varitask {
+namespace {
+
+TEST(RadicalsCleared, TheBarClearsAnExponentAndTheSignItsFirstCharacter) {
+    PictureFile p = testing::formula(
+        "ImageF/www 1.bmp", "{ch}{12/sq/x}{s/2}{12/ - 9x + 4}{zn}{1}{dr/=}{ch}{12/x - 7}{zn}{1}{dr/ }");
+    Drawing cleared = radicals_cleared(p.drawing);
+    ASSERT_EQ(cleared.ops.size(), p.drawing.ops.size());
+    double bar_before = 0, bar_after = 0;
+    int moved_points = 0;
+    for (std::size_t i = 0; i < p.drawing.ops.size(); ++i) {
+        const DrawOp &a = p.drawing.ops[i], &b = cleared.ops[i];
+        if (a.kind == DrawOp::Kind::line && a.y1 == a.y2 && a.x2 - a.x1 > 500) {
+            bar_before = a.y1;
+            bar_after = b.y1;
+        }
+        if (a.kind == DrawOp::Kind::point && b.x1 != a.x1)
+            ++moved_points;
+    }
+    EXPECT_LT(bar_after, bar_before) << "the bar rises over the exponent";
+    EXPECT_EQ(moved_points, 3) << "x, its exponent and the rest of the radicand move off the sign";
+    // What is not under a root stays as it is.
+    PictureFile plain =
+        testing::formula("ImageF/www 2.bmp", "{ch}{12/x-8}{zn}{12/x-7}{dr/=}{ch}{12/2}{zn}{1}{dr/ }");
+    Drawing same = radicals_cleared(plain.drawing);
+    for (std::size_t i = 0; i < plain.drawing.ops.size(); ++i) {
+        EXPECT_EQ(same.ops[i].x1, plain.drawing.ops[i].x1);
+        EXPECT_EQ(same.ops[i].y1, plain.drawing.ops[i].y1);
+    }
+}
+
+} // namespace
+} // namespace varitask
