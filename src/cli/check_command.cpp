@@ -2,6 +2,7 @@
 
 #include "checks/equation_answers.h"
 #include "checks/inequality_answers.h"
+#include "checks/quality.h"
 #include "cli/common.h"
 #include "cli/project_setup.h"
 #include "core/cp1251.h"
@@ -14,6 +15,7 @@
 #include "variants/attempts.h"
 #include "variants/press.h"
 
+#include <cmath>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -26,6 +28,7 @@ namespace {
 struct CheckArgs {
     std::vector<std::string> files;
     int runs = 50;
+    bool strict = false;
     DrawOptions draws;
 };
 
@@ -35,6 +38,7 @@ struct TaskReport {
     long attempts = 0;
     std::string sample;
     std::vector<std::string> faults;
+    checks::TaskQuality quality;
 };
 
 std::string blanks_removed(const std::string &text) {
@@ -92,6 +96,7 @@ TaskReport check_task(const std::string &file, int task, int runs, bool restrict
         if (report.sample.empty())
             report.sample = t.answer;
         check_instance(t, report);
+        report.quality.add(t, v.pictures);
         if (std::string wrong = check_shown_answer(t, restricted); !wrong.empty())
             report.faults.push_back(wrong);
         if (report.faults.size() > 3)
@@ -100,8 +105,22 @@ TaskReport check_task(const std::string &file, int task, int runs, bool restrict
     return report;
 }
 
+/// The quality line of a task: its distinct instances, then a WARNING (a FAULT when strict) per
+/// finding with an example instance. False when a finding counts as a fault.
+bool print_quality(const std::string &where, const checks::TaskQuality &quality, bool strict) {
+    std::cout << where << ": " << quality.distinct() << " distinct instances in " << quality.runs()
+              << " runs, the most frequent in " << std::lround(100 * quality.top_share()) << "%\n";
+    std::vector<checks::QualityFinding> findings = quality.findings();
+    for (const checks::QualityFinding &f : findings) {
+        std::cout << where << ": " << (strict ? "FAULT" : "WARNING") << ": " << f.what << ": " << f.detail << '\n';
+        if (!f.example.empty())
+            std::cout << where << ":   example: " << f.example << '\n';
+    }
+    return !strict || findings.empty();
+}
+
 /// Checks one block; false when a task cannot be built or shows a fault.
-bool check_block(const std::string &file, int runs, RandomStream &draws) {
+bool check_block(const std::string &file, int runs, bool strict, RandomStream &draws) {
     bool sound = true;
     BlockHeader header;
     try {
@@ -137,6 +156,8 @@ bool check_block(const std::string &file, int runs, RandomStream &draws) {
                  << static_cast<double>(report.attempts) / report.built << " attempts, sample answer \""
                  << to_utf8(report.sample) << "\"";
             std::cout << line.str() << '\n';
+            if (!print_quality(file + " task " + std::to_string(t), report.quality, strict))
+                sound = false;
             for (const std::string &fault : report.faults) {
                 std::cout << file << " task " << t << ": FAULT: " << fault << '\n';
                 sound = false;
@@ -159,13 +180,16 @@ void add_check_command(CLI::App &app, int &exit_code) {
     command->add_option("FILES", args->files, "block files (.zbk)")->required();
     command->add_option("--runs", args->runs, "instances built of every task (default 50)")
         ->check(CLI::Range(1, 100000));
+    command->add_flag("--strict", args->strict,
+                      "quality warnings (few distinct instances, giveaway or ambiguous options, trivial "
+                      "instances) count as faults");
     add_draw_options(*command, args->draws);
     command->callback([args, &exit_code] {
         exit_code = run_command([&] {
             RandomStream draws = stream_of(args->draws);
             bool sound = true;
             for (const std::string &file : args->files)
-                sound = check_block(file, args->runs, draws) && sound;
+                sound = check_block(file, args->runs, args->strict, draws) && sound;
             if (!sound)
                 throw Refused("some tasks cannot be built or show faults (lines with FAULT above)");
         });

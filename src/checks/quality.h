@@ -1,0 +1,77 @@
+#pragma once
+
+// How a task reads to a class over many builds: how many different instances it has, whether its
+// options give the answer away or read ambiguously, and whether an instance is trivial. Findings
+// are warnings for the author, not faults of the key.
+//
+// Texts going in are windows-1251; the findings' texts coming out are UTF-8.
+
+#include "variants/variant.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace varitask::checks {
+
+/// What one built instance shows that gives the answer away or misleads; empty texts where it
+/// shows nothing of the kind.
+struct InstanceFlaws {
+    std::string giveaway;  ///< the right option is the odd one out: in what
+    std::string ambiguous; ///< an option reads two ways: which and why
+    std::string trivial;   ///< the instance asks nothing: why
+};
+
+/// The flaws of one built task; `pictures` are its variant's (a formula reads as what it prints).
+InstanceFlaws instance_flaws(const VariantTask &t, const std::vector<PictureFile> &pictures);
+
+/// The instance as the pupil sees it: question, expression and the option texts, "|" between
+/// them, formulas as what they print ("3/4") (windows-1251).
+std::string seen_instance(const VariantTask &t, const std::vector<PictureFile> &pictures);
+
+/// One warning about a task over its runs.
+struct QualityFinding {
+    std::string what;    ///< "few distinct instances", "giveaway options", ...
+    std::string detail;  ///< the figures (UTF-8)
+    std::string example; ///< an instance that shows it (UTF-8), or empty
+};
+
+/// The rules of thumb a task is held to, for a class of 30.
+struct QualityRules {
+    /// Fewer distinct instances than runs / 10 (at most 20) warn: 20 in 200 runs.
+    static int fewest_distinct(int runs);
+    /// The most frequent instance may take at most this share of the runs (3 pupils of 30).
+    static constexpr double top_share = 0.10;
+    /// Giveaway options warn above this share of runs (chance alone gives a sign to one option
+    /// of four in 1/8 of the runs).
+    static constexpr double giveaway_share = 0.20;
+    /// Trivial instances warn above this share of runs.
+    static constexpr double trivial_share = 0.05;
+    // An ambiguous option warns in any run: the same template writes it again.
+};
+
+/// The runs of one task, gathered one by one.
+class TaskQuality {
+public:
+    void add(const VariantTask &t, const std::vector<PictureFile> &pictures);
+
+    int runs() const { return runs_; }
+    int distinct() const { return static_cast<int>(seen_.size()); }
+    /// The share of the runs the most frequent instance took.
+    double top_share() const;
+
+    /// The warnings under QualityRules, each with an example instance.
+    std::vector<QualityFinding> findings() const;
+
+private:
+    struct Flaw {
+        int count = 0;
+        std::string first; ///< what the first instance that showed it showed
+        std::string example;
+    };
+    int runs_ = 0;
+    std::map<std::string, int> seen_;
+    Flaw giveaway_, ambiguous_, trivial_;
+};
+
+} // namespace varitask::checks
