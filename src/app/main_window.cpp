@@ -258,6 +258,11 @@ void MainWindow::build_status_bar() {
             "QPushButton { color: #1f5fa8; text-decoration: underline; border: none; padding: 0 6px; }");
         b->hide();
     }
+    preview_answer_ = new QLabel(statusBar());
+    preview_answer_->setObjectName("preview_answer");
+    preview_answer_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    preview_answer_->hide();
+    statusBar()->addWidget(preview_answer_);
     statusBar()->addWidget(status_path_, 1);
     statusBar()->addPermanentWidget(open_variant_);
     statusBar()->addPermanentWidget(open_folder_);
@@ -356,6 +361,8 @@ void MainWindow::show_form(const Form1Controls &f, bool reload_html) {
     export_moodle_->setEnabled(f.Command3.enabled);
     export_csv_->setEnabled(f.Command3.enabled);
     command3_->setToolTip(qt_text(f.command3_tooltip));
+    preview_answer_->setText(qt_text(f.preview_answer));
+    preview_answer_->setVisible(!f.preview_answer.empty());
     set_text(text3_, f.Text3);
 
     command6_->setIcon(picture(folders_, f.command6_picture == 2 ? "panel_close.png" : "panel_open.png"));

@@ -159,6 +159,7 @@ private:
             *open_project_ = nullptr, *export_pdf_ = nullptr, *export_moodle_ = nullptr,
             *export_csv_ = nullptr, *exit_ = nullptr, *about_ = nullptr, *help_page_ = nullptr;
     QLabel *status_path_ = nullptr;
+    QLabel *preview_answer_ = nullptr; ///< the answer a variant would key for the previewed numbers
     QPushButton *open_variant_ = nullptr, *open_folder_ = nullptr;
 };
 

@@ -48,6 +48,8 @@ struct Form1Controls {
         menu_open_project, menu_exit, menu_help, menu_about, menu_help_page;
     bool busy = false;               ///< the busy pointer is shown
     std::string html;                ///< the document the HTML view shows (windows-1251)
+    /// Under a previewed task: the answer a variant would key for its numbers (windows-1251).
+    std::string preview_answer;
 };
 
 /// The start-up page of the HTML view.

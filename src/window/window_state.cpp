@@ -25,6 +25,7 @@ void start_up(WindowState &s, const std::string &today) {
     f.Text6.caption = today;
     s.kl_vhoda = 0;
     f.html = start_page;
+    f.preview_answer.clear();
 }
 
 void new_project(WindowState &s, const std::string &today) {

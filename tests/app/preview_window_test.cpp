@@ -3,6 +3,7 @@
 #include "app/html_view.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTextDocument>
 
@@ -78,6 +79,42 @@ TEST_F(WindowTest, ARewrittenPictureIsShownNew) {
     view->show_document("<body bgcolor=#FFFFFF><img src='ImageF/www 3.bmp'></body>");
     settle();
     EXPECT_EQ(shown_colour(view), QColor(Qt::green));
+}
+
+} // namespace
+} // namespace varitask::app
+
+namespace varitask::app {
+namespace {
+
+TEST_F(WindowTest, PreviewShowsTheKeyedAnswerInTheStatusBar) {
+    const std::string fixed = "%a=1;as=3;b=1;bs=10;c=1;cs=-4;d=1;ds=5;e=1;es=1;f=1;fs=1;fz=1;g=1;gs=1;gz=1;\n";
+    open_block("answers.zbk", "Ответы под заданием|4\n"
+                              "1\n!Решите уравнение\n&x+a=b\n" + fixed + "$kv_urv n c n n n\n*nd\n"
+                              "2\n!Решите уравнение. В ответе укажите меньший корень.\n&(x+c)(x+d)=0\n" + fixed +
+                              "$kv_urv n c n m n\n*nd\n"
+                              "3\n!Решите уравнение\n&x+a=b\n" + fixed + "$kv_urv n c n n n\n*x-10>|\n"
+                              "4\n!Решите неравенство\n&x+a]b\n" + fixed + "$kv_ner n c n n n\n*nd\n"
+                              "end\n");
+    struct Step {
+        const char *line; ///< the status bar's answer line
+    } steps[] = {
+        {"Ответ: 7"},
+        {"Ответ: -5"},
+        {"Ответ: нет решения"},
+        {"Ответ считается при сборке варианта; нормальный вид: x-7"},
+    };
+    QLabel *answer = window->findChild<QLabel *>("preview_answer");
+    ASSERT_NE(answer, nullptr);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.line);
+        click("Command2");
+        EXPECT_TRUE(take_messages().empty());
+        EXPECT_TRUE(answer->isVisibleTo(window.get()));
+        EXPECT_EQ(answer->text().toStdString().rfind(step.line, 0), 0u) << answer->text().toStdString();
+    }
+    // The preview document itself shows no answer.
+    EXPECT_EQ(window->html_view()->toPlainText().toStdString().find("Ответ"), std::string::npos);
 }
 
 } // namespace
