@@ -15,8 +15,20 @@ using detail::Real;
 using detail::utf8;
 
 /// What a formula picture prints, read as a line from left to right: the texts standing over a
-/// fraction bar, "/", the texts under it ("3/4"); texts beside the bars as they stand.
+/// fraction bar, "/", the texts under it ("3/4"); texts beside the bars as they stand. A picture
+/// with a root sign (its slanted strokes) is its texts in the order printed, as "root(...)": its
+/// bars are the root's, not a fraction's.
 std::string picture_text(const Drawing &d) {
+    const bool root = std::any_of(d.ops.begin(), d.ops.end(), [](const DrawOp &op) {
+        return op.kind == DrawOp::Kind::line && op.y1 != op.y2 && op.x1 != op.x2;
+    });
+    if (root) {
+        std::string all;
+        for (const DrawOp &op : d.ops)
+            if (op.kind == DrawOp::Kind::print)
+                all += op.text;
+        return "root(" + all + ")";
+    }
     struct Bar {
         double x1, x2, y;
         std::string above, below;
