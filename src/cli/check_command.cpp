@@ -61,7 +61,7 @@ void check_instance(const VariantTask &t, TaskReport &report) {
     if (expected.size() > 11)
         expected.resize(11);
     std::size_t k = t.key.empty() ? 0 : static_cast<std::size_t>(t.key[0] - 'A') + 1;
-    if (k < 1 || k > t.options.size() || t.options[k - 1] != expected)
+    if (k < 1 || k > t.options.size() || blanks_removed(t.options[k - 1]) != blanks_removed(expected))
         report.faults.push_back("the key " + t.key + " does not point at the answer \"" + to_utf8(t.answer) + "\"");
 }
 

@@ -61,6 +61,19 @@ std::string as_read(const std::string &text) {
     return read;
 }
 
+/// A number as its option shows it: decimal commas, and the minus right before the digits (the
+/// solving table writes the negative square root "- 2", which reads as a dash and a number).
+std::string option_number(const std::string &number) {
+    std::string text = tochka(number);
+    std::size_t minus = text.find_first_not_of(' ');
+    if (minus != std::string::npos && text[minus] == '-') {
+        std::size_t digits = text.find_first_not_of(' ', minus + 1);
+        if (digits != std::string::npos)
+            text.erase(minus + 1, digits - minus - 1);
+    }
+    return text;
+}
+
 /// The entry of a coefficient table an option "A0n", "A1n", "A2n" or "Asn" names.
 std::string table_entry(const ProgramState &s, const std::string &text) {
     std::size_t n = static_cast<std::size_t>(std::clamp(text_to_number(text.substr(text.size() - 1)), 0.0, 9.0));
@@ -111,7 +124,7 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
         std::string &text = o.texts[k - 1];
         if (text == second_mark()) {
             if (!second.empty() && second != no_solution()) {
-                text = tochka(second);
+                text = option_number(second);
                 o.second = k;
             } else {
                 text = "a";
@@ -122,7 +135,7 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
         if (text == "a" && rule == "p")
             text = whole ? spread.positive_whole() : spread.positive_decimal();
         if (text == correct_mark()) {
-            text = tochka(answer);
+            text = option_number(answer);
             o.correct = k;
         }
         if (is_table_option(text))

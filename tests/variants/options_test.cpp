@@ -76,6 +76,25 @@ TEST_F(OptionsTest, ModeTwoKeyIsTheAnswerAndTheSecondAsANumber) {
     EXPECT_EQ(o.key, " 3! 1.5");
 }
 
+TEST_F(OptionsTest, ANegativeRootShowsItsMinusRightBeforeTheDigits) {
+    // The solving table writes the negative square root "- 2"; its option reads "-2".
+    struct Case {
+        const char *answer, *second, *correct_text, *second_text;
+    } cases[] = {
+        {" 2", "- 2", " 2", "-2"},
+        {"- 2", " 2", "-2", " 2"},
+        {"- 1.5", " 1.5", "-1,5", " 1,5"},
+        {"-3", " 3", "-3", " 3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        Options o = build({"пр", "пр2", "a"}, c.answer, c.second, 1);
+        ASSERT_EQ(o.key.size(), 2u);
+        EXPECT_EQ(o.texts[static_cast<std::size_t>(letter_index(o.key[0]))], c.correct_text);
+        EXPECT_EQ(o.texts[static_cast<std::size_t>(letter_index(o.key[1]))], c.second_text);
+    }
+}
+
 TEST_F(OptionsTest, TableEntriesAndFixedTexts) {
     s.coef_A0[3] = 12;
     s.coef_A1[2] = -4;
