@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace varitask {
@@ -102,6 +103,53 @@ std::string drawn_pair(const std::string &correct, const SystemRoots &roots, Ran
     return text + roots[1][q] + "};";
 }
 
+/// The value of an option that is a number as written ("-3", " 1,5"), or none.
+std::optional<double> number_shown(const std::string &text) {
+    std::string t = as_read(text);
+    std::size_t digits = t.empty() || t[0] != '-' ? 0 : 1;
+    if (digits == t.size() || t.find_first_not_of("0123456789,.", digits) != std::string::npos)
+        return std::nullopt;
+    std::replace(t.begin(), t.end(), ',', '.');
+    return text_to_number(t);
+}
+
+/// Where the right option alone has its sign among options that are all numbers, the sign gives
+/// the answer away: one distractor drawn from the spread (of either sign) is drawn again until it
+/// takes the right option's sign and repeats no other option.
+template <typename Kept, typename Redraw>
+void share_the_sign(Options &o, const std::vector<bool> &drawn, Kept kept, Redraw redraw) {
+    const int n = static_cast<int>(o.texts.size());
+    if (o.correct == 0 || n < 3)
+        return;
+    std::optional<double> right = number_shown(o.texts[o.correct - 1]);
+    if (!right)
+        return;
+    const bool negative = *right < 0;
+    int victim = 0;
+    for (int k = 1; k <= n; ++k) {
+        if (k == o.correct)
+            continue;
+        std::optional<double> v = number_shown(o.texts[k - 1]);
+        if (!v || (*v < 0) == negative)
+            return; // not all numbers, or the sign is shared already
+        if (victim == 0 && drawn[static_cast<std::size_t>(k - 1)] && !kept(k))
+            victim = k;
+    }
+    if (victim == 0)
+        return;
+    const std::string before = o.texts[victim - 1];
+    for (int draw = 0; draw < max_redraws; ++draw) {
+        redraw(victim);
+        std::optional<double> v = number_shown(o.texts[victim - 1]);
+        bool repeats = false;
+        for (int j = 1; j <= n; ++j)
+            repeats = repeats || (j != victim && as_read(o.texts[j - 1]) == as_read(o.texts[victim - 1]));
+        if (v && (*v < 0) == negative && !repeats)
+            return;
+    }
+    o.texts[victim - 1] = before;
+}
+
 } // namespace
 
 Options build_options(ProgramState &s, Services &services, RandomStream &draws, std::vector<std::string> lines, const std::string &answer,
@@ -120,6 +168,7 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
 
     Options o;
     o.texts = lines;
+    std::vector<bool> drawn(lines.size(), false); // distractors drawn from the spread, of either sign
     for (int k = 1; k <= n; ++k) {
         std::string &text = o.texts[k - 1];
         if (text == second_mark()) {
@@ -130,8 +179,10 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
                 text = "a";
             }
         }
-        if (text == "a" && signed_rule)
+        if (text == "a" && signed_rule) {
             text = whole ? spread.whole() : spread.decimal();
+            drawn[static_cast<std::size_t>(k - 1)] = true;
+        }
         if (text == "a" && rule == "p")
             text = whole ? spread.positive_whole() : spread.positive_decimal();
         if (text == correct_mark()) {
@@ -198,6 +249,8 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
     for (int k = 1; k <= n; ++k)
         if (k != o.correct && o.correct > 0 && o.texts[k - 1] == o.texts[o.correct - 1])
             redraw(k);
+    if (!pairs)
+        share_the_sign(o, drawn, kept, redraw);
     // No two options may read the same: a multiple-choice list with a repeated option is unusable.
     for (int k = 1; k <= n && option_mode != 2; ++k) {
         for (int draw = 0;; ++draw) {

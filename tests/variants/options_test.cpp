@@ -95,6 +95,41 @@ TEST_F(OptionsTest, ANegativeRootShowsItsMinusRightBeforeTheDigits) {
     }
 }
 
+TEST_F(OptionsTest, TheRightOptionIsNotAloneInItsSign) {
+    // Drawn distractors give the right option's sign to one of them at least; fixed texts are the
+    // author's and stay.
+    struct Case {
+        const char *what;
+        std::vector<const char *> lines;
+        const char *answer;
+        bool shared; ///< some other option has the answer's sign in every draw
+    } cases[] = {
+        {"a negative answer among drawn ones", {"пр", "a", "a", "a"}, "-6", true},
+        {"a positive answer among drawn ones", {"пр", "a", "a", "a"}, " 6", true},
+        {"one drawn beside fixed positive ones", {"пр", "3", "5", "a"}, "-6", true},
+        {"fixed positive ones only", {"пр", "3", "5", "7"}, "-6", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        s.answer_rule = "m";
+        bool always_shared = true;
+        for (int seed = 1; seed <= 300; ++seed) {
+            draws.set_seed(static_cast<std::uint64_t>(seed));
+            Options o = build(c.lines, c.answer);
+            const bool negative = text_to_number(c.answer) < 0;
+            bool shared = false;
+            std::set<std::string> seen;
+            for (int k = 1; k <= static_cast<int>(o.texts.size()); ++k) {
+                EXPECT_TRUE(seen.insert(o.texts[static_cast<std::size_t>(k - 1)]).second);
+                if (k != o.correct && (text_to_number(o.texts[static_cast<std::size_t>(k - 1)]) < 0) == negative)
+                    shared = true;
+            }
+            always_shared = always_shared && shared;
+        }
+        EXPECT_EQ(always_shared, c.shared);
+    }
+}
+
 TEST_F(OptionsTest, TableEntriesAndFixedTexts) {
     s.coef_A0[3] = 12;
     s.coef_A1[2] = -4;
