@@ -6,6 +6,7 @@
 #include "platform/canvas_qt.h"
 #include "platform/paths.h"
 #include "tasks/preview.h"
+#include "variants/preview_answer.h"
 
 #include <iostream>
 #include <memory>
@@ -37,6 +38,8 @@ void preview(const PreviewArgs &args) {
     std::cout << to_utf8(page.document) << '\n';
     std::cerr << "previous " << (page.back ? "enabled" : "disabled") << ", next "
               << (page.on ? "enabled" : "disabled") << '\n';
+    if (std::string answer = preview_answer(s); !answer.empty())
+        std::cerr << to_utf8(answer) << '\n';
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "variants/preview_answer.h"
 
 #include "core/cp1251.h"
+#include "core/files.h"
+#include "core/refused.h"
 #include "core/number_text.h"
 #include "core/random_stream.h"
+#include "tasks/field_reader.h"
 #include "tasks/task_kinds.h"
 #include "variants/answer_flag.h"
 #include "variants/answers.h"
@@ -58,6 +61,19 @@ std::string preview_answer(const ProgramState &after_preview, const TaskRecord &
     if (!rejected.empty())
         line += cp(" (такие числа вариант не примет и вытянет новые: ") + cp(rejected) + ")";
     return line;
+}
+
+std::string preview_answer(const ProgramState &after_preview) {
+    const ProgramState &s = after_preview;
+    if (s.block_count < 1 || s.block_count > ProgramState::max_blocks)
+        return {};
+    try {
+        FieldReader reader(fs_path(s.block_paths[static_cast<int>(s.block_count)]), FieldMode::block);
+        read_block_header(reader);
+        return preview_answer(s, read_builder_record(reader, static_cast<int>(s.n_vop)));
+    } catch (const Refused &) {
+        return {};
+    }
 }
 
 } // namespace varitask

@@ -18,4 +18,9 @@ namespace varitask {
 /// the preview's run left of the last equation or inequality; formula pictures show no line.
 std::string preview_answer(const ProgramState &after_preview, const TaskRecord &record);
 
+/// The same for the task the preview shows (n_vop of the block opened last), its record read as
+/// the builder reads it; empty when the builder could not read the record (the preview reads
+/// records more leniently).
+std::string preview_answer(const ProgramState &after_preview);
+
 } // namespace varitask
