@@ -38,7 +38,7 @@ std::string picture_text(const Drawing &d) {
         if (op.kind == DrawOp::Kind::line && op.y1 == op.y2 && op.x2 != op.x1)
             bars.push_back({std::min(op.x1, op.x2), std::max(op.x1, op.x2), op.y1, {}, {}});
     std::vector<std::pair<double, std::string>> free; // texts beside the bars, by x
-    double x = 0, y = 0;                               // a text is printed where the last point put the pen
+    double x = 0, y = 0;                              // a text is printed where the last point put the pen
     for (const DrawOp &op : d.ops) {
         if (op.kind == DrawOp::Kind::point) {
             x = op.x1;
@@ -46,7 +46,8 @@ std::string picture_text(const Drawing &d) {
         }
         if (op.kind != DrawOp::Kind::print)
             continue;
-        auto bar = std::find_if(bars.begin(), bars.end(), [&](const Bar &b) { return x >= b.x1 && x < b.x2; });
+        auto bar =
+            std::find_if(bars.begin(), bars.end(), [&](const Bar &b) { return x >= b.x1 && x < b.x2; });
         if (bar == bars.end())
             free.emplace_back(x, op.text);
         else
@@ -54,7 +55,8 @@ std::string picture_text(const Drawing &d) {
     }
     for (const Bar &b : bars)
         free.emplace_back(b.x1, b.above + "/" + b.below);
-    std::stable_sort(free.begin(), free.end(), [](const auto &l, const auto &r) { return l.first < r.first; });
+    std::stable_sort(free.begin(), free.end(),
+                     [](const auto &l, const auto &r) { return l.first < r.first; });
     std::string out;
     for (const auto &[at, text] : free)
         out += text;
@@ -118,7 +120,8 @@ std::vector<std::string> numbers_in(const std::string &text) {
             continue;
         }
         std::size_t start = i;
-        while (i < t.size() && (is_digit(t[i]) || ((t[i] == ',' || t[i] == '.') && i + 1 < t.size() && is_digit(t[i + 1]))))
+        while (i < t.size() &&
+               (is_digit(t[i]) || ((t[i] == ',' || t[i] == '.') && i + 1 < t.size() && is_digit(t[i + 1]))))
             ++i;
         std::string number = t.substr(start, i - start);
         if (start > 0 && t[start - 1] == '-')
@@ -139,7 +142,8 @@ std::string form_of(const std::string &option) {
 }
 
 bool is_pair_list(const std::vector<std::string> &options) {
-    return std::any_of(options.begin(), options.end(), [](const std::string &o) { return o.find('{') != std::string::npos; });
+    return std::any_of(options.begin(), options.end(),
+                       [](const std::string &o) { return o.find('{') != std::string::npos; });
 }
 
 /// One part every option shows, as the pupil compares them.
@@ -257,7 +261,8 @@ std::vector<Real> shown_numbers(const std::string &equation) {
 /// Why the instance asks nothing, or empty.
 std::string triviality(const VariantTask &t, const std::vector<std::string> &options) {
     if (!t.shown_equation.empty() && t.shown_equation.find(';') == std::string::npos) {
-        if (t.shown_equation.find('x') == std::string::npos && t.shown_equation.find('X') == std::string::npos)
+        if (t.shown_equation.find('x') == std::string::npos &&
+            t.shown_equation.find('X') == std::string::npos)
             return "the expression \"" + utf8(t.shown_equation) + "\" has no unknown left";
         ShownEquation eq = read_shown_equation(t.expression);
         if (eq.ok() && eq.relation == Relation::equal && eq.poly.degree() == 1) {
@@ -332,7 +337,9 @@ double TaskQuality::top_share() const {
 
 std::vector<QualityFinding> TaskQuality::findings() const {
     std::vector<QualityFinding> out;
-    auto percent = [&](int count) { return std::to_string(static_cast<int>(std::lround(100.0 * count / runs_))) + "%"; };
+    auto percent = [&](int count) {
+        return std::to_string(static_cast<int>(std::lround(100.0 * count / runs_))) + "%";
+    };
     const int fewest = QualityRules::fewest_distinct(runs_);
     const double top = top_share();
     if (distinct() < fewest || (runs_ >= 30 && top > QualityRules::top_share)) {
@@ -344,15 +351,16 @@ std::vector<QualityFinding> TaskQuality::findings() const {
                 most = seen;
             }
         out.push_back({"few distinct instances",
-                       std::to_string(distinct()) + " distinct in " + std::to_string(runs_) + " runs (fewer than " +
-                           std::to_string(fewest) + " warn), the most frequent in " + percent(top_count) +
-                           " of them (above 10% warns)",
+                       std::to_string(distinct()) + " distinct in " + std::to_string(runs_) +
+                           " runs (fewer than " + std::to_string(fewest) + " warn), the most frequent in " +
+                           percent(top_count) + " of them (above 10% warns)",
                        utf8(most)});
     }
     auto flaw = [&](const Flaw &f, const char *what, double share) {
         if (f.count > 0 && f.count > share * runs_)
-            out.push_back({what, "in " + std::to_string(f.count) + " of " + std::to_string(runs_) + " runs (" +
-                                     percent(f.count) + "), e.g. " + f.first,
+            out.push_back({what,
+                           "in " + std::to_string(f.count) + " of " + std::to_string(runs_) + " runs (" +
+                               percent(f.count) + "), e.g. " + f.first,
                            f.example});
     };
     flaw(giveaway_, "giveaway options", QualityRules::giveaway_share);

@@ -2,9 +2,9 @@
 
 #include "core/cp1251.h"
 #include "core/files.h"
-#include "core/refused.h"
 #include "core/number_text.h"
 #include "core/random_stream.h"
+#include "core/refused.h"
 #include "tasks/field_reader.h"
 #include "tasks/task_kinds.h"
 #include "variants/answer_flag.h"
@@ -56,7 +56,8 @@ std::string preview_answer(const ProgramState &after_preview, const TaskRecord &
     RandomStream draws(1); // a restriction's condition draws nothing: its numbers are written
     apply_restriction(s, draws, answer);
     Rejection rejected = accept(s, answer, 0);
-    AskedAnswer asked = asked_answer({record.type.answer, record.type.precision, answer, {}, record.question});
+    AskedAnswer asked =
+        asked_answer({record.type.answer, record.type.precision, answer, {}, record.question});
     std::string line = cp("Ответ: ") + asked_answer_text(asked);
     if (!rejected.empty())
         line += cp(" (такие числа вариант не примет и вытянет новые: ") + cp(rejected) + ")";

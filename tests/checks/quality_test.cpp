@@ -40,10 +40,11 @@ struct FlawCase {
 
 TEST(QualityTest, FlawsOfOneInstance) {
     const std::vector<FlawCase> cases = {
-        {"the only negative option", with_options({"-3", "4", "5", "7"}), &InstanceFlaws::giveaway, "the sign"},
+        {"the only negative option", with_options({"-3", "4", "5", "7"}), &InstanceFlaws::giveaway,
+         "the sign"},
         {"signs mixed", with_options({"-3", "4", "-5", "7"}), &InstanceFlaws::giveaway, nullptr},
-        {"the only fraction among whole numbers", with_options({"3/4", "1", "2", "5"}), &InstanceFlaws::giveaway,
-         "a common fraction"},
+        {"the only fraction among whole numbers", with_options({"3/4", "1", "2", "5"}),
+         &InstanceFlaws::giveaway, "a common fraction"},
         {"the only decimal", with_options({"1,5", "1", "2", "5"}), &InstanceFlaws::giveaway, "a decimal"},
         {"two decimals", with_options({"1,5", "1,2", "2", "5"}), &InstanceFlaws::giveaway, nullptr},
         {"the only pair of another first number",
@@ -56,8 +57,8 @@ TEST(QualityTest, FlawsOfOneInstance) {
          "blank after its minus"},
         {"decimal commas where both roots are marked", with_options({"-2,2", "1", "4,5", "5,3"}, 1),
          &InstanceFlaws::ambiguous, "reads as the pair"},
-        {"decimal commas for one root", with_options({"-2,2", "1", "4,5", "5,3"}, 0), &InstanceFlaws::ambiguous,
-         nullptr},
+        {"decimal commas for one root", with_options({"-2,2", "1", "4,5", "5,3"}, 0),
+         &InstanceFlaws::ambiguous, nullptr},
         {"whole numbers where both roots are marked", with_options({"-2", "1", "4", "5"}, 1),
          &InstanceFlaws::ambiguous, nullptr},
         {"the solution is the one number shown", with_equation("x/5=1"), &InstanceFlaws::trivial,
@@ -124,7 +125,8 @@ TEST(QualityTest, AFlawWarnsAboveItsShareOfTheRuns) {
         SCOPED_TRACE(giveaways);
         TaskQuality quality;
         for (int run = 0; run < 100; ++run) {
-            VariantTask t = run < giveaways ? with_options({"-3", "4", "5", "7"}) : with_options({"-3", "4", "-5", "7"});
+            VariantTask t =
+                run < giveaways ? with_options({"-3", "4", "5", "7"}) : with_options({"-3", "4", "-5", "7"});
             t.question = "Q" + std::to_string(run);
             quality.add(t, {});
         }
