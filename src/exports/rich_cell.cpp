@@ -236,7 +236,7 @@ public:
     using Lines = std::map<std::tuple<QString, std::string, QString, double, int>, LaidLine>;
 
     Layout(const Variant &v, QPaintDevice &device, const QFont &font, Lines *lines)
-        : v_(v), device_(device), font_(device_font(font, device)), lines_(lines),
+        : v_(v), device_(device), font_(device_font(font, device)), font_key_(font_.key()), lines_(lines),
           px_(device.logicalDpiY() / screen_dpi) {}
 
     Laid lay_out(const Content &content, double width, Qt::Alignment align) {
@@ -304,7 +304,7 @@ private:
         QList<QTextLayout::FormatRange> formats = in_context(flow, from, end);
         std::tuple<QString, std::string, QString, double, int> key;
         if (lines_) {
-            key = std::make_tuple(text, formats_key(formats), font_.key(), width, static_cast<int>(align));
+            key = std::make_tuple(text, formats_key(formats), font_key_, width, static_cast<int>(align));
             auto found = lines_->find(key);
             if (found != lines_->end())
                 return found->second;
@@ -620,6 +620,7 @@ private:
     const Variant &v_;
     QPaintDevice &device_;
     QFont font_;
+    QString font_key_;
     Lines *lines_; // the lines laid out before on this device, if they are kept
     double px_;    // device units per screen pixel
 };
