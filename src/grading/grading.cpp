@@ -65,15 +65,20 @@ SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string 
     r.sheet_page = code->page;
     r.rotation = frame.rotation;
     std::vector<BoxMeasure> measures;
+    std::vector<int> rows;
     for (const SheetBox &b : layout->boxes) {
         measures.push_back(measure_box(page.grey, frame, b.rect, b.option != "верно" && b.option != "неверно"));
         r.boxes.push_back({std::to_string(b.task), b.option, 0, ""});
+        // A row: the task, and for an ordered key its position ("1:A" is row 1 of the task).
+        const bool positioned = b.option.size() > 2 && b.option[1] == ':';
+        rows.push_back(b.task * 4 + (positioned ? b.option[0] - '0' : 0));
     }
     for (const PupilBox &b : layout->pupil_boxes) {
         measures.push_back(measure_box(page.grey, frame, b.rect, true));
         r.boxes.push_back({"pupil", std::to_string(b.column) + ":" + std::to_string(b.digit), 0, ""});
+        rows.push_back(-10 - b.column);
     }
-    std::vector<BoxState> states = decide_boxes(measures);
+    std::vector<BoxState> states = decide_boxes(measures, rows);
     for (std::size_t i = 0; i < r.boxes.size(); ++i) {
         r.boxes[i].darkness = measures[i].darkness;
         r.boxes[i].state = state_name(states[i]);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 
 namespace varitask {
 namespace {
@@ -30,8 +31,14 @@ struct Candidate {
 };
 
 std::vector<Candidate> mark_candidates(const cv::Mat &small, double side) {
-    cv::Mat dark;
-    cv::threshold(small, dark, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    // The paper's own light first (a lamp, a phone's shadow): the page over its background, the
+    // background being what is left when everything darker and smaller than twice a mark is gone.
+    const int reach = static_cast<int>(2 * side) | 1;
+    cv::Mat background, level, dark;
+    cv::dilate(small, background, cv::getStructuringElement(cv::MORPH_RECT, {reach, reach}));
+    cv::blur(background, background, {reach, reach});
+    cv::divide(small, background, level, 255.0);
+    cv::threshold(level, dark, 128, 255, cv::THRESH_BINARY_INV);
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(dark, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     std::vector<Candidate> found;
@@ -270,9 +277,12 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
                 ++dark_count;
             }
             // The grey letter itself is no mark: inside it only dark strokes count.
-            double seen = in_letter && n <= 0.5 ? 0 : n;
-            sum += seen;
-            if (seen > 0.2)
+            if (in_letter && n <= 0.5) {
+                --counted;
+                continue;
+            }
+            sum += n;
+            if (n > 0.2)
                 ++light;
         }
     BoxMeasure m;
@@ -281,9 +291,10 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
     cv::Mat core;
     cv::erode(dark, core, cv::getStructuringElement(cv::MORPH_ELLIPSE, {7, 7}));
     m.darkness = sum / counted;
-    m.dark = static_cast<double>(dark_count) / counted;
+    const int inner_count = inner.area();
+    m.dark = static_cast<double>(dark_count) / inner_count;
     m.light = static_cast<double>(light) / counted;
-    m.solid = static_cast<double>(cv::countNonZero(core)) / counted;
+    m.solid = static_cast<double>(cv::countNonZero(core)) / inner_count;
     return m;
 }
 
@@ -299,7 +310,7 @@ const char *state_name(BoxState state) {
     return "flagged";
 }
 
-std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes) {
+std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<int> &rows) {
     std::vector<BoxState> states(boxes.size(), BoxState::flagged);
     if (boxes.empty())
         return states;
@@ -331,6 +342,16 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes) {
             states[i] = BoxState::blank;
         }
     }
+    // What an eraser leaves beside a clear tick in its row is the answer given up: blank. Alone
+    // in its row it stays unclear.
+    std::set<int> rows_ticked;
+    for (std::size_t i = 0; i < boxes.size() && i < rows.size(); ++i)
+        if (states[i] == BoxState::ticked && rows[i] >= 0)
+            rows_ticked.insert(rows[i]);
+    for (std::size_t i = 0; i < boxes.size() && i < rows.size(); ++i)
+        if (states[i] == BoxState::flagged && rows_ticked.count(rows[i]) && boxes[i].dark <= 0.03 &&
+            boxes[i].solid == 0 && boxes[i].darkness <= base + 0.2)
+            states[i] = BoxState::blank;
     // Against the sheet's own firm marks, a much fainter fill is not sure.
     if (marked.size() >= 3) {
         const double firm = median(marked);

@@ -48,7 +48,9 @@ const char *state_name(BoxState state);
 
 /// The decision for every box of one sheet, adapted to the sheet: its blank boxes set the level
 /// of paper and letter, and only a box clearly above it and filled reads as ticked; a box between
-/// blank and marked, a cross, a light or half-erased mark is flagged, never guessed.
-std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes);
+/// blank and marked, a cross, a light or half-erased mark is flagged, never guessed. `rows` gives
+/// each box its row (a task, a position of an ordered task, a column of the pupil's number): a
+/// faint erased mark beside a clear tick in its row is the answer given up, blank.
+std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<int> &rows);
 
 } // namespace varitask

@@ -7,6 +7,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -266,12 +267,24 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const st
         for (std::size_t i : boxes)
             (std::find(key.begin(), key.end(), layout.boxes[i].option) != key.end() ? right : wrong).push_back(i);
         const bool choose_right = uniform(random, 0, 1) < right_share || wrong.empty();
-        if (choose_right) {
-            for (std::size_t i : right)
-                mark(i, layout.boxes[i].rect);
-        } else {
-            std::size_t i = wrong[std::uniform_int_distribution<std::size_t>(0, wrong.size() - 1)(random)];
+        std::vector<std::size_t> chosen = right;
+        if (!choose_right)
+            chosen = {wrong[std::uniform_int_distribution<std::size_t>(0, wrong.size() - 1)(random)]};
+        for (std::size_t i : chosen) {
             mark(i, layout.boxes[i].rect);
+            if (f.truth[i] != MarkStyle::erased)
+                continue;
+            // An answer rubbed out is an answer changed: another box of the row gets a clear mark.
+            std::vector<std::size_t> others;
+            for (std::size_t j : boxes)
+                if (f.truth[j] == MarkStyle::none && std::find(chosen.begin(), chosen.end(), j) == chosen.end())
+                    others.push_back(j);
+            if (others.empty())
+                continue;
+            std::size_t j = others[std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random)];
+            MarkStyle s = styles[std::uniform_int_distribution<std::size_t>(0, styles.size() - 1)(random)];
+            f.truth[j] = s;
+            f.marks.push_back({layout.boxes[j].rect, s});
         }
     }
     f.pupil = std::uniform_int_distribution<int>(1, 35)(random);
