@@ -3,7 +3,9 @@
 #include "cli/eval_commands.h"
 #include "core/files.h"
 #include "core/refused.h"
+#include "grading/annotate.h"
 #include "grading/grading.h"
+#include "platform/gui_app.h"
 
 #include <atomic>
 #include <csignal>
@@ -18,7 +20,7 @@ namespace {
 struct GradeArgs {
     std::string store;
     std::vector<std::string> scans, sets;
-    std::string csv, boxes, class_list;
+    std::string csv, boxes, class_list, annotated;
 };
 
 std::atomic<bool> stop_requested{false};
@@ -107,6 +109,11 @@ int grade(const GradeArgs &args) {
     for (const std::string &set : args.sets)
         apply_set(store, set);
 
+    std::unique_ptr<AnnotatedCopies> annotated;
+    if (!args.annotated.empty()) {
+        ensure_gui_application();
+        annotated = std::make_unique<AnnotatedCopies>(args.annotated);
+    }
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     int refused = 0, pages = 0;
     std::size_t scans_done = 0;
@@ -125,6 +132,8 @@ int grade(const GradeArgs &args) {
             if (out.grade) {
                 ++pages;
                 std::cout << page_line(out) << std::endl;
+                if (annotated)
+                    annotated->add(out);
             } else {
                 ++refused;
                 std::cerr << "varitask: " << out.refusal << std::endl;
@@ -143,6 +152,8 @@ int grade(const GradeArgs &args) {
         write_file_atomically(args.csv, grades_csv(store, names));
     if (!args.boxes.empty())
         write_file_atomically(args.boxes, boxes_csv(store));
+    if (annotated && annotated->pages() > 0)
+        annotated->commit();
     return refused > 0 ? 1 : 0;
 }
 
@@ -157,6 +168,8 @@ void add_grade_command(CLI::App &app, int &exit_code) {
     command->add_option("--csv", args->csv, "the grade table: file, page, variant, pupil, score, max, flagged, answers");
     command->add_option("--boxes", args->boxes, "the box table: file, page, variant, task, option, darkness, state");
     command->add_option("--set", args->sets, "a correction VARIANT:TASK=VALUE (\"3:5=B\", \"3:pupil=17\")");
+    command->add_option("--annotated", args->annotated,
+                        "OUT.pdf: the graded sheets with right, wrong and unclear boxes circled and the score");
     command->add_option("--class-list", args->class_list, "pupils.csv with \"number;name\" lines: names in the table");
     command->callback([args, &exit_code] {
         int status = 0;

@@ -48,8 +48,10 @@ SheetLayout frame_layout(const SeriesStore &store) {
 } // namespace
 
 SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series, const SheetLayout &frame_of,
-                                    const ScanPage &page) {
+                                    const ScanPage &page, SheetFrame *frame_out) {
     SheetFrame frame = locate_sheet(page.grey, page.dpi, frame_of);
+    if (frame_out != nullptr)
+        *frame_out = frame;
     std::optional<SheetCode> code = parse_sheet_payload(frame.payload);
     if (!code)
         throw Refused("has a QR code that is not of an answer sheet (\"" + frame.payload + "\")");
@@ -114,8 +116,9 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
                     return;
                 }
                 SeriesStore::PageReading r;
+                SheetFrame frame;
                 try {
-                    r = read_sheet(store, series, frame_of, page);
+                    r = read_sheet(store, series, frame_of, page, &frame);
                 } catch (const Refused &e) {
                     out.refusal = "the scan " + name + " page " + std::to_string(page.page) + " " + e.what();
                     each(out);
@@ -129,6 +132,10 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
                 store.put_page(r);
                 std::optional<SheetLayout> layout = store.sheet_layout(r.variant, r.sheet_page);
                 out.grade = grade_sheet(r, *layout, store.corrections(r.variant));
+                out.scan = &page;
+                out.frame = &frame;
+                out.layout = &*layout;
+                out.reading = &r;
                 each(out);
             });
         } catch (const Refused &e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grading/grade.h"
+#include "grading/recognise.h"
 #include "grading/scan_input.h"
 #include "store/series_store.h"
 
@@ -19,6 +20,12 @@ struct PageOutcome {
     int page = 1;
     std::optional<SheetGrade> grade;
     std::string refusal; ///< why the page was not graded (empty when it was)
+    /// While the outcome is being heard, for a graded page: its image, where the sheet lies in
+    /// it, and the sheet's layout (for an annotated copy).
+    const ScanPage *scan = nullptr;
+    const SheetFrame *frame = nullptr;
+    const SheetLayout *layout = nullptr;
+    const SeriesStore::PageReading *reading = nullptr;
 };
 
 /// Reads and grades the scans into the store, one page at a time, each page's readings in a
@@ -32,7 +39,7 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
 /// Reads one page into its stored form; refused with the reason when it is no sheet of `store`'s
 /// series. (The part of grade_scans that reads, for tests and the bench.)
 SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series, const SheetLayout &frame_of,
-                                    const ScanPage &page);
+                                    const ScanPage &page, SheetFrame *frame = nullptr);
 
 /// Every stored sheet graded, the corrections applied; sheets of a variant that more than one
 /// scan holds are flagged.

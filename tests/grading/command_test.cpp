@@ -59,8 +59,9 @@ TEST(GradeCommand, PrintsALinePerPageAndWritesTheTablesFromTheStore) {
     dir.write("pupils.csv", "number;name\n1;Иванов Пётр\n");
     dir.write("notes.txt", "not a scan");
     std::filesystem::path csv = dir.path() / "grades.csv", boxes = dir.path() / "boxes.csv";
+    std::filesystem::path annotated = dir.path() / "back.pdf";
     Outcome r = run({"grade", store.string(), scans[0].string(), scans[1].string(), (dir.path() / "notes.txt").string(),
-                 "--csv", csv.string(), "--boxes", boxes.string(), "--set", "1:pupil=1", "--class-list",
+                 "--csv", csv.string(), "--boxes", boxes.string(), "--annotated", annotated.string(), "--set", "1:pupil=1", "--class-list",
                  (dir.path() / "pupils.csv").string()},
                 dir.path() / "err.txt");
     EXPECT_EQ(r.status, 1) << "a scan was refused";
@@ -74,6 +75,14 @@ TEST(GradeCommand, PrintsALinePerPageAndWritesTheTablesFromTheStore) {
     std::string box_table = TempDir::read(boxes);
     EXPECT_EQ(box_table.rfind("file,page,variant,task,option,darkness,state\n", 0), 0u);
     EXPECT_NE(box_table.find(",pupil,1:0,"), std::string::npos);
+
+    // The annotated copies: one page per graded sheet.
+    std::string pdf = TempDir::read(annotated);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    std::size_t pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos; at = pdf.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 2u);
 
     // A correction of a task that is not on the sheet is refused and changes nothing.
     Outcome bad = run({"grade", store.string(), "--set", "1:99=A"}, dir.path() / "err.txt");
@@ -126,8 +135,8 @@ TEST(GradeCommand, KilledOrInterruptedAtAnyMomentTheStoreHoldsWholePages) {
             for (auto &a : args)
                 argv.push_back(a.data());
             argv.push_back(nullptr);
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
+            if (freopen("/dev/null", "w", stdout) == nullptr || freopen("/dev/null", "w", stderr) == nullptr)
+                _exit(126);
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -135,8 +144,9 @@ TEST(GradeCommand, KilledOrInterruptedAtAnyMomentTheStoreHoldsWholePages) {
         kill(pid, signal);
         int status = 0;
         waitpid(pid, &status, 0);
-        if (signal == SIGTERM && WIFEXITED(status))
+        if (signal == SIGTERM && WIFEXITED(status)) {
             EXPECT_TRUE(WEXITSTATUS(status) == 143 || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+        }
         expect_sound_store(store);
     }
 }

@@ -131,9 +131,11 @@ TEST_F(Grading, ASheetScoresItsKeyAndFlagsOnlyWhatIsUnsure) {
         EXPECT_EQ(g.max, all);
         EXPECT_EQ(g.pupil, c.pupil);
         EXPECT_EQ(g.flags, c.flags);
-        for (const TaskGrade &t : g.tasks)
-            if (t.task == single)
+        for (const TaskGrade &t : g.tasks) {
+            if (t.task == single) {
                 EXPECT_EQ(t.note, c.note);
+            }
+        }
     }
 }
 
@@ -225,11 +227,13 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
         EXPECT_NE(it->refusal.find(c.message), std::string::npos) << it->refusal;
     }
     std::vector<int> graded_variants;
-    for (const PageOutcome &o : out)
-        if (o.grade)
+    for (const PageOutcome &o : out) {
+        if (o.grade) {
             graded_variants.push_back(o.grade->variant);
-        else if (o.file.find("pages.pdf") != std::string::npos)
+        } else if (o.file.find("pages.pdf") != std::string::npos) {
             EXPECT_NE(o.refusal.find("pages.pdf page 2"), std::string::npos) << o.refusal;
+        }
+    }
     EXPECT_EQ(graded_variants, (std::vector<int>{3, 5, 6})) << "the other pages and scans are graded";
     EXPECT_EQ(SeriesStore::open(file).pages().size(), 3u) << "nothing of a refused page is stored";
 }
