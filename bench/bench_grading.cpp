@@ -42,11 +42,11 @@ struct Store {
     TempDir dir;
     std::filesystem::path file;
     std::string series;
-    std::vector<SheetLayout> layouts;
+    std::vector<SheetLayout> layouts, printed;
     Store() {
         ensure_gui_application();
         file = dir.path() / "bench.vtseries";
-        press_sheets(file, dir.path() / "work", 10, 99);
+        printed = press_sheets(file, dir.path() / "work", 10, 99);
         SeriesStore s = SeriesStore::open(file);
         series = s.summary().id;
         for (int v = 1; v <= 10; ++v)
@@ -95,7 +95,7 @@ Set make_set(int count, bool distorted, bool hard, double dpi, double unclear) {
         m.variant = m.layout.variant;
         m.filled = fill_sheet(m.layout, r, clear, 0.7, unclear);
         Distortion d = distorted ? random_distortion(r, hard, dpi) : Distortion{dpi};
-        m.bytes = encode_scan(make_scan(m.layout, m.filled.marks, d, r), d);
+        m.bytes = encode_scan(make_scan(store.printed[static_cast<std::size_t>(i) % store.printed.size()], m.filled.marks, d, r), d);
         set.scans.push_back(std::move(m));
     }
     return set;

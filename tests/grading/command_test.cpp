@@ -47,7 +47,9 @@ std::vector<std::filesystem::path> make_scans(const TempDir &dir, const std::fil
         FilledSheet f = fill_sheet(s, random, {MarkStyle::full, MarkStyle::partial});
         Distortion d{150};
         d.turn = i % 2 == 0 ? 0 : 180;
-        files.push_back(dir.write("scan" + std::to_string(10 + i) + ".png", encode_scan(make_scan(s, f.marks, d, random), d)));
+        const SheetLayout &printed = SeriesFixture::get().printed(1 + i % SeriesFixture::variants);
+        files.push_back(
+            dir.write("scan" + std::to_string(10 + i) + ".png", encode_scan(make_scan(printed, f.marks, d, random), d)));
     }
     return files;
 }

@@ -33,7 +33,7 @@ protected:
         std::mt19937 random(seed);
         SheetLayout s = layout(variant);
         FilledSheet f = fill_sheet(s, random, clear_styles);
-        std::string bytes = encode_scan(make_scan(s, f.marks, d, random), d);
+        std::string bytes = encode_scan(make_scan(SeriesFixture::get().printed(variant), f.marks, d, random), d);
         if (filled != nullptr)
             *filled = f;
         return dir.write(name, bytes);
@@ -177,8 +177,7 @@ TEST_F(Grading, TheTicksOfAScanAreItsAnswersAndGradingAgainReplaces) {
 TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
     // A sheet of another series: a store pressed with another seed.
     std::filesystem::path other_store = dir.path() / "other.vtseries";
-    press_sheets(other_store, dir.path() / "work2", 1, 77);
-    SheetLayout foreign = *SeriesStore::open(other_store).sheet_layout(1, 1);
+    SheetLayout foreign = press_sheets(other_store, dir.path() / "work2", 1, 77).front();
     std::mt19937 random(3);
     std::string foreign_bytes =
         encode_scan(make_scan(foreign, fill_sheet(foreign, random, clear_styles).marks, {150}, random), {150});
@@ -189,7 +188,7 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
         d.jpeg_quality = 85;
         std::mt19937 r(seed);
         SheetLayout s = layout(variant);
-        cv::Mat grey = make_scan(s, fill_sheet(s, r, clear_styles).marks, d, r);
+        cv::Mat grey = make_scan(SeriesFixture::get().printed(variant), fill_sheet(s, r, clear_styles).marks, d, r);
         return PdfScanPage{encode_scan(grey, d), grey.cols, grey.rows};
     };
     PdfScanPage good1 = jpeg_of(3, 1), broken = jpeg_of(4, 2), good3 = jpeg_of(5, 3);

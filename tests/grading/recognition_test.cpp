@@ -14,13 +14,14 @@ namespace {
 const std::vector<MarkStyle> clear_styles{MarkStyle::full, MarkStyle::partial, MarkStyle::overflowing};
 
 struct Sheet {
-    SheetLayout layout;
+    SheetLayout layout;  ///< as the store keeps it
+    SheetLayout printed; ///< as printed, with its lines and letters
     std::string series;
 };
 
 Sheet sheet_of(int variant) {
     SeriesStore store = SeriesStore::open(SeriesFixture::get().store());
-    return {*store.sheet_layout(variant, 1), store.summary().id};
+    return {*store.sheet_layout(variant, 1), SeriesFixture::get().printed(variant), store.summary().id};
 }
 
 /// Reads a made scan and compares every box with its truth; returns the number of flagged boxes.
@@ -61,7 +62,7 @@ TEST_P(Distorted, ClearMarksAndBlanksReadExactly) {
         SCOPED_TRACE("variant " + std::to_string(variant));
         Sheet sheet = sheet_of(variant);
         FilledSheet filled = fill_sheet(sheet.layout, random, clear_styles);
-        cv::Mat scan = make_scan(sheet.layout, filled.marks, c.d, random);
+        cv::Mat scan = make_scan(sheet.printed, filled.marks, c.d, random);
         EXPECT_EQ(expect_read_as_made(sheet, filled, scan, 0, c.d.turn), 0) << "no clear box is flagged";
     }
 }
@@ -86,7 +87,7 @@ TEST(UnclearMarks, AreReadAsTheirTruthOrFlaggedNeverTheOpposite) {
         SCOPED_TRACE(d.name());
         Sheet sheet = sheet_of(3);
         FilledSheet filled = fill_sheet(sheet.layout, random, clear_styles, 0.7, 0.5);
-        cv::Mat scan = make_scan(sheet.layout, filled.marks, d, random);
+        cv::Mat scan = make_scan(sheet.printed, filled.marks, d, random);
         expect_read_as_made(sheet, filled, scan, 0, d.turn);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
+#include "exports/answer_sheet.h"
 #include "platform/gui_app.h"
 #include "store/series_store.h"
 #include "tasks/block_reader.h"
@@ -30,15 +31,32 @@ inline PressRequest sheet_request(int count, std::uint64_t seed) {
     return r;
 }
 
-/// Presses a series with sheets into `file` (a new store).
-inline void press_sheets(const std::filesystem::path &file, const std::filesystem::path &work, int count,
-                         std::uint64_t seed) {
+/// Keeps the printed sheets of the variants handed to it: the whole layout, its printed lines
+/// and letters too (the store keeps only what a reader needs).
+class PrintedSheets final : public SeriesSink {
+public:
+    explicit PrintedSheets(std::string series) : series_(std::move(series)) {}
+    void add(const Variant &v) override { sheets.push_back(answer_sheet_layout(v, series_)); }
+    void complete() override {}
+    std::vector<std::filesystem::path> commit() override { return {}; }
+    std::vector<SheetLayout> sheets;
+
+private:
+    std::string series_;
+};
+
+/// Presses a series with sheets into `file` (a new store); returns the printed sheets, variant 1
+/// first.
+inline std::vector<SheetLayout> press_sheets(const std::filesystem::path &file, const std::filesystem::path &work,
+                                             int count, std::uint64_t seed) {
     std::filesystem::create_directories(work / "ImageF");
     PressRequest r = sheet_request(count, seed);
     StoreSink store(file, r, seed, false, true);
-    PressOutcome out = press_series(r, work, {&store});
+    PrintedSheets printed(series_id(r, seed));
+    PressOutcome out = press_series(r, work, {&printed, &store});
     if (!out.refusal.empty())
         throw std::runtime_error(out.refusal);
+    return printed.sheets;
 }
 
 /// The store of the binary's series: made once, copied for a test that writes into it.
@@ -59,10 +77,13 @@ public:
 
     static constexpr int variants = 6;
 
+    /// The sheet of a variant as printed (for the scan maker).
+    const SheetLayout &printed(int variant) const { return printed_.at(static_cast<std::size_t>(variant - 1)); }
+
 private:
     SeriesFixture() {
         ensure_gui_application();
-        press_sheets(dir_.path() / "series.vtseries", dir_.path() / "work", variants, 2024);
+        printed_ = press_sheets(dir_.path() / "series.vtseries", dir_.path() / "work", variants, 2024);
         // One file, no WAL beside it, so that a copy is the whole store.
         {
             SeriesStore s = SeriesStore::open(dir_.path() / "series.vtseries");
@@ -71,6 +92,7 @@ private:
     }
     TempDir dir_;
     std::filesystem::path store_;
+    std::vector<SheetLayout> printed_;
 };
 
 } // namespace varitask::testing
