@@ -1,7 +1,7 @@
 #include "app/html_view.h"
 
 #include "app/qt_text.h"
-#include "exports/html_text.h"
+#include "variants/html_text.h"
 
 #include <QImage>
 #include <QTextDocument>

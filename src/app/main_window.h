@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,9 @@ public:
     /// ticked, else one variant), its HTML files written as Command3 writes them and each variant
     /// fed to the export too. A path that cannot be written is refused before anything is written; a refused
     /// press leaves no export behind.
-    void export_series(ExportKind kind, const std::filesystem::path &file);
+    /// With `sheets` (a PDF "С бланками ответов"): an answer sheet after each variant, and the
+    /// series store FILE.vtseries beside the PDF, made anew or continued.
+    void export_series(ExportKind kind, const std::filesystem::path &file, bool sheets = false);
 
     /// The menu item: asks for the file, then export_series.
     void choose_export(ExportKind kind);
@@ -114,7 +117,8 @@ private:
     /// One press with the busy pointer and Command3 disabled, repainting between the variants of
     /// a series; `exports` get each variant after its HTML documents. Returns what the press did,
     /// its refusal (if any) in `refusal`.
-    PressOutcome run_press(bool whole_series, const std::vector<SeriesSink *> &exports);
+    PressOutcome run_press(bool whole_series, const std::vector<SeriesSink *> &exports,
+                           std::optional<std::uint64_t> seed = {});
     void show_written(const std::vector<std::filesystem::path> &written, int variants);
     /// A warning of the press (a variant that holds no task) after the status text.
     void show_warnings(const PressOutcome &outcome);

@@ -9,12 +9,15 @@
 #include "core/refused.h"
 #include "exports/series_export.h"
 #include "platform/canvas_qt.h"
+#include "store/series_store.h"
 #include "window/form_input.h"
 #include "window/window_press.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,13 +38,15 @@ std::filesystem::path variant_document(const std::vector<std::filesystem::path> 
 
 } // namespace
 
-PressOutcome MainWindow::run_press(bool whole_series, const std::vector<SeriesSink *> &exports) {
+PressOutcome MainWindow::run_press(bool whole_series, const std::vector<SeriesSink *> &exports,
+                                   std::optional<std::uint64_t> seed) {
     begin_press(state_);
     show_model();
     command3_->repaint();
     WindowPress how;
     how.whole_series = whole_series;
     how.exports = exports;
+    how.seed = seed;
     how.pictures = [] { return std::make_unique<QtCanvas>(); };
     how.progress = [&](const Variant &v, int, int) {
         // The window repaints between the variants of a series: the counter and the bar move.
@@ -109,9 +114,24 @@ void MainWindow::show_warnings(const PressOutcome &outcome) {
                               QString::fromStdString(outcome.warnings.front()));
 }
 
-void MainWindow::export_series(ExportKind kind, const std::filesystem::path &file) {
+void MainWindow::export_series(ExportKind kind, const std::filesystem::path &file, bool sheets) {
     std::vector<std::unique_ptr<SeriesExport>> exports;
+    std::optional<StoreSink> store;
+    std::optional<std::uint64_t> seed;
+    PdfSheets pdf_sheets;
     try {
+        if (kind == ExportKind::pdf && sheets) {
+            // The sheets are read back through the series store beside the PDF.
+            PressRequest request = window_press_request(state_, true);
+            std::filesystem::path store_file = file;
+            store_file.replace_extension(".vtseries");
+            StorePlan plan = plan_store(store_file, request, request.first, std::nullopt);
+            seed = plan.exists ? plan.seed : RandomStream::clock_seed();
+            request.seed = seed;
+            pdf_sheets.on = true;
+            pdf_sheets.series = series_id(request, *seed);
+            store.emplace(store_file, request, *seed, plan.exists, true);
+        }
         // What a killed export of these files left goes first.
         std::string name = file.filename().string(), key = pdf_key_path(file).filename().string();
         remove_stale_temporaries(file.parent_path().empty() ? "." : file.parent_path(),
@@ -120,7 +140,7 @@ void MainWindow::export_series(ExportKind kind, const std::filesystem::path &fil
                                  });
         // Created first: a path that cannot be written refuses before any variant is.
         if (kind == ExportKind::pdf) {
-            exports.push_back(pdf_export(file));
+            exports.push_back(pdf_export(file, pdf_sheets));
         } else if (kind == ExportKind::csv) {
             exports.push_back(csv_key_export(file));
         } else {
@@ -139,9 +159,18 @@ void MainWindow::export_series(ExportKind kind, const std::filesystem::path &fil
     }
     exports = in_background(std::move(exports)); // written on a thread of its own beside the press
     std::vector<SeriesSink *> sinks;
+    if (store)
+        sinks.push_back(&*store);
     for (const auto &e : exports)
         sinks.push_back(e.get());
-    PressOutcome outcome = run_press(true, sinks);
+    PressOutcome outcome = run_press(true, sinks, seed);
+    if (store && outcome.refusal.empty() && !outcome.interrupted) {
+        try {
+            store->set_sheets(std::filesystem::absolute(file), *pdf_sheets.pages);
+        } catch (const Refused &refused) {
+            outcome.refusal = refused.what();
+        }
+    }
     exports.clear(); // an unfinished export removes its temporary files
     if (outcome.exported.empty())
         show_written(outcome.written, outcome.variants_written);
@@ -167,9 +196,18 @@ void MainWindow::choose_export(ExportKind kind) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(c.suffix);
     dialog.selectFile(c.name);
+    QCheckBox *sheets = nullptr;
+    if (kind == ExportKind::pdf) {
+        // Qt's own dialog, so that the choice of answer sheets stands in it.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        sheets = new QCheckBox(QString::fromUtf8("С бланками ответов"), &dialog);
+        sheets->setObjectName("export_sheets");
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+            grid->addWidget(sheets, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    export_series(kind, fs_from_qt(dialog.selectedFiles().front()));
+    export_series(kind, fs_from_qt(dialog.selectedFiles().front()), sheets != nullptr && sheets->isChecked());
 }
 
 void MainWindow::show_status(const QString &text, const std::filesystem::path &file,

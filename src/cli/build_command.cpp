@@ -30,7 +30,7 @@ namespace {
 struct BuildArgs {
     std::string project, block, tasks, date, workdir;
     std::string pdf, moodle, key_csv, series;
-    bool one_of = false, no_options = false, answers_file = false;
+    bool one_of = false, no_options = false, answers_file = false, sheets = false;
     int variants = 0;
     int start = -1; ///< -1: not given (1, or where the series store continues)
     int jobs = 0;
@@ -55,7 +55,8 @@ std::filesystem::path same_file_key(const std::string &path) {
 /// The exports asked for, each with its file created under a temporary name already, so that a
 /// path that takes no file refuses the build before the press writes anything. The Moodle bank's
 /// categories are named after the project file (or the block).
-std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, int &stale_removed) {
+std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, const PdfSheets &sheets,
+                                                        int &stale_removed) {
     std::vector<std::pair<std::string, std::string>> named; // option, file
     if (!args.pdf.empty()) {
         named.emplace_back("--pdf", args.pdf);
@@ -85,7 +86,7 @@ std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, i
 
     std::vector<std::unique_ptr<SeriesExport>> exports;
     if (!args.pdf.empty())
-        exports.push_back(pdf_export(args.pdf));
+        exports.push_back(pdf_export(args.pdf, sheets));
     if (!args.moodle.empty()) {
         std::filesystem::path source(args.project.empty() ? args.block : args.project);
         exports.push_back(moodle_export(args.moodle, to_cp1251(source.stem().string(), "the project name")));
@@ -151,6 +152,8 @@ int build(const BuildArgs &args) {
         throw Refused("--variants takes a number of variants from 1 on");
     if (args.start < -1)
         throw Refused("--start takes the number of the first variant, from 0 on");
+    if (args.sheets && args.pdf.empty())
+        throw Refused("--sheets goes with --pdf: the answer sheets are pages of the PDF");
     if (args.jobs < 0)
         throw Refused("--jobs takes a number of threads from 1 on (0: one per core)");
 
@@ -194,13 +197,16 @@ int build(const BuildArgs &args) {
         request.picture_base = std::max(request.picture_base, last_picture_number(workdir / "ImageF"));
     // Each export writes on a thread of its own beside the press.
     int stale = 0;
-    std::vector<std::unique_ptr<SeriesExport>> exports = in_background(open_exports(args, stale));
+    PdfSheets sheets;
+    sheets.on = args.sheets;
+    sheets.series = series_id(request, *request.seed);
+    std::vector<std::unique_ptr<SeriesExport>> exports = in_background(open_exports(args, sheets, stale));
     HtmlDocuments html(workdir, canvas);
     std::vector<SeriesSink *> sinks{&html};
     // The store right after the documents: it holds the variants whose files are written.
     std::optional<StoreSink> store;
     if (!args.series.empty()) {
-        store.emplace(args.series, request, *request.seed, plan.exists, false);
+        store.emplace(args.series, request, *request.seed, plan.exists, args.sheets);
         sinks.push_back(&*store);
     }
     for (const auto &e : exports)
@@ -242,6 +248,8 @@ int build(const BuildArgs &args) {
         }
         return 128 + static_cast<int>(stop_signal);
     }
+    if (store && args.sheets)
+        store->set_sheets(std::filesystem::absolute(args.pdf), *sheets.pages);
     for (const std::filesystem::path &file : outcome.exported)
         std::cout << file.string() << '\n';
     return 0;
@@ -265,6 +273,9 @@ void add_build_command(CLI::App &app, int &exit_code) {
                         "the number of the first variant, kroK.html (default 1); with the same --seed, "
                         "variant K is the one of the whole series");
     command->add_option("--jobs", args->jobs, "threads that build variants (default: one per core)");
+    command->add_flag("--sheets", args->sheets,
+                      "with --pdf: an answer sheet a machine reads after each variant's pages (corner marks, "
+                      "a QR code, a box per option); with --series the store keeps where every box stands");
     command->add_option("--series", args->series,
                         "also keep the series in a store FILE.vtseries (made anew, or continued: its next "
                         "variant, its seed, the same project and flags only)");

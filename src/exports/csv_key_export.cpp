@@ -2,9 +2,10 @@
 
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
-#include "exports/html_text.h"
-#include "exports/pending_file.h"
+#include "exports/keys.h"
+#include "exports/plain_text.h"
 
 namespace varitask {
 namespace {
@@ -27,7 +28,7 @@ public:
     explicit CsvKeyExport(const std::filesystem::path &file) : file_(file) {
         // The byte order mark lets spreadsheets take the file as UTF-8 when it is opened directly.
         file_.write("\xEF\xBB\xBF");
-        file_.write("Вариант,Задание,Ключ,Ответ\r\n");
+        file_.write("Вариант,Задание,Ключ,Ответ,Ответ по условию\r\n");
     }
 
     void add(const Variant &v) override {
@@ -35,8 +36,8 @@ public:
         for (const VariantTask &task : v.tasks) {
             std::string letters = task.option_mode == 2 ? std::string() : task.key;
             rows += field(to_utf8(v.number_text)) + "," + std::to_string(task.number) + "," +
-                    field(to_utf8(letters)) + "," + field(to_utf8(plain_text(answer_html(task), &v))) +
-                    "\r\n";
+                    field(to_utf8(letters)) + "," + field(plain_text(answer_content(task), v)) + "," +
+                    field(task.written ? to_utf8(asked_answer_text(task.asked)) : std::string()) + "\r\n";
         }
         file_.write(rows);
         file_.check();

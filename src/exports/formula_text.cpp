@@ -1,4 +1,4 @@
-#include "exports/html_text.h"
+#include "exports/plain_text.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,14 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/number.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
-#include "exports/html_text.h"
+#include "exports/keys.h"
+#include "exports/moodle_answers.h"
 #include "exports/painter_canvas.h"
-#include "exports/pending_file.h"
+#include "exports/plain_text.h"
 #include "platform/gui_app.h"
+#include "variants/wording.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,63 +84,157 @@ struct WebText {
     }
 };
 
-/// The document text with each picture tag pointing at an embedded PNG named `prefix` + a number;
-/// a tag of a picture the press left none of is dropped, as it would show nothing.
-WebText web_text(const std::string &html, const Variant &v, const std::string &prefix) {
-    WebText web;
-    std::map<const PictureFile *, std::string> named;
+/// True when the text from `at` on would be read as an entity: "&" is then written "&amp;".
+bool entity_like(std::string_view text, std::size_t at) {
+    std::size_t i = at + 1;
+    while (i < text.size() && i - at <= 10 &&
+           (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '#'))
+        ++i;
+    return i > at + 1 && i < text.size() && text[i] == ';';
+}
+
+/// Characters as HTML text (windows-1251): "<" and a blank that stays as entities, an "&" where
+/// it would start one.
+std::string html_characters(std::string_view text) {
     std::string out;
-    std::size_t from = 0;
-    auto text = [&out](std::string_view part) {
-        // Only the embedded files may be named this way, or the import looks for a file it lacks.
-        out += replace_all(text_lt_escaped(part), "@@PLUGINFILE@@", "&#64;&#64;PLUGINFILE&#64;&#64;");
-    };
-    for (const ImageTag &tag : image_tags(html)) {
-        text(std::string_view(html).substr(from, tag.begin - from));
-        from = tag.end;
-        const PictureFile *picture = find_picture(v, tag.src);
-        if (!picture)
-            continue;
-        auto found = named.find(picture);
-        if (found == named.end()) {
-            std::string name = prefix + std::to_string(web.files.size() + 1) + ".png";
-            found = named.emplace(picture, name).first;
-            web.files.emplace_back(name, picture);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '&' && entity_like(text, i))
+            out += "&amp;";
+        else if (c == '\xA0')
+            out += "&nbsp;";
+        else
+            out += c;
+    }
+    // Only the embedded files may be named this way, or the import looks for a file it lacks.
+    return replace_all(out, "@@PLUGINFILE@@", "&#64;&#64;PLUGINFILE&#64;&#64;");
+}
+
+/// Writes a content as HTML for the web, its formulas as embedded PNG files named `prefix` + a
+/// number; a formula the press left no picture of is dropped, as it would show nothing.
+class WebWriter {
+public:
+    WebWriter(const Variant &v, std::string prefix) : v_(v), prefix_(std::move(prefix)) {}
+
+    /// The content appended to `out` (windows-1251).
+    void write(const Content &content, std::string &out) {
+        std::vector<std::string> open; // the tags in force, outermost first
+        for (const Run &run : content) {
+            switch (run.kind) {
+            case Run::Kind::text:
+                restyle(open, run, out);
+                out += html_characters(run.text);
+                break;
+            case Run::Kind::symbol:
+                restyle(open, run, out);
+                out += "&#" + std::to_string(static_cast<unsigned long>(run.code)) + ";";
+                break;
+            case Run::Kind::line_break:
+                out += "<br>";
+                break;
+            case Run::Kind::formula:
+                picture(run, out);
+                break;
+            case Run::Kind::table:
+                close(open, 0, out);
+                table(run, out);
+                break;
+            }
+        }
+        close(open, 0, out);
+    }
+
+    /// The HTML written (windows-1251) for the web, with the files its pictures need.
+    WebText done(const std::string &html) { return WebText{xml_text(html), files_}; }
+
+private:
+    /// The tags a run is written in, outermost first.
+    static std::vector<std::string> tags_of(const Run &run) {
+        std::vector<std::string> tags;
+        if (run.size > 0)
+            tags.push_back("font size=" + std::to_string(run.size));
+        if (run.bold)
+            tags.push_back("b");
+        if (run.italic)
+            tags.push_back("i");
+        if (run.underline)
+            tags.push_back("u");
+        if (run.script != Run::Script::normal)
+            tags.push_back(run.script == Run::Script::superscript ? "sup" : "sub");
+        return tags;
+    }
+
+    static void close(std::vector<std::string> &open, std::size_t keep, std::string &out) {
+        while (open.size() > keep) {
+            const std::string &tag = open.back();
+            out += "</" + tag.substr(0, tag.find(' ')) + ">";
+            open.pop_back();
+        }
+    }
+
+    static void restyle(std::vector<std::string> &open, const Run &run, std::string &out) {
+        std::vector<std::string> wanted = tags_of(run);
+        std::size_t same = 0;
+        while (same < open.size() && same < wanted.size() && open[same] == wanted[same])
+            ++same;
+        close(open, same, out);
+        for (std::size_t k = same; k < wanted.size(); ++k) {
+            out += "<" + wanted[k] + ">";
+            open.push_back(wanted[k]);
+        }
+    }
+
+    void picture(const Run &run, std::string &out) {
+        if (run.picture < 0 || static_cast<std::size_t>(run.picture) >= v_.pictures.size())
+            return;
+        const PictureFile *picture = &v_.pictures[run.picture];
+        auto found = named_.find(picture);
+        if (found == named_.end()) {
+            std::string name = prefix_ + std::to_string(files_.size() + 1) + ".png";
+            found = named_.emplace(picture, name).first;
+            files_.emplace_back(name, picture);
         }
         QSize size = picture_pixels(*picture);
         // The file is drawn at twice this size, so it stays sharp on a fine screen; the formula
         // stands as text beside it for a reader that shows no pictures.
         out += "<img src=\"@@PLUGINFILE@@/" + found->second + "\" alt=\"" + escaped(formula_text(*picture)) +
                "\" width=\"" + std::to_string(size.width()) + "\" height=\"" + std::to_string(size.height()) +
-               "\"" + (tag.middle ? " style=\"vertical-align:middle\"" : "") + ">";
+               "\"" + (run.middle ? " style=\"vertical-align:middle\"" : "") + ">";
     }
-    text(std::string_view(html).substr(from));
-    web.html = xml_text(out);
-    return web;
-}
 
-/// A number answer as a decimal with a point; nothing when the answer is no number.
-std::optional<std::string> decimal(const std::string &answer) {
-    if (!is_number_text(answer))
-        return std::nullopt;
-    double value = text_to_number(answer);
-    if (!std::isfinite(value))
-        return std::nullopt;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return std::string(text);
-}
-
-/// The tolerance of a number answer: none for whole answers, half a unit of the place after the
-/// last allowed decimal for d decimals, and a unit of the fifth decimal where answers are cut there.
-std::string tolerance(const std::string &precision) {
-    if (precision == "n")
-        return "0.00001";
-    if (precision.size() == 1 && precision[0] >= '1' && precision[0] <= '9') {
-        int d = precision[0] - '0';
-        return "0." + std::string(static_cast<std::size_t>(d + 1), '0') + "5";
+    void table(const Run &run, std::string &out) {
+        out += "<table";
+        if (run.centred)
+            out += " align=center";
+        if (run.border > 0)
+            out += " border=" + std::to_string(run.border);
+        out += ">";
+        for (const std::vector<Content> &row : run.rows) {
+            out += "<tr>";
+            for (const Content &cell : row) {
+                out += "<td>";
+                write(cell, out);
+                out += "</td>";
+            }
+            out += "</tr>";
+        }
+        out += "</table>";
     }
-    return "0";
+
+    const Variant &v_;
+    std::string prefix_;
+    std::map<const PictureFile *, std::string> named_;
+    std::vector<std::pair<std::string, const PictureFile *>> files_;
+};
+
+/// One text of a question as HTML for the web with its pictures.
+WebText web_text(const Content &content, const Variant &v, const std::string &prefix) {
+    WebWriter writer(v, prefix);
+    std::string html;
+    writer.write(content, html);
+    return writer.done(html);
 }
 
 const char *empty_feedback = "<feedback format=\"html\"><text></text></feedback>";
@@ -155,20 +252,122 @@ std::string common_parts(const Variant &v, const VariantTask &task, const std::s
            "    <hidden>0</hidden>\n";
 }
 
+/// The text of a cloze question before its fields: a brace of its own (a system's "{") written
+/// as an entity, so the import does not take it for a field.
+std::string outside_fields(const std::string &html) {
+    return replace_all(replace_all(html, "{", "&#123;"), "}", "&#125;");
+}
+
+/// A cloze question: its fields stand in its text.
+std::string cloze(const Variant &v, const VariantTask &task, const WebText &question) {
+    std::string name = "Вариант " + xml_text(v.number_text) + ", задание " + std::to_string(task.number);
+    return "  <question type=\"cloze\">\n    <name><text>" + escaped(name) +
+           "</text></name>\n    <questiontext format=\"html\">\n" + question.xml("      ") +
+           "    </questiontext>\n"
+           "    <generalfeedback format=\"html\"><text></text></generalfeedback>\n"
+           "    <penalty>0</penalty>\n"
+           "    <hidden>0</hidden>\n  </question>\n";
+}
+
+/// A short answer question that takes any of `answers` (UTF-8), case ignored.
+std::string short_answer(const Variant &v, const VariantTask &task, const WebText &question,
+                         const std::vector<std::string> &answers) {
+    std::string out = "  <question type=\"shortanswer\">\n" + common_parts(v, task, question.xml("      ")) +
+                      "    <usecase>0</usecase>\n";
+    for (const std::string &a : answers)
+        out += "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" + escaped(a) + "</text>" +
+               empty_feedback + "</answer>\n";
+    return out + "  </question>\n";
+}
+
+/// A question without options, keyed to the answer its wording asks: one value a numerical
+/// question (a fraction a short answer), several values a cloze with a field for each in the asked
+/// order, "нет решения" and "любое число" a short answer that takes their usual forms.
+std::string open_question(const Variant &v, const VariantTask &task, WebText question) {
+    using Kind = AskedAnswer::Kind;
+    const AskedAnswer &a = task.asked;
+    switch (a.kind) {
+    case Kind::no_solution:
+    case Kind::any_number:
+        return short_answer(v, task, question, word_answers(a.kind));
+    case Kind::text: {
+        std::string text = xml_text(as_shown(a.text.empty() ? task.answer : a.text));
+        return text.empty() ? std::string() : short_answer(v, task, question, {text});
+    }
+    case Kind::value: {
+        if (a.values.empty())
+            return {};
+        const Exact &e = a.values.front();
+        if (is_fraction(e))
+            return short_answer(v, task, question, fraction_answers(e));
+        MoodleNumber n = moodle_number(e, a);
+        if (n.rounded)
+            question.html += "<p>Ответ округлите до сотых.</p>";
+        return "  <question type=\"numerical\">\n" + common_parts(v, task, question.xml("      ")) +
+               "    <answer fraction=\"100\"><text>" + n.value + "</text><tolerance>" + n.tolerance +
+               "</tolerance>" + empty_feedback + "</answer>\n  </question>\n";
+    }
+    default: {
+        ClozeFields fields = cloze_fields(a);
+        question.html = outside_fields(question.html);
+        if (!fields.note.empty())
+            question.html += "<p>" + fields.note + "</p>";
+        question.html += fields.html;
+        return cloze(v, task, question);
+    }
+    }
+}
+
+/// Options with a key in the order the wording fixes ("сначала больший, затем меньший"): the
+/// options listed in the question, and a choice of their letters for each position, so that the
+/// order is checked.
+std::string ordered_choice(const Variant &v, const VariantTask &task, WebText question,
+                           const std::string &prefix, const std::vector<std::size_t> &keyed) {
+    const std::vector<Content> &options = task.content.options;
+    question.html = outside_fields(question.html);
+    std::string list = "<ol type=\"A\">";
+    for (std::size_t k = 0; k < options.size(); ++k) {
+        WebText text = web_text(options[k], v, prefix + "a" + std::to_string(k + 1) + "_");
+        list += "<li>" + outside_fields(text.html) + "</li>";
+        question.files.insert(question.files.end(), text.files.begin(), text.files.end());
+    }
+    question.html += list + "</ol>";
+    for (std::size_t position = 0; position < keyed.size(); ++position) {
+        std::string alternatives;
+        for (std::size_t k = 0; k < options.size(); ++k)
+            alternatives += (k == 0 ? "" : "~") + std::string(k == keyed[position] ? "=" : "") +
+                            std::string(1, static_cast<char>('A' + k));
+        std::string label = position < task.asked.labels.size()
+                                ? to_utf8(task.asked.labels[position]) + " корень"
+                                : std::to_string(position + 1);
+        question.html += "<p>" + label + ": {1:MULTICHOICE:" + alternatives + "}</p>";
+    }
+    return cloze(v, task, question);
+}
+
 /// The question of one task of one variant; empty when it has no answer to check against.
 std::string question(const Variant &v, const VariantTask &task) {
     std::string prefix = "v" + file_name_part(v.number_text) + "_t" + std::to_string(task.number) + "_";
-    std::string html = task.question;
-    if (task.root_start)
-        html += task.expression;
-    else if (task.expression_cell)
-        html += "<p>" + task.expression + "</p>";
-    std::string question_xml = web_text(html, v, prefix + "q").xml("      ");
+    WebWriter writer(v, prefix + "q");
+    std::string html;
+    writer.write(task.content.question, html);
+    if (task.root_start) {
+        writer.write(task.content.expression, html);
+    } else if (task.expression_cell) {
+        html += "<p>";
+        writer.write(task.content.expression, html);
+        html += "</p>";
+    }
+    WebText question_text = writer.done(html);
+    std::string question_xml = question_text.xml("      ");
 
     std::vector<std::size_t> keyed = keyed_options(task);
-    if (task.option_mode != 2 && task.options.size() >= 2 && !keyed.empty()) {
+    const std::vector<Content> &options = task.content.options;
+    if (task.option_mode != 2 && options.size() >= 2 && keyed.size() == 2 && task.keyed_in_order)
+        return ordered_choice(v, task, question_text, prefix, keyed);
+    if (task.option_mode != 2 && options.size() >= 2 && !keyed.empty()) {
         bool single = keyed.size() == 1;
-        std::size_t wrong = task.options.size() - keyed.size();
+        std::size_t wrong = options.size() - keyed.size();
         // The import takes only its grade steps: 100 / k written as it writes them.
         static const char *const shares[] = {"100",      "100",      "50",   "33.33333", "25", "20",
                                              "16.66667", "14.28571", "12.5", "11.11111", "10"};
@@ -180,40 +379,20 @@ std::string question(const Variant &v, const VariantTask &task) {
                           "</single>\n"
                           "    <shuffleanswers>0</shuffleanswers>\n"
                           "    <answernumbering>ABCD</answernumbering>\n";
-        for (std::size_t k = 0; k < task.options.size(); ++k) {
+        for (std::size_t k = 0; k < options.size(); ++k) {
             bool right = std::find(keyed.begin(), keyed.end(), k) != keyed.end();
-            std::string text = task.options[k];
+            WebText text = web_text(options[k], v, prefix + "a" + std::to_string(k + 1) + "_");
             // A blank answer would be dropped on import and move the letters after it.
-            if (plain_text(text).empty() && image_tags(text).empty())
-                text = "&nbsp;";
+            if (shows_nothing(options[k], v))
+                text = WebText{"&nbsp;", {}};
             out += "    <answer fraction=\"" + (right ? right_fraction : wrong_fraction) +
-                   "\" format=\"html\">\n" +
-                   web_text(text, v, prefix + "a" + std::to_string(k + 1) + "_").xml("      ") + "      " +
-                   empty_feedback + "\n    </answer>\n";
+                   "\" format=\"html\">\n" + text.xml("      ") + "      " + empty_feedback +
+                   "\n    </answer>\n";
         }
         return out + "  </question>\n";
     }
 
-    if (std::optional<std::string> number = decimal(task.answer)) {
-        std::vector<std::string> answers{*number};
-        // With no option list the key names the second answer too when it counts.
-        if (task.option_mode == 2 && task.key.find('!') != std::string::npos)
-            if (std::optional<std::string> second = decimal(task.second_answer); second && *second != *number)
-                answers.push_back(*second);
-        std::string out = "  <question type=\"numerical\">\n" + common_parts(v, task, question_xml);
-        for (const std::string &a : answers)
-            out += "    <answer fraction=\"100\"><text>" + a + "</text><tolerance>" +
-                   tolerance(task.precision) + "</tolerance>" + empty_feedback + "</answer>\n";
-        return out + "  </question>\n";
-    }
-
-    std::string text = xml_text(plain_text(task.answer));
-    if (text.empty())
-        return {};
-    return "  <question type=\"shortanswer\">\n" + common_parts(v, task, question_xml) +
-           "    <usecase>0</usecase>\n"
-           "    <answer fraction=\"100\" format=\"moodle_auto_format\"><text>" +
-           escaped(text) + "</text>" + empty_feedback + "</answer>\n  </question>\n";
+    return open_question(v, task, question_text);
 }
 
 /// The questions of one task, kept on disk until the series is complete.

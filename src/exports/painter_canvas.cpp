@@ -1,6 +1,7 @@
 #include "exports/painter_canvas.h"
 
 #include "core/cp1251.h"
+#include "exports/fonts.h"
 #include "platform/gui_app.h"
 
 #include <QFontMetricsF>
@@ -147,8 +148,9 @@ void PainterCanvas::print(const std::string &text) {
     if (text.empty())
         return;
     if (font_changed_) {
-        painter_.setFont(font_);
-        ascent_ = QFontMetricsF(font_, painter_.device()).ascent();
+        QFont font = device_font(font_, *painter_.device());
+        painter_.setFont(font);
+        ascent_ = QFontMetricsF(font, painter_.device()).ascent();
         font_changed_ = false;
     }
     use_pen(false);

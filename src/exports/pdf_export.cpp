@@ -3,9 +3,10 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
-#include "exports/html_text.h"
+#include "exports/answer_sheet.h"
+#include "exports/pdf_layout.h"
 #include "exports/pdf_pages.h"
-#include "exports/rich_cell.h"
+#include "variants/wording.h"
 
 #include <QFontMetricsF>
 #include <QPen>
@@ -17,133 +18,20 @@
 namespace varitask {
 namespace {
 
-// The variant document's table is 700 pixels wide; its cells keep their share of the page.
-constexpr double table_px = 700;
-constexpr double expression_px = 330;
-constexpr double root_question_px = 550;
-constexpr double least_question_px = 200;
-constexpr double padding_px = 4;
-
 std::string u8(const std::string &cp1251) {
     return to_utf8(cp1251);
 }
 
 std::string title_line(const Variant &v) {
-    return "Вариант теста" + u8(v.number_text) + " * * * " + u8(v.date);
+    return phrase(wording::variant_title, v.number_text, v.date);
 }
 
 std::string key_title_line(const Variant &v) {
-    return "Вариант теста " + u8(v.number_text) + " * * * " + u8(v.date);
+    return phrase(wording::answers_title, v.number_text, v.date);
 }
 
 QPen border_pen(const PdfPages &pages) {
     return QPen(Qt::black, pages.px(1) * 0.75);
-}
-
-/// One cell of a table row: its text laid out, where it stands and how it sits in the row.
-struct Cell {
-    std::unique_ptr<RichCell> text;
-    double x = 0, width = 0;
-    Qt::Alignment valign = Qt::AlignVCenter;
-};
-
-/// A row of cells side by side, as tall as its tallest cell, drawn with its borders.
-class Row {
-public:
-    Row(PdfPages &pages) : pages_(pages) {}
-
-    void add(const std::string &html, const Variant &v, double x, double width, const QFont &font,
-             Qt::Alignment align, Qt::Alignment valign) {
-        double pad = pages_.px(padding_px);
-        Cell cell;
-        cell.x = x;
-        cell.width = width;
-        cell.valign = valign;
-        cell.text = std::make_unique<RichCell>(html, v, pages_.device(), std::max(1.0, width - 2 * pad), font,
-                                               align, &pages_.cells());
-        height_ = std::max(height_, cell.text->height() + 2 * pad);
-        cells_.push_back(std::move(cell));
-    }
-
-    double height() const { return height_; }
-
-    /// Draws the row from y, scaled down to `fit` when it is taller.
-    void draw(double y, double fit = 0) {
-        QPainter &painter = pages_.painter();
-        painter.save();
-        painter.translate(0, y);
-        if (fit > 0 && height_ > fit) {
-            double s = fit / height_;
-            painter.translate(pages_.left(), 0);
-            painter.scale(s, s);
-            painter.translate(-pages_.left(), 0);
-        }
-        double pad = pages_.px(padding_px);
-        for (const Cell &cell : cells_) {
-            double free = height_ - 2 * pad - cell.text->height();
-            double dy = cell.valign & Qt::AlignTop ? 0 : cell.valign & Qt::AlignBottom ? free : free / 2;
-            cell.text->draw(painter, QPointF(cell.x + pad, pad + dy));
-            painter.setPen(border_pen(pages_));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRectF(cell.x, 0, cell.width, height_));
-        }
-        painter.restore();
-    }
-
-private:
-    PdfPages &pages_;
-    std::vector<Cell> cells_;
-    double height_ = 0;
-};
-
-/// The options cell as the variant document shows it: its heading, then the lettered list. The
-/// letters are text of their lines, so they stand on the line a fraction picture is centred on
-/// (list markers would stay at the top of a tall line).
-std::string options_html(const VariantTask &task) {
-    std::string html = cp("<b>Ответы</b>");
-    char letter = 'A';
-    for (const std::string &option : task.options)
-        html += "<br>&nbsp;&nbsp;&nbsp;" + std::string(1, letter++) + ".&nbsp;" + option;
-    return html;
-}
-
-bool shows_options(const VariantTask &task) {
-    return task.option_mode != 2 && !task.options.empty();
-}
-
-/// The row of one task: question, expression and options cells, in the variant document's widths.
-std::unique_ptr<Row> task_row(PdfPages &pages, const Variant &v, const VariantTask &task) {
-    double unit = pages.width() / table_px;
-    bool options = shows_options(task);
-    double options_px = options ? std::max(100, task.options_width) : 0;
-    double expression = task.root_start || !task.expression_cell ? 0 : expression_px;
-    double question = table_px - expression - options_px;
-    if (task.root_start && options)
-        question = std::min(root_question_px, table_px - 100);
-    if (question < least_question_px) {
-        double shrink = (table_px - least_question_px) / (expression + options_px);
-        expression *= shrink;
-        options_px *= shrink;
-        question = least_question_px;
-    }
-    if (task.root_start)
-        options_px = table_px - question;
-
-    auto row = std::make_unique<Row>(pages);
-    double x = pages.left();
-    std::string question_html = task.root_start ? task.question + task.expression : task.question;
-    // The question cell is a table heading in the document: bold and centred.
-    row->add(question_html, v, x, question * unit, body_font(12, !task.root_start),
-             task.root_start ? Qt::AlignLeft : Qt::AlignHCenter, Qt::AlignVCenter);
-    x += question * unit;
-    if (expression > 0) {
-        row->add(task.expression, v, x, expression * unit, body_font(12), Qt::AlignHCenter, Qt::AlignTop);
-        x += expression * unit;
-    }
-    if (options)
-        row->add(options_html(task), v, x, pages.left() + pages.width() - x, body_font(12), Qt::AlignLeft,
-                 Qt::AlignVCenter);
-    return row;
 }
 
 /// The answer sheet: task numbers over empty cells, in rows of as many as fit the page.
@@ -163,15 +51,14 @@ public:
     }
 
     void draw(double y) {
-        pages_.text(pages_.left(), y, "Правильные ответы внесите в ниже приведенную таблицу",
-                    body_font(12, true));
+        pages_.text(pages_.left(), y, phrase(wording::sheet_caption), body_font(12, true));
         y += heading();
         QPainter &painter = pages_.painter();
         for (int r = 0; r < rows_; ++r) {
             int first = r * per_row_ + 1, last = std::min(tasks_, first + per_row_ - 1);
             double x = pages_.left();
-            cell(x, y, label_, number_h(), "Номера заданий", true);
-            cell(x, y + number_h(), label_, answer_h(), "Правильный ответ", true);
+            cell(x, y, label_, number_h(), phrase(wording::task_numbers), true);
+            cell(x, y + number_h(), label_, answer_h(), phrase(wording::right_answer), true);
             x += label_;
             for (int n = first; n <= last; ++n, x += cell_) {
                 cell(x, y, cell_, number_h(), std::to_string(n), false);
@@ -194,7 +81,7 @@ private:
         painter.drawRect(QRectF(x, y, w, h));
         if (text.empty())
             return;
-        QFont font = body_font(11, bold);
+        QFont font = device_font(body_font(11, bold), pages_.device());
         double line = QFontMetricsF(font, &pages_.device()).height();
         pages_.text(x, y + (h - line) / 2, text, font, w, Qt::AlignHCenter);
     }
@@ -207,28 +94,43 @@ private:
 /// The pupils' copies: every variant from a new page.
 class PupilCopies {
 public:
-    explicit PupilCopies(const std::filesystem::path &file) : pages_(file, "Варианты теста") {}
+    PupilCopies(const std::filesystem::path &file, PdfSheets sheets)
+        : pages_(file, phrase(wording::copies)), sheets_(std::move(sheets)) {}
 
     void add(const Variant &v) {
         page_ = 0;
         next_page(v);
         double h = pages_.text(pages_.left(), pages_.y, title_line(v), body_font(13, true));
         pages_.y += h + pages_.mm(3);
-        h = pages_.text(pages_.left(), pages_.y, "Фамилия, имя ____________  Класс ______", body_font(12));
+        h = pages_.text(pages_.left(), pages_.y, u8(worded(wording::pupil_line)), body_font(12));
         pages_.y += h + pages_.mm(5);
 
-        for (const VariantTask &task : v.tasks) {
-            if (!task.written)
-                continue;
-            std::unique_ptr<Row> row = task_row(pages_, v, task);
+        for (const std::unique_ptr<Row> &row :
+             task_rows(v, pages_.geometry(), pages_.device(), pages_.cells())) {
             // A task is never split across pages: it goes whole onto the next one.
             if (row->height() > pages_.room() && pages_.y > pages_.top())
                 next_page(v);
             double fit = pages_.bottom() - pages_.top();
-            row->draw(pages_.y, fit);
+            row->draw(pages_.painter(), pages_.y, fit);
             pages_.y += std::min(row->height(), fit);
         }
 
+        if (sheets_.on) {
+            // The answers go on the sheet that follows, a page of its own.
+            pages_.y += pages_.mm(6);
+            pages_.text(pages_.left(), pages_.y, phrase(wording::on_the_sheet), body_font(12, true));
+            pages_.next_bare_page();
+            SheetLayout layout = answer_sheet_layout(v, sheets_.series);
+            QPainter &painter = pages_.painter();
+            painter.save();
+            double scale = PdfPages::resolution() / 72; // the sheet is laid out in points
+            painter.scale(scale, scale);
+            draw_answer_sheet(painter, layout);
+            painter.restore();
+            (*sheets_.pages)[layout.variant] = pages_.page_number();
+            pages_.check();
+            return;
+        }
         AnswerSheet sheet(pages_, static_cast<int>(v.tasks.size()));
         double gap = pages_.mm(6);
         if (gap + sheet.height() > pages_.room())
@@ -244,42 +146,26 @@ public:
 private:
     void next_page(const Variant &v) {
         ++page_;
-        pages_.next_page("Вариант " + u8(v.number_text) + ", стр. " + std::to_string(page_));
+        pages_.next_page(phrase(wording::variant_page, v.number_text, std::to_string(page_)));
     }
 
     PdfPages pages_;
+    PdfSheets sheets_;
     int page_ = 0;
 };
 
 /// The key of every variant: a table of task, key letters and the answer as the pupil sees it.
 class KeyPages {
 public:
-    explicit KeyPages(const std::filesystem::path &file) : pages_(file, "Ответы") {}
+    explicit KeyPages(const std::filesystem::path &file) : pages_(file, phrase(wording::answers)) {}
 
     void add(const Variant &v) {
         if (page_ == 0)
             next_page();
-        double unit = pages_.width() / table_px;
-        double number_w = 90 * unit, key_w = 110 * unit;
-        auto header = std::make_unique<Row>(pages_);
-        QFont bold = body_font(11, true), plain = body_font(11);
-        double x = pages_.left();
-        header->add(cp("Задание"), v, x, number_w, bold, Qt::AlignHCenter, Qt::AlignVCenter);
-        header->add(cp("Ключ"), v, x + number_w, key_w, bold, Qt::AlignHCenter, Qt::AlignVCenter);
-        header->add(cp("Ответ"), v, x + number_w + key_w, pages_.width() - number_w - key_w, bold,
-                    Qt::AlignLeft, Qt::AlignVCenter);
-        std::vector<std::unique_ptr<Row>> rows;
-        double total = pages_.mm(8) + header->height();
-        for (const VariantTask &task : v.tasks) {
-            auto row = std::make_unique<Row>(pages_);
-            std::string letters = task.option_mode == 2 ? std::string() : task.key;
-            row->add(std::to_string(task.number), v, x, number_w, plain, Qt::AlignHCenter, Qt::AlignVCenter);
-            row->add(letters, v, x + number_w, key_w, plain, Qt::AlignHCenter, Qt::AlignVCenter);
-            row->add(answer_html(task), v, x + number_w + key_w, pages_.width() - number_w - key_w, plain,
-                     Qt::AlignLeft, Qt::AlignVCenter);
+        KeyTable table = key_table(v, pages_.geometry(), pages_.device(), pages_.cells());
+        double total = pages_.mm(8) + table.header->height();
+        for (const std::unique_ptr<Row> &row : table.rows)
             total += row->height();
-            rows.push_back(std::move(row));
-        }
         // A variant's key stays on one page when it fits one; otherwise its rows go on whole.
         double gap = first_on_page_ ? 0 : pages_.mm(6);
         if (gap + total > pages_.room() && !first_on_page_)
@@ -289,15 +175,15 @@ public:
         first_on_page_ = false;
         pages_.text(pages_.left(), pages_.y, key_title_line(v), body_font(12, true));
         pages_.y += pages_.mm(8);
-        header->draw(pages_.y);
-        pages_.y += header->height();
+        table.header->draw(pages_.painter(), pages_.y);
+        pages_.y += table.header->height();
         double fit = pages_.bottom() - pages_.top();
-        for (auto &row : rows) {
+        for (const std::unique_ptr<Row> &row : table.rows) {
             if (row->height() > pages_.room() && pages_.y > pages_.top()) {
                 next_page();
                 first_on_page_ = false;
             }
-            row->draw(pages_.y, fit);
+            row->draw(pages_.painter(), pages_.y, fit);
             pages_.y += std::min(row->height(), fit);
         }
         pages_.check();
@@ -309,7 +195,7 @@ private:
     void next_page() {
         ++page_;
         first_on_page_ = true;
-        pages_.next_page("Ответы, стр. " + std::to_string(page_));
+        pages_.next_page(phrase(wording::key_page, std::to_string(page_)));
     }
 
     PdfPages pages_;
@@ -317,32 +203,51 @@ private:
     bool first_on_page_ = true;
 };
 
+/// The key PDF alone.
+class KeyExport final : public SeriesExport {
+public:
+    explicit KeyExport(const std::filesystem::path &file) : key_(file) {}
+
+    void add(const Variant &v) override { key_.add(v); }
+    void complete() override { key_.pages().complete(); }
+
+    std::vector<std::filesystem::path> commit() override {
+        key_.pages().commit();
+        return {key_.pages().target()};
+    }
+
+private:
+    KeyPages key_;
+};
+
 class PdfExport final : public SeriesExport {
 public:
-    explicit PdfExport(const std::filesystem::path &file) : copies_(file), key_(pdf_key_path(file)) {}
+    // The key is a document of its own: it is written on a thread of its own beside the copies.
+    PdfExport(const std::filesystem::path &file, const PdfSheets &sheets)
+        : copies_(file, sheets), key_(background_export(std::make_unique<KeyExport>(pdf_key_path(file)))) {}
 
     void add(const Variant &v) override {
+        key_->add(v);
         copies_.add(v);
-        key_.add(v);
         ++variants_;
     }
 
     void complete() override {
         if (variants_ == 0)
             throw Refused("no variant was built for " + shown(copies_.pages().target()));
+        key_->complete();
         copies_.pages().complete();
-        key_.pages().complete();
     }
 
     std::vector<std::filesystem::path> commit() override {
         copies_.pages().commit();
-        key_.pages().commit();
-        return {copies_.pages().target(), key_.pages().target()};
+        std::vector<std::filesystem::path> key = key_->commit();
+        return {copies_.pages().target(), key.front()};
     }
 
 private:
     PupilCopies copies_;
-    KeyPages key_;
+    std::unique_ptr<SeriesExport> key_;
     int variants_ = 0;
 };
 
@@ -354,8 +259,8 @@ std::filesystem::path pdf_key_path(const std::filesystem::path &file) {
     return key;
 }
 
-std::unique_ptr<SeriesExport> pdf_export(const std::filesystem::path &file) {
-    return std::make_unique<PdfExport>(file);
+std::unique_ptr<SeriesExport> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets) {
+    return std::make_unique<PdfExport>(file, sheets);
 }
 
 } // namespace varitask

@@ -17,7 +17,7 @@
 namespace varitask {
 namespace {
 
-constexpr int resolution = 1200;
+constexpr int dots_per_inch = 1200;
 
 /// Checked once, before the first writer exists.
 std::filesystem::path prepared(const std::filesystem::path &file) {
@@ -46,7 +46,7 @@ private:
 
 PdfPages::PdfPages(const std::filesystem::path &file, const std::string &title)
     : file_(prepared(file)), output_(std::make_unique<Device>(file_)), writer_(output_.get()) {
-    writer_.setResolution(resolution);
+    writer_.setResolution(dots_per_inch);
     writer_.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     writer_.setTitle(QString::fromStdString(title));
@@ -65,19 +65,28 @@ PdfPages::~PdfPages() {
         painter_.end();
 }
 
+double PdfPages::resolution() {
+    return dots_per_inch;
+}
+
 double PdfPages::mm(double millimetres) const {
-    return millimetres / 25.4 * resolution;
+    return millimetres / 25.4 * dots_per_inch;
 }
 
 double PdfPages::px(double pixels) const {
-    return pixels * resolution / 96.0;
+    return pixels * dots_per_inch / 96.0;
 }
 
-void PdfPages::next_page(const std::string &footer_text) {
+void PdfPages::next_bare_page() {
     if (page_started_)
         writer_.newPage();
     page_started_ = true;
+    ++pages_;
     y = top_;
+}
+
+void PdfPages::next_page(const std::string &footer_text) {
+    next_bare_page();
     QFont font = body_font(10);
     text(left_, footer_y_, footer_text, font, width_, Qt::AlignHCenter);
 }
@@ -91,7 +100,8 @@ double PdfPages::text(double x, double top, const std::string &utf8, const QFont
     if (found == lines_.end()) {
         if (lines_.size() >= 1024)
             lines_.clear();
-        auto layout = std::make_shared<QTextLayout>(QString::fromStdString(utf8), font, &writer_);
+        auto layout =
+            std::make_shared<QTextLayout>(QString::fromStdString(utf8), device_font(font, writer_), &writer_);
         layout->setCacheEnabled(true);
         layout->setTextOption(QTextOption(align));
         layout->beginLayout();
@@ -113,21 +123,6 @@ void PdfPages::complete() {
     if (painter_.isActive() && !painter_.end())
         throw Refused("the file " + file_.target().string() + " cannot be written as PDF");
     file_.close();
-}
-
-QFont body_font(double points, bool bold) {
-    // Copies of one font share what the font database found for it (looking a family up again
-    // for every line of text costs more than laying the line out). One set per thread: a font
-    // keeps what it found for the thread that used it, so copies must not cross threads.
-    thread_local std::map<std::pair<double, bool>, QFont> fonts;
-    auto found = fonts.find({points, bold});
-    if (found == fonts.end()) {
-        QFont font(QStringLiteral("Times New Roman"));
-        font.setPointSizeF(points);
-        font.setBold(bold);
-        found = fonts.emplace(std::make_pair(points, bold), font).first;
-    }
-    return found->second;
 }
 
 } // namespace varitask

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "exports/pending_file.h"
+#include "core/pending_file.h"
+#include "exports/fonts.h"
+#include "exports/pdf_layout.h"
 #include "exports/rich_cell.h"
 
 #include <QFont>
@@ -35,6 +37,9 @@ public:
     double mm(double millimetres) const;
     double px(double pixels) const;
 
+    PageGeometry geometry() const { return {resolution(), left_, width_}; }
+    static double resolution();
+
     double left() const { return left_; }
     double width() const { return width_; }
     double top() const { return top_; }
@@ -43,6 +48,10 @@ public:
 
     /// Starts a page (the first one is there from the start) and draws its footer; y goes to the top.
     void next_page(const std::string &footer_text);
+    /// Starts a page without a footer (an answer sheet, whose marks stand where a footer would).
+    void next_bare_page();
+    /// The page being drawn, from 1.
+    int page_number() const { return pages_; }
 
     /// Ends the document in its pending file; refused, naming the file, when writing failed.
     void complete();
@@ -66,10 +75,8 @@ private:
     RichCell::Cache cells_;
     std::map<std::tuple<std::string, QString, double, int>, std::shared_ptr<QTextLayout>> lines_;
     bool page_started_ = false;
+    int pages_ = 0;
     double left_ = 0, width_ = 0, top_ = 0, bottom_ = 0, footer_y_ = 0;
 };
-
-/// The body font of the documents: "Times New Roman" (Liberation Serif where it is absent).
-QFont body_font(double points, bool bold = false);
 
 } // namespace varitask

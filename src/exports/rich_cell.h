@@ -4,33 +4,29 @@
 
 #include <QFont>
 #include <QPointF>
-#include <QTextDocument>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class QPainter;
 class QPaintDevice;
-class QTextLayout;
 
 namespace varitask {
 
-class PictureObjects;
-
-/// One cell of a document text laid out for a page: the windows-1251 HTML as the variant holds it,
-/// its picture tags drawn as vector formulas from the variant's recorded drawings (at their
-/// screen size on paper, smaller where the cell is narrower). Nothing is loaded from outside: a
-/// picture the variant does not hold shows nothing. A text whose markup only changes the look of
-/// characters (bold, superscript, a line break ...) is laid out directly, as a browser shows it,
-/// without the HTML reader.
+/// One cell of a document laid out for a page from its content, as a browser shows the variant
+/// document's cell: blanks collapsed, lines broken at word boundaries, the look of each run, its
+/// formulas drawn as vectors from the variant's recorded drawings (at their screen size on paper,
+/// smaller where the cell is narrower; centred on the line or standing on its base), tables cell
+/// beside cell. Nothing is loaded from outside: a picture the variant does not hold shows nothing.
 class RichCell {
 public:
-    /// The simple texts laid out so far on one device, to be drawn again wherever they recur
-    /// (the same question in every variant, the numbers of the key): most texts of a series.
+    /// The texts without formulas laid out so far on one device, to be drawn again wherever they
+    /// recur (the same question in every variant, the numbers of the key): most texts of a series.
     class Cache;
+    /// What the layout left: every line and formula in its place.
+    struct Laid;
 
-    RichCell(const std::string &html, const Variant &v, QPaintDevice &device, double width, const QFont &font,
+    RichCell(const Content &content, const Variant &v, QPaintDevice &device, double width, const QFont &font,
              Qt::Alignment align, Cache *cache = nullptr);
     ~RichCell();
     RichCell(const RichCell &) = delete;
@@ -43,11 +39,7 @@ public:
     void draw(QPainter &painter, QPointF at) const;
 
 private:
-    class Document;
-    std::unique_ptr<Document> document_;
-    std::unique_ptr<PictureObjects> objects_;
-    std::shared_ptr<const QTextLayout> plain_; // the text, when its markup is that simple
-    double plain_height_ = 0;
+    std::shared_ptr<const Laid> laid_;
 };
 
 class RichCell::Cache {

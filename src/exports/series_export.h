@@ -4,6 +4,7 @@
 #include "variants/variant.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +15,18 @@ namespace varitask {
 /// the end, dropped unfinished without a trace.
 using SeriesExport = SeriesSink;
 
+/// Answer sheets in the pupils' copies: after each variant's task pages, one page a machine reads
+/// (see answer_sheet.h); the task pages then point to it. `pages` receives, per variant number,
+/// the page of its sheet in the PDF (1-based), filled as the variants are drawn.
+struct PdfSheets {
+    bool on = false;
+    std::string series; ///< the series id printed on the sheets
+    std::shared_ptr<std::map<int, int>> pages = std::make_shared<std::map<int, int>>();
+};
+
 /// The pupils' copies of a series, FILE.pdf (A4, each variant from a new page), and the key of
 /// every variant beside it, FILE_otv.pdf. Refused, naming the path, when either cannot be created.
-std::unique_ptr<SeriesExport> pdf_export(const std::filesystem::path &file);
+std::unique_ptr<SeriesExport> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets = {});
 
 /// The key PDF that goes with FILE.pdf: FILE_otv.pdf in the same folder.
 std::filesystem::path pdf_key_path(const std::filesystem::path &file);

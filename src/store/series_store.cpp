@@ -36,7 +36,7 @@ CREATE TABLE tasks (
     question TEXT NOT NULL, expression TEXT NOT NULL, option_mode INTEGER NOT NULL, key TEXT NOT NULL,
     keyed TEXT NOT NULL, keyed_in_order INTEGER NOT NULL, asked_kind TEXT NOT NULL,
     asked_values TEXT NOT NULL, asked_precision TEXT NOT NULL, asked_labels TEXT NOT NULL,
-    answer TEXT NOT NULL,
+    answer TEXT NOT NULL, shown_equation TEXT NOT NULL,
     PRIMARY KEY (variant, number));
 CREATE TABLE sheets (
     variant INTEGER NOT NULL, page INTEGER NOT NULL, pdf_page INTEGER, layout TEXT NOT NULL,
@@ -143,6 +143,9 @@ sqlite3 *open_db(const std::filesystem::path &file, int flags) {
         refuse(file, "cannot be opened: " + why);
     }
     sqlite3_busy_timeout(db, busy_timeout_ms);
+    // In WAL mode this keeps the store whole through any crash; a power cut may lose the last
+    // variants written, never the store.
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     sqlite3_extended_result_codes(db, 1);
     return db;
 }
@@ -305,8 +308,8 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
         Statement task(db_,
                        "INSERT INTO tasks (variant, number, block, block_task, keyword, written, question, "
                        "expression, option_mode, key, keyed, keyed_in_order, asked_kind, asked_values, "
-                       "asked_precision, asked_labels, answer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                       "?, ?, ?, ?, ?)",
+                       "asked_precision, asked_labels, answer, shown_equation) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                        file_);
         Statement option(db_, "INSERT INTO options (variant, task, position, text) VALUES (?, ?, ?, ?)",
                          file_);
@@ -335,7 +338,8 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
                 .bind(14, values.dump())
                 .bind(15, precision_name(t.asked))
                 .bind(16, labels.dump())
-                .bind(17, t.written ? utf8(asked_answer_text(t.asked)) : std::string());
+                .bind(17, t.written ? utf8(asked_answer_text(t.asked)) : std::string())
+                .bind(18, utf8(t.shown_equation));
             task.step();
             for (std::size_t p = 0; p < t.options.size(); ++p) {
                 option.bind(1, static_cast<long long>(v.nom_file))

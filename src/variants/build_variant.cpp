@@ -25,8 +25,9 @@ std::string plain_number(double value) {
 
 class VariantBuilder {
 public:
-    VariantBuilder(ProgramState &s, Services &drawing, RandomStream &draws, bool no_options)
-        : s_(s), drawing_(drawing), draws_(draws), no_options_(no_options) {}
+    VariantBuilder(ProgramState &s, Services &drawing, RandomStream &draws, bool no_options,
+                   const BlockTexts *blocks)
+        : s_(s), drawing_(drawing), draws_(draws), no_options_(no_options), blocks_(blocks) {}
 
     void block(int i);
     void task(FieldReader &reader, int block, int t);
@@ -38,16 +39,22 @@ private:
     Services &drawing_;
     RandomStream &draws_;
     bool no_options_;
+    const BlockTexts *blocks_;
     PressMemory memory_;
     std::string last_rule_;
     int last_mode_ = 0;
     friend Variant varitask::build_variant(ProgramState &, RandomStream &, const std::filesystem::path &,
-                                           bool, bool, const std::string &);
+                                           bool, bool, const std::string &, const BlockTexts *);
 };
 
 void VariantBuilder::block(int i) {
     const std::string &path = s_.block_paths[i];
-    FieldReader reader(fs_path(path), FieldMode::block);
+    FieldReader reader = [&] {
+        if (blocks_ != nullptr)
+            if (auto text = blocks_->find(path); text != blocks_->end())
+                return FieldReader::from_text(text->second, shown(fs_path(path)), FieldMode::block);
+        return FieldReader(fs_path(path), FieldMode::block);
+    }();
     // The header is no task's number line, even when its topic begins with digits.
     read_block_header(reader);
 
@@ -160,10 +167,11 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
 } // namespace
 
 Variant build_variant(ProgramState &s, RandomStream &draws, const std::filesystem::path &workdir,
-                      bool no_options, bool answers_apart, const std::string &date) {
+                      bool no_options, bool answers_apart, const std::string &date,
+                      const BlockTexts *blocks) {
     RecordingCanvas canvas(workdir);
     Services drawing{&canvas, workdir};
-    VariantBuilder builder(s, drawing, draws, no_options);
+    VariantBuilder builder(s, drawing, draws, no_options, blocks);
     Variant &v = builder.v;
 
     if (s.nom_file == 1)
@@ -180,6 +188,7 @@ Variant build_variant(ProgramState &s, RandomStream &draws, const std::filesyste
     v.answers_separate = answers_apart;
     v.pictures = canvas.pictures();
     v.pictures_counted = s.n_pic;
+    fill_content(v);
     return v;
 }
 
@@ -199,14 +208,25 @@ ProgramState press_state(const PressRequest &request) {
     return s;
 }
 
+BlockTexts read_blocks(const PressRequest &request) {
+    BlockTexts texts;
+    for (const ProjectBlock &b : request.blocks) {
+        if (texts.count(b.path) != 0)
+            continue;
+        std::filesystem::path file = fs_path(b.path);
+        texts.emplace(b.path, block_text(read_file(file), shown(file)));
+    }
+    return texts;
+}
+
 Variant build_variant(const PressRequest &request, std::uint64_t series_seed, int number,
-                      const std::filesystem::path &workdir) {
+                      const std::filesystem::path &workdir, const BlockTexts *blocks) {
     ProgramState s = press_state(request);
     s.nom_file = number;
     RandomStream draws = RandomStream::for_variant(series_seed, number);
     if (number == request.first && !request.draws.empty())
         draws.set_script(request.draws);
-    return build_variant(s, draws, workdir, request.no_options, request.answers_apart, request.date);
+    return build_variant(s, draws, workdir, request.no_options, request.answers_apart, request.date, blocks);
 }
 
 } // namespace varitask

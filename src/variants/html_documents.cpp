@@ -8,6 +8,7 @@
 #include "core/refused.h"
 #include "variants/documents.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -57,10 +58,55 @@ void renumber_pictures(Variant &v, double base) {
 HtmlDocuments::HtmlDocuments(std::filesystem::path workdir, Canvas &canvas, std::string answers_so_far)
     : workdir_(std::move(workdir)), canvas_(canvas), answers_(std::move(answers_so_far)) {}
 
+bool shown_in_documents(const Variant &v, const std::string &picture_name) {
+    const std::string tagged = "'" + picture_name + "'";
+    for (const VariantTask &t : v.tasks) {
+        if (t.question.find(tagged) != std::string::npos || t.expression.find(tagged) != std::string::npos ||
+            t.key.find(tagged) != std::string::npos)
+            return true;
+        for (const std::string &o : t.options)
+            if (o.find(tagged) != std::string::npos)
+                return true;
+    }
+    return false;
+}
+
+HtmlDocuments::~HtmlDocuments() {
+    // A press refused or stopped still leaves its last drawing, as one that ends does.
+    try {
+        write_last_drawings();
+    } catch (const Refused &) {
+    }
+}
+
+void HtmlDocuments::complete() {
+    write_last_drawings();
+}
+
+void HtmlDocuments::write_last_drawings() {
+    PendingFiles files;
+    for (const PictureFile &picture : last_drawings_) {
+        replay(picture.drawing, canvas_);
+        files.add(workdir_ / fs_path(picture.name), canvas_.bmp_bytes(picture.width, picture.height));
+    }
+    last_drawings_.clear();
+    std::vector<std::filesystem::path> written = files.commit();
+    written_.insert(written_.end(), written.begin(), written.end());
+}
+
 void HtmlDocuments::add(const Variant &v) {
     PendingFiles files;
     // Pictures first: a document is put in place only after what it shows.
     for (const PictureFile &picture : v.pictures) {
+        if (!shown_in_documents(v, picture.name)) {
+            auto same = std::find_if(last_drawings_.begin(), last_drawings_.end(),
+                                     [&](const PictureFile &p) { return p.name == picture.name; });
+            if (same != last_drawings_.end())
+                *same = picture;
+            else
+                last_drawings_.push_back(picture);
+            continue;
+        }
         if (!picture.bytes.empty()) {
             files.add(workdir_ / fs_path(picture.name), picture.bytes);
             continue;

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -26,15 +26,17 @@ struct Slot {
 /// Builds variant `number`, and with `pictures` draws its pictures' files on `canvas` (made on
 /// first use).
 Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
-                const std::filesystem::path &workdir, const CanvasMaker &pictures,
+                const std::filesystem::path &workdir, const BlockTexts &blocks, const CanvasMaker &pictures,
                 std::unique_ptr<Canvas> &canvas) {
     Slot built;
     try {
-        Variant v = build_variant(request, seed, number, workdir);
+        Variant v = build_variant(request, seed, number, workdir, &blocks);
         if (pictures) {
             if (!canvas)
                 canvas = pictures();
             for (PictureFile &p : v.pictures) {
+                if (!shown_in_documents(v, p.name))
+                    continue; // the last drawing of the press only: drawn once, at its end
                 replay(p.drawing, *canvas);
                 p.bytes = canvas->bmp_bytes(p.width, p.height);
             }
@@ -52,9 +54,9 @@ Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
 /// however long the series.
 class Builders {
 public:
-    Builders(const PressRequest &request, std::uint64_t seed, const std::filesystem::path &workdir, int jobs,
-             const CanvasMaker &pictures)
-        : request_(request), seed_(seed), workdir_(workdir), pictures_(pictures),
+    Builders(const PressRequest &request, std::uint64_t seed, const std::filesystem::path &workdir,
+             const BlockTexts &blocks, int jobs, const CanvasMaker &pictures)
+        : request_(request), seed_(seed), workdir_(workdir), blocks_(blocks), pictures_(pictures),
           window_(static_cast<std::size_t>(jobs + 2)), slots_(window_) {
         for (int j = 0; j < jobs; ++j)
             threads_.emplace_back([this] { work(); });
@@ -65,7 +67,7 @@ public:
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        changed_.notify_all();
+        room_.notify_all();
         for (std::thread &t : threads_)
             t.join();
     }
@@ -76,7 +78,7 @@ public:
         std::unique_lock lock(mutex_);
         Slot &slot = slots_[static_cast<std::size_t>(i) % window_];
         while (!slot.done) {
-            changed_.wait_for(lock, std::chrono::milliseconds(50));
+            built_.wait_for(lock, std::chrono::milliseconds(50));
             if (!slot.done && stopped())
                 return Slot{};
         }
@@ -84,7 +86,7 @@ public:
         slot = Slot{};
         taken_ = i + 1;
         lock.unlock();
-        changed_.notify_all();
+        room_.notify_one(); // one more variant may be built ahead
         return taken;
     }
 
@@ -95,7 +97,7 @@ private:
             int i = 0;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] {
+                room_.wait(lock, [&] {
                     return stopping_ || next_ >= request_.count ||
                            static_cast<std::size_t>(next_ - taken_) < window_;
                 });
@@ -103,26 +105,29 @@ private:
                     return;
                 i = next_++;
             }
-            Slot built = build_slot(request_, seed_, request_.first + i, workdir_, pictures_, canvas);
+            Slot built =
+                build_slot(request_, seed_, request_.first + i, workdir_, blocks_, pictures_, canvas);
             {
                 std::lock_guard lock(mutex_);
                 slots_[static_cast<std::size_t>(i) % window_] = std::move(built);
             }
-            changed_.notify_all();
+            built_.notify_one(); // only the press's thread waits for built variants
         }
     }
 
     const PressRequest &request_;
     std::uint64_t seed_;
     const std::filesystem::path &workdir_;
+    const BlockTexts &blocks_;
     const CanvasMaker &pictures_;
     std::size_t window_;
     std::vector<Slot> slots_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    int next_ = 0;  // the next variant a worker takes
-    int taken_ = 0; // variants handed on
+    std::condition_variable room_;  // workers wait for room ahead of the variant being handed on
+    std::condition_variable built_; // the press's thread waits for the variant it hands on next
+    int next_ = 0;                  // the next variant a worker takes
+    int taken_ = 0;                 // variants handed on
     bool stopping_ = false;
 };
 
@@ -165,11 +170,18 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
     outcome.stale_removed = remove_stale_temporaries(workdir, is_document_or_picture) +
                             remove_stale_temporaries(workdir / "ImageF", is_numbered_picture);
     const CanvasMaker &pictures = hooks.pictures;
+    BlockTexts blocks;
+    try {
+        blocks = read_blocks(request);
+    } catch (const Refused &refused) {
+        outcome.refusal = refused.what();
+        return outcome;
+    }
     auto stopped = [&] { return hooks.stop != nullptr && hooks.stop->load(); };
     int jobs = thread_count(request);
     std::optional<Builders> builders;
     if (jobs > 1)
-        builders.emplace(request, outcome.seed, workdir, jobs, pictures);
+        builders.emplace(request, outcome.seed, workdir, blocks, jobs, pictures);
     std::unique_ptr<Canvas> canvas; // the pictures' surface of a press on one thread
 
     double numbered = request.picture_base;
@@ -182,7 +194,7 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
         if (builders)
             slot = builders->take(i, stopped);
         else
-            slot = build_slot(request, outcome.seed, request.first + i, workdir, pictures, canvas);
+            slot = build_slot(request, outcome.seed, request.first + i, workdir, blocks, pictures, canvas);
         if (!slot.done) { // stopped while the variant was being built
             outcome.interrupted = true;
             return outcome;

@@ -1,6 +1,7 @@
 // The two exports of the "Файл" menu, through the real window.
 #include "window_fixture.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProcess>
@@ -108,7 +109,8 @@ TEST_F(ExportTest, OneVariantAsAMoodleBankNamedAfterItsFile) {
     bool in_category = false;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"question" && xml.attributes().value("type") != u"category")
+        if (xml.isStartElement() && xml.name() == u"question" &&
+            xml.attributes().value("type") != u"category")
             ++questions;
         else if (xml.isStartElement() && xml.name() == u"category")
             in_category = true;
@@ -153,6 +155,28 @@ TEST_F(ExportTest, RefusalsWriteNoExportAndChangeNothingMore) {
     EXPECT_TRUE(std::filesystem::is_empty(out));
     EXPECT_FALSE(std::filesystem::exists(work / "kro1.html"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ExportTest, WithAnswerSheetsTheStoreGoesBesideThePdf) {
+    project(2);
+    std::filesystem::path out = dir.path() / "sheets";
+    std::filesystem::create_directories(out);
+    QTimer::singleShot(0, window.get(), [&] {
+        auto *dialog = window->findChild<QFileDialog *>("export_dialog");
+        ASSERT_NE(dialog, nullptr);
+        auto *sheets = dialog->findChild<QCheckBox *>("export_sheets");
+        ASSERT_NE(sheets, nullptr);
+        EXPECT_EQ(sheets->text().toStdString(), "С бланками ответов");
+        sheets->setChecked(true);
+        dialog->selectFile(QString::fromStdString((out / "class.pdf").string()));
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    trigger("menu_export_pdf");
+    EXPECT_TRUE(take_messages().empty());
+    EXPECT_EQ(files_in(out), (std::vector<std::string>{"class.pdf", "class.vtseries", "class_otv.pdf"}));
+    std::string copies = pdf_text(out / "class.pdf");
+    EXPECT_NE(copies.find("Ответы отметьте на бланке"), std::string::npos);
+    EXPECT_NE(copies.find("Закрасьте квадрат полностью."), std::string::npos);
 }
 
 TEST_F(ExportTest, TheMenuAsksForTheFile) {

@@ -1,7 +1,7 @@
 #include "exports/series_export.h"
 
 #include "core/cp1251.h"
-#include "exports/html_text.h"
+#include "exports/keys.h"
 #include "readers.h"
 #include "series_fixture.h"
 
@@ -28,25 +28,32 @@ TEST(CsvKeyExport, ReadBackItEqualsTheKeys) {
     std::vector<Variant> series = testing::fixture_series(3);
     auto records = export_csv(series, dir);
     ASSERT_EQ(records.size(), 1 + 3 * 6u);
-    EXPECT_EQ(records[0], (std::vector<std::string>{"Вариант", "Задание", "Ключ", "Ответ"}));
+    EXPECT_EQ(records[0],
+              (std::vector<std::string>{"Вариант", "Задание", "Ключ", "Ответ", "Ответ по условию"}));
     std::size_t r = 1;
     for (const Variant &v : series)
         for (const VariantTask &t : v.tasks) {
             SCOPED_TRACE("variant " + v.number_text + " task " + std::to_string(t.number));
-            ASSERT_EQ(records[r].size(), 4u);
+            ASSERT_EQ(records[r].size(), 5u);
             EXPECT_EQ(records[r][0], v.number_text);
             EXPECT_EQ(records[r][1], std::to_string(t.number));
             EXPECT_EQ(records[r][2], t.option_mode == 2 ? "" : t.key);
             ++r;
         }
-    // The answer as the pupil sees it: the keyed option, the key text without options, a formula
-    // picture as its formula.
+    // The answer as the pupil sees it: the keyed option, without options the answer the question
+    // asks (not the second root the key entry also names), a formula picture as its formula.
     EXPECT_EQ(records[1][3], "3");
     EXPECT_EQ(records[3][3], "{ 1; 2};");
     EXPECT_EQ(records[4][3], "1/2 ; x= 1;");
-    EXPECT_EQ(records[5][3], "2,5! 3");
+    EXPECT_EQ(records[5][3], "2,5");
     EXPECT_EQ(records[6][3], "");
     EXPECT_EQ(records[11][3], "нет решения");
+    // The answer in the form the wording asks: a value, the pair (x; y), nothing for a skipped kind.
+    EXPECT_EQ(records[1][4], "3");
+    EXPECT_EQ(records[3][4], "(1; 2)");
+    EXPECT_EQ(records[5][4], "2,5");
+    EXPECT_EQ(records[6][4], "");
+    EXPECT_EQ(records[11][4], "нет решения");
 }
 
 TEST(CsvKeyExport, QuotesFieldsThatNeedIt) {
@@ -55,10 +62,13 @@ TEST(CsvKeyExport, QuotesFieldsThatNeedIt) {
     v.number_text = "1,5";
     v.tasks.resize(1);
     v.tasks[0].option_mode = 2;
-    v.tasks[0].key = cp("x = \"два\", <b>или</b>&nbsp;три<br>четыре");
+    v.tasks[0].answer = cp("x = \"два\", или три");
+    testing::ask(v.tasks[0], "n"); // an answer that is a text
+    fill_content(v);
     auto records = export_csv({v}, dir);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[1], (std::vector<std::string>{"1,5", "1", "", "x = \"два\", или три четыре"}));
+    EXPECT_EQ(records[1],
+              (std::vector<std::string>{"1,5", "1", "", "x = \"два\", или три", "x = \"два\", или три"}));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "exports/series_export.h"
 
 #include "core/cp1251.h"
-#include "exports/html_text.h"
+#include "exports/keys.h"
 #include "exports/painter_canvas.h"
 #include "readers.h"
 #include "series_fixture.h"
@@ -135,33 +135,39 @@ TEST_F(MoodleExportTest, WithoutOptionsNumbersAreNumericalWithTheirToleranceAndT
     const Question *numerical = find("Вариант 1, задание 5");
     ASSERT_TRUE(numerical);
     EXPECT_EQ(numerical->type, "numerical");
-    // The key names the second root after "!": either root is right.
-    ASSERT_EQ(numerical->answers.size(), 2u);
+    // The key also names the second root after "!"; the question asks for one root: only the
+    // asked one is right.
+    ASSERT_EQ(numerical->answers.size(), 1u);
     EXPECT_EQ(numerical->answers[0].text.text, "2.5");
-    EXPECT_EQ(numerical->answers[1].text.text, "3");
-    for (const Answer &a : numerical->answers) {
-        EXPECT_EQ(a.fraction, "100");
-        EXPECT_EQ(a.tolerance, "0.005"); // at most one decimal
-    }
+    EXPECT_EQ(numerical->answers[0].fraction, "100");
+    EXPECT_EQ(numerical->answers[0].tolerance, "0.050000001"); // one decimal: half a unit of it
     const Question *text = find("Вариант 2, задание 5");
     ASSERT_TRUE(text);
     EXPECT_EQ(text->type, "shortanswer");
     EXPECT_EQ(text->usecase, "0");
-    ASSERT_EQ(text->answers.size(), 1u);
+    ASSERT_GE(text->answers.size(), 5u) << "the usual ways of writing it";
     EXPECT_EQ(text->answers[0].text.text, q8("нет решения"));
-    EXPECT_EQ(text->answers[0].fraction, "100");
+    std::set<QString> forms;
+    for (const Answer &a : text->answers) {
+        EXPECT_EQ(a.fraction, "100");
+        forms.insert(a.text.text);
+    }
+    for (const char *form : {"нет решений", "нет корней", "решений нет", "корней нет"})
+        EXPECT_EQ(forms.count(q8(form)), 1u) << form;
 }
 
 TEST(MoodleTolerance, FollowsThePrecisionFlag) {
     struct Case {
         std::string precision, answer;
         const char *type, *value, *tolerance;
+        bool rounded = false; // the question asks for hundredths
     } cases[] = {
         {"c", " 4", "numerical", "4", "0"},
         {"0", "-7", "numerical", "-7", "0"},
-        {"2", " 1.25", "numerical", "1.25", "0.0005"},
-        {"n", " .66666", "numerical", "0.66666", "0.00001"},
-        {"c", "-.5", "numerical", "-0.5", "0"},
+        {"2", " 1.25", "numerical", "1.25", "0.005000001"},            // half a unit of the second decimal
+        {"3", " 1.25", "numerical", "1.25", "0.000500001"},            // of the third
+        {"n", " 2.5", "numerical", "2.5", "0.000005001"},              // a short decimal: as it is
+        {"n", " .66666", "numerical", "0.66666", "0.005000001", true}, // no short decimal: to hundredths
         {"n", cp("любое число"), "shortanswer", "любое число", ""},
     };
     for (const Case &c : cases) {
@@ -173,15 +179,21 @@ TEST(MoodleTolerance, FollowsThePrecisionFlag) {
         v.tasks[0].key = c.answer;
         v.tasks[0].precision = c.precision;
         v.tasks[0].answer = c.answer;
+        testing::ask(v.tasks[0], "n");
+        fill_content(v);
         auto bank = moodle_export(dir.path() / "b.xml", "p");
         bank->add(v);
         bank->finish();
         std::vector<Question> read = read_bank(dir.path() / "b.xml");
         ASSERT_EQ(read.size(), 2u);
         EXPECT_EQ(read[1].type, c.type);
-        ASSERT_EQ(read[1].answers.size(), 1u);
+        ASSERT_GE(read[1].answers.size(), 1u);
         EXPECT_EQ(read[1].answers[0].text.text, q8(c.value));
         EXPECT_EQ(read[1].answers[0].tolerance, c.tolerance);
+        if (std::string(c.type) == "numerical")
+            EXPECT_EQ(read[1].answers.size(), 1u);
+        // A question whose answer is accepted to hundredths says so.
+        EXPECT_EQ(read[1].question.text.contains(q8("Ответ округлите до сотых.")), c.rounded);
     }
 }
 
@@ -229,19 +241,20 @@ TEST_F(MoodleExportTest, EveryPictureTheTextUsesIsEmbeddedAsAPngAtTwiceTheScreen
 
 TEST_F(MoodleExportTest, WhateverAnAuthorTypedTheBankIsWellFormed) {
     Variant v = testing::fixture_variant(1);
-    v.tasks[0].question =
-        cp("Задание № 1<br>a < b & c ]]> d ]]]]> \x01\x02 e \"q\" 'x' <![CDATA[ @@PLUGINFILE@@/x.png<br>");
+    v.tasks[0].question = cp(
+        "Задание № 1<br>a < b & c ]]> d ]]]]> \x01\x02 e \"q\" 'x' @@PLUGINFILE@@/x.png <![CDATA[ y ]]><br>");
     v.tasks[0].options[1] = cp("]]>&lt;");
     v.tasks[2].question = "<img src='ImageF/none.bmp'> <IMG SRC=\"ImageF/www 1.bmp\">";
+    fill_content(v);
     std::vector<Question> bank = export_series({v}, cp("Алгебра / 9 <класс> & \"А\""));
     ASSERT_GT(bank.size(), 2u);
     EXPECT_EQ(bank[0].category, q8("$course$/top/Алгебра // 9 <класс> & \"А\"/Задание 1"));
     const Question &first = bank[1];
-    // A "<" that starts no tag is text, as a browser shows it.
+    // A "<" that starts no tag is text, as a browser shows it; "<![CDATA[ ...>" shows nothing there.
     EXPECT_EQ(
         first.question.text,
-        q8("Задание № 1<br>a &lt; b & c ]]> d ]]]]>  e \"q\" 'x' <![CDATA[ "
-           "&#64;&#64;PLUGINFILE&#64;&#64;/x.png<br><p>  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  </p>"));
+        q8("Задание № 1<br>a &lt; b & c ]]> d ]]]]>  e \"q\" 'x' "
+           "&#64;&#64;PLUGINFILE&#64;&#64;/x.png <br><p>  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  </p>"));
     EXPECT_TRUE(first.question.files.empty());
     EXPECT_EQ(first.answers[1].text.text, q8("]]>&lt;"));
     // A picture the press did not leave is dropped; one it did is embedded, whatever the tag's case.

@@ -74,6 +74,7 @@ Variant long_variant(int n, int tasks) {
         v.tasks.push_back(testing::plain_task(
             k, std::to_string(100 + k) + "<b>x</b>=" + std::to_string(200 + k),
             {" 3", "-1", " 2", " 1" + std::to_string(k) + "07"}, "D", " 1" + std::to_string(k) + "07"));
+    fill_content(v);
     return v;
 }
 
@@ -171,6 +172,7 @@ TEST_F(PdfExportTest, ALessThanThatStartsNoTagIsPrintedAsTheDocumentShowsIt) {
     Variant v = testing::fixture_variant(1);
     v.tasks[0].expression = "<b>x</b>-7<0  <br> <b>x</b>+ 4<u>></u>0  ";
     v.tasks[0].options[0] = "1 <2";
+    fill_content(v);
     std::string text = output_of("pdftotext -layout " + quoted(write({v})) + " -");
     EXPECT_NE(text.find("x-7<0"), std::string::npos);
     EXPECT_NE(text.find("x+ 4>0"), std::string::npos);
@@ -194,7 +196,8 @@ TEST_F(PdfExportTest, KeyHoldsEveryVariantsKeyLettersInOrder) {
     std::string text = output_of("pdftotext -layout " + quoted(key) + " -");
     EXPECT_NE(text.find("{ 1; 2};"), std::string::npos);
     EXPECT_NE(text.find("нет решения"), std::string::npos);
-    EXPECT_NE(text.find("2,5! 3"), std::string::npos);
+    EXPECT_NE(text.find("2,5"), std::string::npos);
+    EXPECT_EQ(text.find("2,5! 3"), std::string::npos) << "the asked root only, not the other one too";
 }
 
 TEST_F(PdfExportTest, ManyVariantsKeepTheirKeyTablesWholeOnAPage) {

@@ -82,8 +82,8 @@ TEST_F(PressForms, ASeededSeriesIsTheSameSeriesInEveryForm) {
             const std::string &key = d.keys[k - 1];
             EXPECT_EQ(pdf_keys[n - 1][k - 1], std::make_pair(k, key));
             ASSERT_LT(row, csv.size());
-            EXPECT_EQ(csv[row],
-                      (std::vector<std::string>{std::to_string(n), std::to_string(k), key, csv[row][3]}));
+            EXPECT_EQ(csv[row], (std::vector<std::string>{std::to_string(n), std::to_string(k), key,
+                                                          csv[row][3], csv[row][4]}));
             ++row;
             if (key.empty())
                 continue; // a kind the press skips: no row, no question

@@ -5,6 +5,7 @@
 #include "core/drawing.h"
 #include "fractions/layout.h"
 #include "fractions/markup.h"
+#include "variants/asked_answer.h"
 #include "variants/variant.h"
 
 #include <algorithm>
@@ -59,6 +60,12 @@ inline VariantTask plain_task(int number, const std::string &expression, std::ve
     t.precision = "c";
     t.display_mode = "n";
     return t;
+}
+
+/// The answer the task's wording asks, as the press derives it from its answer flag.
+inline void ask(VariantTask &t, const std::string &flag, const SystemRoots &roots = {}) {
+    t.asked = asked_answer(
+        {flag, t.precision, varitask::Answer{t.answer, t.second_answer, "", ""}, roots, t.question});
 }
 
 /// Variant n of a small series: a plain task, a root task with its picture, a pair answer, two
@@ -121,6 +128,15 @@ inline Variant fixture_variant(int n) {
     skipped.number = 6;
     skipped.keyword = "kv_nrs";
     v.tasks.push_back(skipped);
+    ask(v.tasks[0], "n");
+    ask(v.tasks[1], "n");
+    SystemRoots roots{};
+    roots[1][1] = " 1";
+    roots[1][2] = " 2";
+    ask(v.tasks[2], "B", roots);
+    ask(v.tasks[3], "d");
+    ask(v.tasks[4], "n");
+    fill_content(v);
     return v;
 }
 

@@ -290,20 +290,27 @@ TEST_F(RefusedPress, UnwritableWorkingFolder) {
 }
 
 TEST_F(RefusedPress, SeriesStopsAtTheRefusedVariantAndKeepsTheWrittenOnes) {
-    // The second variant's block disappears between presses.
+    // The second variant's document cannot be written: a folder stands in its place.
     std::filesystem::path b = block("b.zbk", {TaskText{}});
     add_block(b, {1});
     s.form.Check4.ticked = true;
     s.form.Text5.caption = "3";
     WindowPress how;
-    how.jobs = 1; // built one after the other: a pool would have read the block for all three
-    how.progress = [&](const Variant &, int, int) { std::filesystem::remove(b); };
+    how.progress = [&](const Variant &, int, int) { std::filesystem::create_directory(workdir / "kro2.html"); };
     PressOutcome r = press(how);
     EXPECT_EQ(r.variants_written, 1);
-    EXPECT_NE(r.refusal.find("does not exist"), std::string::npos) << r.refusal;
+    EXPECT_NE(r.refusal.find("kro2.html cannot be written"), std::string::npos) << r.refusal;
     EXPECT_EQ(s.form.Text3.caption, "1");
     EXPECT_TRUE(std::filesystem::exists(workdir / "kro1.html"));
-    EXPECT_FALSE(std::filesystem::exists(workdir / "kro2.html"));
+    EXPECT_TRUE(std::filesystem::is_directory(workdir / "kro2.html"));
+    EXPECT_FALSE(std::filesystem::exists(workdir / "kro3.html"));
+}
+
+TEST_F(RefusedPress, ABlockGoneBeforeThePressRefusesItWithTheFile) {
+    std::filesystem::path b = block("b.zbk", {TaskText{}});
+    add_block(b, {1});
+    std::filesystem::remove(b);
+    expect_nothing_changed(s, "does not exist");
 }
 
 } // namespace

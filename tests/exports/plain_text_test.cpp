@@ -1,6 +1,7 @@
-#include "exports/html_text.h"
+#include "exports/plain_text.h"
 
 #include "core/cp1251.h"
+#include "exports/keys.h"
 #include "series_fixture.h"
 
 #include <gtest/gtest.h>
@@ -8,31 +9,8 @@
 namespace varitask {
 namespace {
 
-TEST(ImageTags, FindsEveryPictureTagWithItsSourceAndAlignment) {
-    struct Case {
-        std::string html;
-        std::vector<std::string> sources;
-        std::vector<bool> middle;
-    } cases[] = {
-        {"<img src='ImageF/www 3.bmp'>", {"ImageF/www 3.bmp"}, {false}},
-        {"a <img src='ImageF/www 5.bmp' align='absmiddle'> b", {"ImageF/www 5.bmp"}, {true}},
-        {"<IMG SRC=\"www_2.bmp\" ALIGN=middle />", {"www_2.bmp"}, {true}},
-        {"<img alt='a > b' src=x.bmp>", {"x.bmp"}, {false}},
-        {"<b>x</b><sup>2</sup><image><imgx src='y'>", {}, {}},
-        {"<img src='a.bmp'><img src='b.bmp' align='left'>", {"a.bmp", "b.bmp"}, {false, false}},
-        {"<img src='open", {}, {}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.html);
-        std::vector<ImageTag> tags = image_tags(c.html);
-        ASSERT_EQ(tags.size(), c.sources.size());
-        for (std::size_t i = 0; i < tags.size(); ++i) {
-            EXPECT_EQ(tags[i].src, c.sources[i]);
-            EXPECT_EQ(tags[i].middle, c.middle[i]);
-            EXPECT_EQ(c.html[tags[i].begin], '<');
-            EXPECT_EQ(c.html[tags[i].end - 1], '>');
-        }
-    }
+std::string plain(const std::string &html, const Variant &v = Variant{}) {
+    return plain_text(read_content(html, v.pictures), v);
 }
 
 TEST(PlainText, IsWhatAReaderSeesOnOneLine) {
@@ -50,10 +28,15 @@ TEST(PlainText, IsWhatAReaderSeesOnOneLine) {
         {"a <b", "a"},
         {"<b>x</b>-7<0  <br> <b>x</b>+ 4<u>></u>0", "x-7<0 x+ 4>0"},
         {"1 < 2 <= 3 </ 4 <", "1 < 2 <= 3 </ 4 <"},
+        // Characters windows-1251 lacks stand as themselves.
+        {"x &le; 2, y&#8805;1", "x ≤ 2, y≥1"},
+        {"<table align=center><tr><td><font size=6>{</font></td><td>x + y = 7<br>x - y = 3</td></tr></table>",
+         "{ x + y = 7 x - y = 3"},
+        {"<p>a</p><p>b</p>", "a b"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.html);
-        EXPECT_EQ(to_utf8(plain_text(cp(c.html))), c.text);
+        EXPECT_EQ(plain(cp(c.html)), c.text);
     }
 }
 
@@ -78,22 +61,29 @@ TEST(FormulaText, ReadsAPictureAsItsFormula) {
     // In a text, a picture of the variant reads as its formula; one it lacks, as its name.
     Variant v;
     v.pictures.push_back(testing::formula("ImageF/www 1.bmp", "{ch}{12/1}{zn}{12/2}{dr/ }"));
-    EXPECT_EQ(plain_text("x= <img src='ImageF/www 1.bmp'>; <img src='ImageF/www 2.bmp'>", &v),
+    EXPECT_EQ(plain("x= <img src='ImageF/www 1.bmp'>; <img src='ImageF/www 2.bmp'>", v),
               "x= 1/2; [www 2.bmp]");
 }
 
-TEST(TextLtEscaped, WritesALessThanThatStartsNoTagAsAnEntity) {
+TEST(ShowsNothing, IsTrueForBlanksAndPicturesThePressDidNotLeave) {
+    Variant v;
+    v.pictures.push_back(testing::formula("ImageF/www 1.bmp", "{ch}{12/1}{zn}{12/2}{dr/ }"));
     struct Case {
-        const char *html, *escaped;
+        const char *html;
+        bool nothing;
     } cases[] = {
-        {"<b>x</b>-7<0  <br>", "<b>x</b>-7&lt;0  <br>"},
-        {"a<=b < c <", "a&lt;=b &lt; c &lt;"},
-        {"<!-- c --><?x?></td><IMG src=a>", "<!-- c --><?x?></td><IMG src=a>"},
-        {"</ 1", "&lt;/ 1"},
+        {"", true},
+        {"  &nbsp; <br> ", true},
+        {"<img src='ImageF/www 9.bmp'>", true},
+        {"<b> </b>", true},
+        {"<img src='ImageF/www 1.bmp'>", false},
+        {"&le;", false},
+        {" 0", false},
+        {"<table><tr><td> </td></tr></table>", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.html);
-        EXPECT_EQ(text_lt_escaped(c.html), c.escaped);
+        EXPECT_EQ(shows_nothing(read_content(c.html, v.pictures), v), c.nothing);
     }
 }
 
@@ -113,33 +103,56 @@ TEST(KeyedOptions, NamesTheOptionsOfTheKeyLetters) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
+        Variant v;
         VariantTask t;
         t.written = true;
         t.key = c.key;
         t.option_mode = c.mode;
         t.options.assign(c.options, " 1");
-        EXPECT_EQ(keyed_options(t), c.keyed);
+        v.tasks.push_back(t);
+        fill_content(v);
+        EXPECT_EQ(keyed_options(v.tasks[0]), c.keyed);
     }
 }
 
-TEST(AnswerHtml, IsTheKeyedOptionsOrTheKeyTextWithoutAList) {
+TEST(AnswerContent, IsTheKeyedOptionsOrTheKeyTextWithoutAList) {
+    Variant v;
     VariantTask t;
     t.written = true;
     t.options = {" 1", " 2", "{ 1; 2};"};
-    t.key = "C";
-    EXPECT_EQ(answer_html(t), "{ 1; 2};");
-    t.key = "BA";
-    EXPECT_EQ(answer_html(t), " 2;  1");
+    struct Case {
+        std::string key;
+        int mode;
+        std::string answer;
+        bool written;
+        const char *shown;
+    } cases[] = {
+        {"C", 0, "", true, "{ 1; 2};"},
+        {"BA", 0, "", true, "2; 1"},
+        {cp("<b>2,5</b>! 3"), 2, "", true, "2,5! 3"},
+        // No keyed option (a record without a right option line): the answer itself, as the pupil
+        // reads numbers.
+        {"", 0, " 2.5", true, "2,5"},
+        {"A", 0, "", false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        t.key = c.key;
+        t.option_mode = c.mode;
+        t.answer = c.answer;
+        t.written = c.written;
+        v.tasks = {t};
+        fill_content(v);
+        EXPECT_EQ(plain_text(answer_content(v.tasks[0]), v), c.shown);
+    }
+    // Bold stays bold in the key's answer.
+    t.key = cp("<b>2,5</b>");
     t.option_mode = 2;
-    t.key = " 2,5! 3";
-    EXPECT_EQ(answer_html(t), " 2,5! 3");
-    // No keyed option (a record without a right option line): the answer itself, as the pupil reads numbers.
-    t.option_mode = 0;
-    t.key = "";
-    t.answer = " 2.5";
-    EXPECT_EQ(answer_html(t), " 2,5");
-    t.written = false;
-    EXPECT_EQ(answer_html(t), "");
+    t.written = true;
+    v.tasks = {t};
+    fill_content(v);
+    ASSERT_FALSE(answer_content(v.tasks[0]).empty());
+    EXPECT_TRUE(answer_content(v.tasks[0]).front().bold);
 }
 
 } // namespace

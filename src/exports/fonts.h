@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFont>
+
+class QPaintDevice;
+
+namespace varitask {
+
+// Copies of one font share what the font database found for it: looking a family up again costs
+// more than laying a line out. The sets are one per thread, since a font keeps what it found
+// for the thread that used it and copies must not cross threads.
+
+/// The body font of the documents: "Times New Roman" (Liberation Serif where it is absent).
+QFont body_font(double points, bool bold = false);
+
+/// The font at the resolution of `device`, as the text layout and the painter take it there (a
+/// font made for another resolution would be looked up again for every line).
+QFont device_font(const QFont &font, const QPaintDevice &device);
+
+/// The height of a small letter of the font on the screen, in pixels.
+int screen_x_height(const QFont &font);
+
+} // namespace varitask
