@@ -2,6 +2,7 @@
 #include "cli/common.h"
 #include "cli/eval_commands.h"
 #include "core/files.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
 #include "grading/annotate.h"
 #include "grading/grading.h"
@@ -108,6 +109,20 @@ int grade(const GradeArgs &args) {
     std::vector<std::filesystem::path> scans = scan_files(args.scans);
     for (const std::string &set : args.sets)
         apply_set(store, set);
+
+    // Temporaries of these tables that a killed grading run left go first (only those).
+    int stale = 0;
+    for (const std::string &out : {args.csv, args.boxes, args.annotated}) {
+        if (out.empty())
+            continue;
+        std::filesystem::path path(out);
+        std::string name = path.filename().string();
+        stale += remove_stale_temporaries(path.parent_path().empty() ? "." : path.parent_path(),
+                                          [&](const std::string &target) { return target == name; });
+    }
+    if (stale > 0)
+        std::cerr << "varitask: removed " << stale << " temporary file" << (stale == 1 ? "" : "s")
+                  << " that an interrupted run left" << std::endl;
 
     std::unique_ptr<AnnotatedCopies> annotated;
     if (!args.annotated.empty()) {

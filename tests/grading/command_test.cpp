@@ -61,13 +61,20 @@ TEST(GradeCommand, PrintsALinePerPageAndWritesTheTablesFromTheStore) {
     dir.write("pupils.csv", "number;name\n1;Иванов Пётр\n");
     dir.write("notes.txt", "not a scan");
     std::filesystem::path csv = dir.path() / "grades.csv", boxes = dir.path() / "boxes.csv";
+    // What a killed run left beside the table goes; a file of another name stays.
+    dir.write(".grades.csv.Ab12Cd", "half a table");
+    dir.write(".marks.csv.Ab12Cd", "someone else's");
     std::filesystem::path annotated = dir.path() / "back.pdf";
     Outcome r = run({"grade", store.string(), scans[0].string(), scans[1].string(), (dir.path() / "notes.txt").string(),
                  "--csv", csv.string(), "--boxes", boxes.string(), "--annotated", annotated.string(), "--set", "1:pupil=1", "--class-list",
                  (dir.path() / "pupils.csv").string()},
                 dir.path() / "err.txt");
     EXPECT_EQ(r.status, 1) << "a scan was refused";
-    EXPECT_NE(TempDir::read(dir.path() / "err.txt").find("notes.txt is neither an image"), std::string::npos);
+    const std::string err = TempDir::read(dir.path() / "err.txt");
+    EXPECT_NE(err.find("notes.txt is neither an image"), std::string::npos) << err;
+    EXPECT_NE(err.find("removed 1 temporary file"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / ".grades.csv.Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".marks.csv.Ab12Cd"));
     EXPECT_NE(r.out.find("scan10.png page 1: variant 1, pupil 1, score "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("scan11.png page 1: variant 2, pupil "), std::string::npos) << r.out;
 
