@@ -33,13 +33,11 @@ std::string number(double value) {
 
 /// Any stored sheet: every sheet of a series has its marks and code in the same place.
 SheetLayout frame_layout(const SeriesStore &store) {
-    std::string json = store.sheets_json();
-    std::size_t at = json.find("\"variant\":");
-    if (at == std::string::npos)
+    std::optional<int> variant = store.first_sheet();
+    if (!variant)
         throw Refused("the series store " + shown(store.file()) + " holds no answer sheets (build the series with "
                       "--sheets)");
-    int variant = std::stoi(json.substr(at + 10));
-    std::optional<SheetLayout> s = store.sheet_layout(variant, 1);
+    std::optional<SheetLayout> s = store.sheet_layout(*variant, 1);
     if (!s)
         throw Refused("the series store " + shown(store.file()) + " holds no answer sheets");
     return *s;

@@ -72,6 +72,13 @@ void SeriesStore::ensure_grading_tables() {
     in_transaction(db_, file_, [&] { exec(db_, grading_schema, file_, "cannot be written"); });
 }
 
+std::optional<int> SeriesStore::first_sheet() const {
+    Statement q(db_, "SELECT min(variant) FROM sheets WHERE page = 1", file_);
+    if (!q.step("cannot be read") || q.is_null(0))
+        return std::nullopt;
+    return static_cast<int>(q.integer(0));
+}
+
 std::optional<SheetLayout> SeriesStore::sheet_layout(int variant, int page) const {
     Statement q(db_, "SELECT layout FROM sheets WHERE variant = ? AND page = ?", file_);
     q.bind(1, static_cast<long long>(variant)).bind(2, static_cast<long long>(page));

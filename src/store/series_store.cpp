@@ -262,7 +262,15 @@ SeriesStore::Summary SeriesStore::summary() const {
     Statement series(db_, "SELECT id, seed, request, date, created, sheets FROM series", file_);
     if (series.step("cannot be read")) {
         s.id = series.text(0);
-        s.seed = std::stoull(series.text(1));
+        // A store edited by hand or damaged may hold anything here: refused, not a crash.
+        const std::string seed = series.text(1);
+        if (seed.empty() || seed.size() > 20 || seed.find_first_not_of("0123456789") != std::string::npos)
+            refuse(file_, "is damaged: its series seed \"" + seed.substr(0, 40) + "\" is not a whole number");
+        try {
+            s.seed = std::stoull(seed);
+        } catch (const std::out_of_range &) {
+            refuse(file_, "is damaged: its series seed " + seed + " is out of range");
+        }
         s.request = series.text(2);
         s.date = series.text(3);
         s.created = series.text(4);

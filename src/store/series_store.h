@@ -95,6 +95,9 @@ public:
     /// Makes the grading tables when the store has none yet (one transaction).
     void ensure_grading_tables();
 
+    /// The first variant that has a sheet (its first page), if any.
+    std::optional<int> first_sheet() const;
+
     /// The layout of a variant's sheet as the press stored it; none when the variant has no sheet.
     std::optional<SheetLayout> sheet_layout(int variant, int page) const;
 
