@@ -10,8 +10,8 @@
 #include <string>
 
 // Fontconfig, which poppler asks for the fonts of a PDF, keeps its configuration for the life of the
-// process: not a leak of the reader.
-extern "C" inline const char *__lsan_default_suppressions() {
+// process: not a leak of the reader. (Defined here, once in the target's one translation unit.)
+extern "C" const char *__lsan_default_suppressions() {
     return "leak:libfontconfig\n";
 }
 
