@@ -51,8 +51,9 @@ TEST(ReadTag, ReadsNameAttributesAndEndAsABrowserDoes) {
         EXPECT_EQ(t.name, c.name);
         EXPECT_EQ(t.closing, c.closing);
         EXPECT_EQ(t.end, c.end == 0 ? std::string_view::npos : c.end);
-        if (c.end != 0)
+        if (c.end != 0) {
             EXPECT_EQ(t.attributes, c.attributes);
+        }
     }
 }
 
