@@ -16,6 +16,8 @@
 #include "exports/series_export.h"
 #include "platform/canvas_qt.h"
 #include "platform/gui_app.h"
+#include "store/series_store.h"
+#include "tasks/project_tables.h"
 #include "variants/press.h"
 #include "window/window_ops.h"
 #include "window/window_press.h"
@@ -32,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -301,8 +304,50 @@ void exports_of_kept_series(benchmark::State &state) {
     state.counters["peak_MiB"] = peak_memory_mib();
 }
 
+/// The series of 50 with the PDF, and with the PDF printing answer sheets and the series store
+/// beside it (state.range(0): 0 the PDF alone, 1 with sheets and store).
+void press_with_sheets(benchmark::State &state) {
+    ensure_gui_application();
+    const bool sheets = state.range(0) != 0;
+    const WindowState start = reference_project(50);
+    Folder work("work"), out("exports");
+    QtCanvas canvas;
+    PressRequest request;
+    request.blocks = project_blocks(start.engine);
+    request.date = "21.12.2005";
+    request.count = 50;
+    request.seed = seed;
+    for (auto _ : state) {
+        std::error_code ec;
+        fs::remove(out.path() / "series.vtseries", ec);
+        HtmlDocuments html(work.path(), canvas);
+        PdfSheets pdf_sheets;
+        pdf_sheets.on = sheets;
+        pdf_sheets.series = series_id(request, seed);
+        auto pdf = pdf_export(out.path() / "series.pdf", pdf_sheets);
+        std::optional<StoreSink> store;
+        std::vector<SeriesSink *> sinks{&html};
+        if (sheets) {
+            store.emplace(out.path() / "series.vtseries", request, seed, false, true);
+            sinks.push_back(&*store);
+        }
+        sinks.push_back(pdf.get());
+        PressHooks hooks;
+        hooks.pictures = [] { return std::make_unique<QtCanvas>(); };
+        PressOutcome outcome = press_series(request, work.path(), sinks, hooks);
+        if (!outcome.refusal.empty()) {
+            state.SkipWithError(outcome.refusal.c_str());
+            return;
+        }
+        if (store)
+            store->set_sheets(out.path() / "series.pdf", *pdf_sheets.pages);
+    }
+    state.SetItemsProcessed(state.iterations() * 50);
+}
+
 } // namespace
 
+BENCHMARK(press_with_sheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(press_html)
     ->ArgsProduct({{50, 500}, {1, 4, 0}})
     ->ArgNames({"variants", "jobs"})

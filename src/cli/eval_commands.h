@@ -21,4 +21,7 @@ void add_preview_command(CLI::App &app, int &exit_code);
 /// `series show` and `sheets layout`: what a series store holds.
 void add_series_commands(CLI::App &app, int &exit_code);
 
+/// `varitask grade FILE.vtseries SCAN...`: scanned answer sheets graded into the store.
+void add_grade_command(CLI::App &app, int &exit_code);
+
 } // namespace varitask::cli

@@ -8,6 +8,10 @@
 
 namespace varitask {
 
+FontKey font_key(const QFont &font) {
+    return {font.family(), font.pointSizeF(), font.weight(), font.italic(), font.underline()};
+}
+
 QFont body_font(double points, bool bold) {
     thread_local std::map<std::pair<double, bool>, QFont> fonts;
     auto found = fonts.find({points, bold});
@@ -21,8 +25,8 @@ QFont body_font(double points, bool bold) {
 }
 
 QFont device_font(const QFont &font, const QPaintDevice &device) {
-    thread_local std::map<std::pair<QString, int>, QFont> fonts;
-    auto key = std::make_pair(font.key(), device.logicalDpiY());
+    thread_local std::map<std::pair<FontKey, int>, QFont> fonts;
+    auto key = std::make_pair(font_key(font), device.logicalDpiY());
     auto found = fonts.find(key);
     if (found == fonts.end())
         found = fonts.emplace(std::move(key), QFont(font, &device)).first;
@@ -30,8 +34,8 @@ QFont device_font(const QFont &font, const QPaintDevice &device) {
 }
 
 int screen_x_height(const QFont &font) {
-    thread_local std::map<QString, int> heights;
-    QString key = font.key();
+    thread_local std::map<FontKey, int> heights;
+    FontKey key = font_key(font);
     auto found = heights.find(key);
     if (found == heights.end())
         found = heights.emplace(std::move(key), QFontMetrics(font).xHeight()).first;

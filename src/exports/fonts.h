@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
+
+#include <tuple>
 
 class QPaintDevice;
 
@@ -9,6 +12,22 @@ namespace varitask {
 // Copies of one font share what the font database found for it: looking a family up again costs
 // more than laying a line out. The sets are one per thread, since a font keeps what it found
 // for the thread that used it and copies must not cross threads.
+
+/// What tells the documents' fonts apart: quicker to make than the font's own key, which is
+/// written out as text every time.
+struct FontKey {
+    QString family;
+    double points = 0;
+    int weight = 0;
+    bool italic = false, underline = false;
+
+    bool operator<(const FontKey &o) const {
+        return std::tie(family, points, weight, italic, underline) <
+               std::tie(o.family, o.points, o.weight, o.italic, o.underline);
+    }
+};
+
+FontKey font_key(const QFont &font);
 
 /// The body font of the documents: "Times New Roman" (Liberation Serif where it is absent).
 QFont body_font(double points, bool bold = false);

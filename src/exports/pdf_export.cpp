@@ -203,51 +203,35 @@ private:
     bool first_on_page_ = true;
 };
 
-/// The key PDF alone.
-class KeyExport final : public SeriesExport {
-public:
-    explicit KeyExport(const std::filesystem::path &file) : key_(file) {}
-
-    void add(const Variant &v) override { key_.add(v); }
-    void complete() override { key_.pages().complete(); }
-
-    std::vector<std::filesystem::path> commit() override {
-        key_.pages().commit();
-        return {key_.pages().target()};
-    }
-
-private:
-    KeyPages key_;
-};
-
 class PdfExport final : public SeriesExport {
 public:
-    // The key is a document of its own: it is written on a thread of its own beside the copies.
     PdfExport(const std::filesystem::path &file, const PdfSheets &sheets)
-        : copies_(file, sheets), key_(background_export(std::make_unique<KeyExport>(pdf_key_path(file)))) {}
+        : copies_(file, sheets), key_(pdf_key_path(file)) {}
 
+    // Both documents on this one thread: a thread of its own for the key gains nothing, since the
+    // font of every piece of text laid out or drawn is looked up under one lock for all threads.
     void add(const Variant &v) override {
-        key_->add(v);
         copies_.add(v);
+        key_.add(v);
         ++variants_;
     }
 
     void complete() override {
         if (variants_ == 0)
             throw Refused("no variant was built for " + shown(copies_.pages().target()));
-        key_->complete();
         copies_.pages().complete();
+        key_.pages().complete();
     }
 
     std::vector<std::filesystem::path> commit() override {
         copies_.pages().commit();
-        std::vector<std::filesystem::path> key = key_->commit();
-        return {copies_.pages().target(), key.front()};
+        key_.pages().commit();
+        return {copies_.pages().target(), key_.pages().target()};
     }
 
 private:
     PupilCopies copies_;
-    std::unique_ptr<SeriesExport> key_;
+    KeyPages key_;
     int variants_ = 0;
 };
 

@@ -95,7 +95,7 @@ double PdfPages::text(double x, double top, const std::string &utf8, const QFont
                       Qt::Alignment align) {
     // Lines recur on every page and in every variant (the footer, the sheet's numbers): each is
     // shaped once.
-    auto key = std::make_tuple(utf8, font.key(), width, static_cast<int>(align));
+    auto key = std::make_tuple(utf8, font_key(font), width, static_cast<int>(align));
     auto found = lines_.find(key);
     if (found == lines_.end()) {
         if (lines_.size() >= 1024)

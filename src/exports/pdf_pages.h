@@ -73,7 +73,7 @@ private:
     QPdfWriter writer_;
     QPainter painter_;
     RichCell::Cache cells_;
-    std::map<std::tuple<std::string, QString, double, int>, std::shared_ptr<QTextLayout>> lines_;
+    std::map<std::tuple<std::string, FontKey, double, int>, std::shared_ptr<QTextLayout>> lines_;
     bool page_started_ = false;
     int pages_ = 0;
     double left_ = 0, width_ = 0, top_ = 0, bottom_ = 0, footer_y_ = 0;

@@ -57,8 +57,8 @@ struct LaidLine {
 };
 
 struct RichCell::Cache::Entries {
-    std::map<std::tuple<std::string, QString, double, int>, std::shared_ptr<const Laid>> laid;
-    std::map<std::tuple<QString, std::string, QString, double, int>, LaidLine> lines;
+    std::map<std::tuple<std::string, FontKey, double, int>, std::shared_ptr<const Laid>> laid;
+    std::map<std::tuple<QString, std::string, FontKey, double, int>, LaidLine> lines;
 };
 
 RichCell::Cache::Cache() : entries_(std::make_unique<Entries>()) {}
@@ -233,10 +233,10 @@ struct Flow {
 
 class Layout {
 public:
-    using Lines = std::map<std::tuple<QString, std::string, QString, double, int>, LaidLine>;
+    using Lines = std::map<std::tuple<QString, std::string, FontKey, double, int>, LaidLine>;
 
     Layout(const Variant &v, QPaintDevice &device, const QFont &font, Lines *lines)
-        : v_(v), device_(device), font_(device_font(font, device)), lines_(lines),
+        : v_(v), device_(device), font_(device_font(font, device)), font_key_(font_key(font)), lines_(lines),
           px_(device.logicalDpiY() / screen_dpi) {}
 
     Laid lay_out(const Content &content, double width, Qt::Alignment align) {
@@ -302,9 +302,9 @@ private:
         int end = std::min(to + 1, static_cast<int>(flow.text.size()));
         QString text = flow.text.mid(from, end - from);
         QList<QTextLayout::FormatRange> formats = in_context(flow, from, end);
-        std::tuple<QString, std::string, QString, double, int> key;
+        std::tuple<QString, std::string, FontKey, double, int> key;
         if (lines_) {
-            key = std::make_tuple(text, formats_key(formats), font_.key(), width, static_cast<int>(align));
+            key = std::make_tuple(text, formats_key(formats), font_key_, width, static_cast<int>(align));
             auto found = lines_->find(key);
             if (found != lines_->end())
                 return found->second;
@@ -620,6 +620,7 @@ private:
     const Variant &v_;
     QPaintDevice &device_;
     QFont font_;
+    FontKey font_key_;
     Lines *lines_; // the lines laid out before on this device, if they are kept
     double px_;    // device units per screen pixel
 };
@@ -630,10 +631,10 @@ RichCell::RichCell(const Content &content, const Variant &v, QPaintDevice &devic
                    const QFont &font, Qt::Alignment align, Cache *cache) {
     // A text that holds a formula holds a picture of its variant: only the others recur.
     bool cached = cache && !has_formula(content);
-    std::tuple<std::string, QString, double, int> key;
+    std::tuple<std::string, FontKey, double, int> key;
     if (cached) {
         key_of(content, std::get<0>(key));
-        std::get<1>(key) = font.key();
+        std::get<1>(key) = font_key(font);
         std::get<2>(key) = width;
         std::get<3>(key) = static_cast<int>(align);
         auto found = cache->entries_->laid.find(key);

@@ -5,6 +5,8 @@
 #include "core/refused.h"
 #include "exports/answer_sheet.h"
 
+#include "store/sqlite_statement.h"
+
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -14,6 +16,10 @@
 
 namespace varitask {
 namespace {
+
+using detail::exec;
+using detail::refuse;
+using detail::Statement;
 
 constexpr int application_id = 0x56545352; // "VTSR": a file this program made
 constexpr int busy_timeout_ms = 10000;
@@ -39,78 +45,6 @@ CREATE TABLE options (
     variant INTEGER NOT NULL, task INTEGER NOT NULL, position INTEGER NOT NULL, text TEXT NOT NULL,
     PRIMARY KEY (variant, task, position));
 )";
-
-[[noreturn]] void refuse(const std::filesystem::path &file, const std::string &why) {
-    throw Refused("the series store " + shown(file) + " " + why);
-}
-
-/// A prepared statement, finalized when it goes.
-class Statement {
-public:
-    Statement(sqlite3 *db, const char *sql, const std::filesystem::path &file) : db_(db), file_(file) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            fail("cannot be read");
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    Statement &bind(int i, const std::string &text) {
-        sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Statement &bind(int i, double value) {
-        sqlite3_bind_double(stmt_, i, value);
-        return *this;
-    }
-    Statement &bind(int i, long long value) {
-        sqlite3_bind_int64(stmt_, i, value);
-        return *this;
-    }
-
-    /// One step; true while there is a row.
-    bool step(const char *what = "cannot be written") {
-        int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail(what);
-        return false;
-    }
-
-    /// Ready to run again with new values.
-    void reset() {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    }
-
-    bool is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
-
-    std::string text(int column) const {
-        const unsigned char *t = sqlite3_column_text(stmt_, column);
-        return t == nullptr ? std::string() : std::string(reinterpret_cast<const char *>(t));
-    }
-    long long integer(int column) const { return sqlite3_column_int64(stmt_, column); }
-    sqlite3_stmt *raw() const { return stmt_; }
-
-    [[noreturn]] void fail(const char *what) const {
-        refuse(file_, std::string(what) + ": " + sqlite3_errmsg(db_));
-    }
-
-private:
-    sqlite3 *db_;
-    const std::filesystem::path &file_;
-    sqlite3_stmt *stmt_ = nullptr;
-};
-
-void exec(sqlite3 *db, const char *sql, const std::filesystem::path &file, const char *what) {
-    char *message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string why = message != nullptr ? message : sqlite3_errmsg(db);
-        sqlite3_free(message);
-        refuse(file, std::string(what) + ": " + why);
-    }
-}
 
 long long pragma(sqlite3 *db, const char *name, const std::filesystem::path &file) {
     std::string sql = std::string("PRAGMA ") + name;
@@ -328,7 +262,15 @@ SeriesStore::Summary SeriesStore::summary() const {
     Statement series(db_, "SELECT id, seed, request, date, created, sheets FROM series", file_);
     if (series.step("cannot be read")) {
         s.id = series.text(0);
-        s.seed = std::stoull(series.text(1));
+        // A store edited by hand or damaged may hold anything here: refused, not a crash.
+        const std::string seed = series.text(1);
+        if (seed.empty() || seed.size() > 20 || seed.find_first_not_of("0123456789") != std::string::npos)
+            refuse(file_, "is damaged: its series seed \"" + seed.substr(0, 40) + "\" is not a whole number");
+        try {
+            s.seed = std::stoull(seed);
+        } catch (const std::out_of_range &) {
+            refuse(file_, "is damaged: its series seed " + seed + " is out of range");
+        }
         s.request = series.text(2);
         s.date = series.text(3);
         s.created = series.text(4);

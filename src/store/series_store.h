@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exports/answer_sheet.h"
 #include "tasks/press_request.h"
 #include "variants/series_sink.h"
 #include "variants/variant.h"
@@ -87,6 +88,57 @@ public:
         std::string answer;     ///< the asked answer as key text (UTF-8)
     };
     std::vector<Task> tasks(int variant) const;
+
+    // Grading: scans, the readings of their pages, and the teacher's corrections. The tables are
+    // added to a store the first time it is graded (ensure_grading_tables).
+
+    /// Makes the grading tables when the store has none yet (one transaction).
+    void ensure_grading_tables();
+
+    /// The first variant that has a sheet (its first page), if any.
+    std::optional<int> first_sheet() const;
+
+    /// The layout of a variant's sheet as the press stored it; none when the variant has no sheet.
+    std::optional<SheetLayout> sheet_layout(int variant, int page) const;
+
+    /// One box as read from a page: `task` is the task's number or "pupil", `option` the box's
+    /// name ("A", "1:B", "верно", or "COLUMN:DIGIT" for the pupil's number).
+    struct BoxReading {
+        std::string task;
+        std::string option;
+        double darkness = 0;
+        std::string state; ///< "ticked", "blank" or "flagged"
+    };
+
+    /// A page of a scan that was recognised as a sheet of this series, with every box of it.
+    struct PageReading {
+        std::string file;      ///< the scan as named on the command line (UTF-8)
+        std::string hash;      ///< the content hash of the scan file
+        int page = 1;          ///< the page within the scan, 1-based
+        int variant = 0;
+        int sheet_page = 1;    ///< the sheet's page within the variant
+        int rotation = 0;      ///< how the page lay in the scan: 0, 90, 180, 270 degrees
+        std::string note;      ///< why the page needs review beyond its boxes (empty when none)
+        std::vector<BoxReading> boxes;
+    };
+
+    /// Stores a page's readings in one transaction: those of an earlier grading of the same scan
+    /// (same content hash, same page) are replaced, never duplicated. Refused, naming the file,
+    /// when it cannot be written; the store is then as it was.
+    void put_page(const PageReading &page);
+
+    /// Scans other than the one of `hash` that hold a page of this variant's sheet (their files).
+    std::vector<std::string> graded_elsewhere(int variant, int sheet_page, const std::string &hash) const;
+
+    /// Every stored page with its readings, in the order of scan file and page.
+    std::vector<PageReading> pages() const;
+
+    /// A teacher's correction: for variant `variant`, `task` (a task's number or "pupil") is
+    /// `value`. Kept apart from the readings, so that grading the scans again keeps it.
+    void set_correction(int variant, const std::string &task, const std::string &value);
+
+    /// The corrections of a variant: task → value.
+    std::map<std::string, std::string> corrections(int variant) const;
 
     const std::filesystem::path &file() const { return file_; }
 

@@ -4,7 +4,6 @@
 #include "core/number_text.h"
 #include "variants/wording.h"
 
-
 namespace varitask {
 namespace {
 

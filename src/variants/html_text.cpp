@@ -94,7 +94,7 @@ HtmlTag read_tag(std::string_view text, std::size_t at) {
     HtmlTag tag;
     constexpr std::size_t open = std::string_view::npos;
     if (text.compare(at, 4, "<!--") == 0) {
-        tag.name = "!";
+        tag.name.assign(1, '!'); // (a literal here trips a false -Wrestrict of g++ 12)
         std::size_t close = text.find("-->", at + 4);
         tag.end = close == open ? open : close + 3;
         return tag;

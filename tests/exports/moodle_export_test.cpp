@@ -241,6 +241,36 @@ TEST_F(MoodleExportTest, EveryPictureTheTextUsesIsEmbeddedAsAPngAtTwiceTheScreen
     EXPECT_EQ(png.size(), picture_pixels(series[0].pictures[0]) * 2);
 }
 
+TEST_F(MoodleExportTest, AQuestionIsWrittenAsHtmlFromItsContent) {
+    struct Case {
+        const char *cell, *html;
+    } cases[] = {
+        // The brace of a system, as the help page teaches it, goes through as written.
+        {"<table align=center><tr><td><font size=6>{</font></td><td>x + y =  7<br>x - y =  "
+         "3</td></tr></table><br>",
+         "<table align=center><tr><td><font size=6>{</font></td><td>x + y =  7<br>x - y =  "
+         "3</td></tr></table><br>"},
+        {"x &le; 2<sup>&minus;1</sup>", "x &#8804; 2<sup>&#8722;1</sup>"},
+        {"<b><i>x</i></b><sub>1</sub><u>y</u>", "<b><i>x</i></b><sub>1</sub><u>y</u>"},
+        {"<p>a</p><p>b</p>", "a<br>b"},
+        {"<font color=red size=+1>k</font> <span>l</span>", "<font size=4>k</font> l"},
+        {"a&nbsp;b &amp; &amp;lt; &", "a&nbsp;b & &amp;lt; &"},
+        {"<table border=1><tr><th>h</th><td>c</td></tr></table>",
+         "<table border=1><tr><td><b>h</b></td><td>c</td></tr></table>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cell);
+        Variant v = testing::fixture_variant(1);
+        v.tasks.resize(1);
+        v.tasks[0].question = cp(c.cell);
+        fill_content(v);
+        std::vector<Question> bank = export_series({v}, cp("Проект"));
+        ASSERT_EQ(bank.size(), 2u);
+        // The question cell, then the expression in a paragraph of its own.
+        EXPECT_EQ(bank[1].question.text, q8(c.html) + "<p>  11<b>x</b><sup>2</sup>-19<b>x</b>+ 3=0  </p>");
+    }
+}
+
 TEST_F(MoodleExportTest, WhateverAnAuthorTypedTheBankIsWellFormed) {
     Variant v = testing::fixture_variant(1);
     v.tasks[0].question = cp(

@@ -1,0 +1,197 @@
+// `varitask grade`: scanned answer sheets read into the series store, graded, and the tables out.
+#include "cli/common.h"
+#include "cli/eval_commands.h"
+#include "core/files.h"
+#include "core/pending_file.h"
+#include "core/refused.h"
+#include "grading/annotate.h"
+#include "grading/grading.h"
+#include "platform/gui_app.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <signal.h>
+#include <unistd.h>
+
+namespace varitask::cli {
+namespace {
+
+struct GradeArgs {
+    std::string store;
+    std::vector<std::string> scans, sets;
+    std::string csv, boxes, class_list, annotated;
+};
+
+std::atomic<bool> stop_requested{false};
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void on_grade_stop(int signal) {
+    stop_signal = signal;
+    stop_requested.store(true);
+}
+
+/// SIGINT and SIGTERM stop grading after the page being stored; a second one ends it at once.
+class StopOnSignals {
+public:
+    StopOnSignals() {
+        struct sigaction action {};
+        action.sa_handler = on_grade_stop;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &old_int_);
+        ::sigaction(SIGTERM, &action, &old_term_);
+    }
+    ~StopOnSignals() {
+        ::sigaction(SIGINT, &old_int_, nullptr);
+        ::sigaction(SIGTERM, &old_term_, nullptr);
+    }
+
+private:
+    struct sigaction old_int_ {
+    }, old_term_{};
+};
+
+/// "3:5=B" → variant 3, task "5", value "B"; refused when it has no such form.
+void apply_set(SeriesStore &store, const std::string &set) {
+    std::size_t colon = set.find(':'), equals = set.find('=');
+    if (colon == std::string::npos || equals == std::string::npos || equals < colon)
+        throw Refused("--set \"" + set + "\": VARIANT:TASK=VALUE expected (\"3:5=B\", \"3:pupil=17\")");
+    std::string variant_text = set.substr(0, colon), task = set.substr(colon + 1, equals - colon - 1),
+                value = set.substr(equals + 1);
+    if (variant_text.empty() || variant_text.size() > 6 ||
+        variant_text.find_first_not_of("0123456789") != std::string::npos)
+        throw Refused("--set \"" + set + "\": the variant is a whole number");
+    int variant = std::stoi(variant_text);
+    std::optional<SheetLayout> layout = store.sheet_layout(variant, 1);
+    if (!layout)
+        throw Refused("--set \"" + set + "\": the store holds no sheet of variant " + variant_text);
+    try {
+        check_correction(*layout, task, value);
+    } catch (const Refused &e) {
+        throw Refused("--set \"" + set + "\": " + e.what());
+    }
+    store.set_correction(variant, task, value);
+}
+
+std::string page_line(const PageOutcome &out) {
+    const SheetGrade &g = *out.grade;
+    std::string line = out.file + " page " + std::to_string(out.page) + ": variant " + std::to_string(g.variant) +
+                       ", pupil " + (g.pupil ? std::to_string(*g.pupil) : "?") + ", score " +
+                       std::to_string(g.score) + "/" + std::to_string(g.max);
+    std::string notes;
+    for (const TaskGrade &t : g.tasks)
+        if (!t.flagged && !t.note.empty())
+            notes += (notes.empty() ? "" : ", ") + ("задание " + std::to_string(t.task) + ": " + t.note);
+    if (!notes.empty())
+        line += ", " + notes;
+    if (g.needs_review()) {
+        line += ", review:";
+        for (std::size_t i = 0; i < g.flags.size(); ++i)
+            line += (i == 0 ? " " : ", ") + g.flags[i];
+    }
+    return line;
+}
+
+/// A bar of 40 characters on stderr: scans done of all.
+void show_progress(std::size_t done, std::size_t total, int pages) {
+    std::size_t filled = total > 0 ? 40 * done / total : 40;
+    std::cerr << "\r[" << std::string(filled, '#') << std::string(40 - filled, ' ') << "] " << done << "/" << total
+              << " scans, " << pages << " pages" << std::flush;
+}
+
+int grade(const GradeArgs &args) {
+    SeriesStore store = SeriesStore::open(args.store);
+    std::map<int, std::string> names;
+    if (!args.class_list.empty())
+        names = read_class_list(args.class_list);
+    std::vector<std::filesystem::path> scans = scan_files(args.scans);
+    for (const std::string &set : args.sets)
+        apply_set(store, set);
+
+    // Temporaries of these tables that a killed grading run left go first (only those).
+    int stale = 0;
+    for (const std::string &out : {args.csv, args.boxes, args.annotated}) {
+        if (out.empty())
+            continue;
+        std::filesystem::path path(out);
+        std::string name = path.filename().string();
+        stale += remove_stale_temporaries(path.parent_path().empty() ? "." : path.parent_path(),
+                                          [&](const std::string &target) { return target == name; });
+    }
+    if (stale > 0)
+        std::cerr << "varitask: removed " << stale << " temporary file" << (stale == 1 ? "" : "s")
+                  << " that an interrupted run left" << std::endl;
+
+    std::unique_ptr<AnnotatedCopies> annotated;
+    if (!args.annotated.empty()) {
+        ensure_gui_application();
+        annotated = std::make_unique<AnnotatedCopies>(args.annotated);
+    }
+    const bool terminal = ::isatty(STDERR_FILENO) != 0;
+    int refused = 0, pages = 0;
+    std::size_t scans_done = 0;
+    std::string last_file;
+    StopOnSignals signals;
+    grade_scans(
+        store, scans,
+        [&](const PageOutcome &out) {
+            if (terminal)
+                std::cerr << "\r\033[K";
+            if (out.file != last_file) {
+                if (!last_file.empty())
+                    ++scans_done;
+                last_file = out.file;
+            }
+            if (out.grade) {
+                ++pages;
+                std::cout << page_line(out) << std::endl;
+                if (annotated)
+                    annotated->add(out);
+            } else {
+                ++refused;
+                std::cerr << "varitask: " << out.refusal << std::endl;
+            }
+            if (terminal)
+                show_progress(scans_done, scans.size(), pages);
+        },
+        &stop_requested);
+    if (terminal)
+        std::cerr << "\r\033[K" << std::flush;
+    if (stop_requested.load()) {
+        std::cerr << "varitask: interrupted after " << pages << " graded pages; they are in the store" << std::endl;
+        return 128 + static_cast<int>(stop_signal);
+    }
+    if (!args.csv.empty())
+        write_file_atomically(args.csv, grades_csv(store, names));
+    if (!args.boxes.empty())
+        write_file_atomically(args.boxes, boxes_csv(store));
+    if (annotated && annotated->pages() > 0)
+        annotated->commit();
+    return refused > 0 ? 1 : 0;
+}
+
+} // namespace
+
+void add_grade_command(CLI::App &app, int &exit_code) {
+    auto args = std::make_shared<GradeArgs>();
+    CLI::App *command = app.add_subcommand(
+        "grade", "read scanned answer sheets into the series store, grade them and write the grade tables");
+    command->add_option("FILE", args->store, "the series store (.vtseries)")->required();
+    command->add_option("SCAN", args->scans, "scans: images (PNG, JPEG, TIFF, BMP), PDFs, or folders of them");
+    command->add_option("--csv", args->csv, "the grade table: file, page, variant, pupil, score, max, flagged, answers");
+    command->add_option("--boxes", args->boxes, "the box table: file, page, variant, task, option, darkness, state");
+    command->add_option("--set", args->sets, "a correction VARIANT:TASK=VALUE (\"3:5=B\", \"3:pupil=17\")");
+    command->add_option("--annotated", args->annotated,
+                        "OUT.pdf: the graded sheets with right, wrong and unclear boxes circled and the score");
+    command->add_option("--class-list", args->class_list, "pupils.csv with \"number;name\" lines: names in the table");
+    command->callback([args, &exit_code] {
+        int status = 0;
+        exit_code = run_command([&] { status = grade(*args); });
+        if (exit_code == 0)
+            exit_code = status;
+    });
+}
+
+} // namespace varitask::cli

@@ -1,0 +1,119 @@
+#include "grading/annotate.h"
+
+#include "core/files.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace varitask {
+
+struct AnnotatedCopies::Pdf {
+    QByteArray bytes;
+    QBuffer buffer{&bytes};
+    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<QPainter> painter;
+};
+
+AnnotatedCopies::AnnotatedCopies(std::filesystem::path file) : file_(std::move(file)), pdf_(std::make_unique<Pdf>()) {}
+
+AnnotatedCopies::~AnnotatedCopies() {
+    if (pdf_->painter)
+        pdf_->painter->end();
+}
+
+void AnnotatedCopies::add(const PageOutcome &graded) {
+    if (!graded.grade || graded.scan == nullptr || graded.frame == nullptr || graded.layout == nullptr)
+        return;
+    const SheetLayout &s = *graded.layout;
+    const SheetGrade &g = *graded.grade;
+    constexpr double dpi = 150, k = dpi / 72;
+    // The sheet upright, as printed: the scan seen through the page's homography.
+    const cv::Matx33d to_page(1 / k, 0, 0, 0, 1 / k, 0, 0, 0, 1);
+    const int w = static_cast<int>(s.width_pt * k), h = static_cast<int>(s.height_pt * k);
+    cv::Mat upright;
+    cv::warpPerspective(graded.scan->grey, upright, cv::Mat(graded.frame->page_to_image * to_page), cv::Size(w, h),
+                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(255));
+    QImage image(upright.data, upright.cols, upright.rows, static_cast<qsizetype>(upright.step),
+                 QImage::Format_Grayscale8);
+
+    if (!pdf_->writer) {
+        pdf_->buffer.open(QIODevice::WriteOnly);
+        pdf_->writer = std::make_unique<QPdfWriter>(&pdf_->buffer);
+        pdf_->writer->setPageSize(QPageSize(QPageSize::A4));
+        pdf_->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf_->writer->setResolution(72);
+        pdf_->painter = std::make_unique<QPainter>(pdf_->writer.get());
+    } else {
+        pdf_->writer->newPage();
+    }
+    QPainter &p = *pdf_->painter;
+    p.drawImage(QRectF(0, 0, s.width_pt, s.height_pt), image.convertToFormat(QImage::Format_RGB32));
+
+    std::map<int, const TaskGrade *> tasks;
+    for (const TaskGrade &t : g.tasks)
+        tasks[t.task] = &t;
+    std::set<std::string> ticked; // "task:option"
+    if (graded.reading != nullptr)
+        for (const SeriesStore::BoxReading &b : graded.reading->boxes)
+            if (b.state == "ticked")
+                ticked.insert(b.task + ":" + b.option);
+    auto ring = [&](const RectPt &r, const QColor &colour, bool circle) {
+        QPen pen(colour);
+        pen.setWidthF(1.6);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        QRectF area(r.x0 - 2.5, r.y0 - 2.5, r.width() + 5, r.height() + 5);
+        if (circle)
+            p.drawEllipse(area);
+        else
+            p.drawRect(area);
+    };
+    const QColor green(0, 150, 0), red(210, 0, 0), orange(240, 140, 0);
+    for (const SheetBox &b : s.boxes) {
+        auto t = tasks.find(b.task);
+        if (t == tasks.end())
+            continue;
+        const TaskGrade &task = *t->second;
+        const std::vector<std::string> &key = s.key.at(b.task);
+        const bool keyed = std::find(key.begin(), key.end(), b.option) != key.end();
+        if (task.flagged) {
+            ring(b.rect, orange, true);
+            continue;
+        }
+        if (task.corrected)
+            continue; // the teacher's own answer, not what the scan shows
+        if (ticked.count(std::to_string(b.task) + ":" + b.option))
+            ring(b.rect, task.score == 1 ? green : red, true);
+        else if (keyed && task.score == 0)
+            ring(b.rect, green, false);
+    }
+    QFont font("Liberation Sans");
+    font.setPixelSize(16);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(g.needs_review() ? orange : red);
+    std::string head = "Вариант " + std::to_string(g.variant) + ": " + std::to_string(g.score) + " из " +
+                       std::to_string(g.max) + (g.needs_review() ? " (на проверке)" : "");
+    p.drawText(QRectF(0, 2, s.width_pt, 22), Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(head));
+    ++pages_;
+}
+
+void AnnotatedCopies::commit() {
+    if (pdf_->painter) {
+        pdf_->painter->end();
+        pdf_->painter.reset();
+        pdf_->writer.reset();
+    }
+    write_file_atomically(file_, std::string_view(pdf_->bytes.constData(), static_cast<std::size_t>(pdf_->bytes.size())));
+}
+
+} // namespace varitask

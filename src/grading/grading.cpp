@@ -1,0 +1,226 @@
+// Grading: scans in, page by page into the store, grades and tables out of it.
+#include "grading/grading.h"
+
+#include "core/files.h"
+#include "core/refused.h"
+#include "grading/recognise.h"
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+namespace varitask {
+namespace {
+
+/// A CSV field, quoted when it needs to be.
+std::string field(const std::string &text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+/// Any stored sheet: every sheet of a series has its marks and code in the same place.
+SheetLayout frame_layout(const SeriesStore &store) {
+    std::optional<int> variant = store.first_sheet();
+    if (!variant)
+        throw Refused("the series store " + shown(store.file()) + " holds no answer sheets (build the series with "
+                      "--sheets)");
+    std::optional<SheetLayout> s = store.sheet_layout(*variant, 1);
+    if (!s)
+        throw Refused("the series store " + shown(store.file()) + " holds no answer sheets");
+    return *s;
+}
+
+} // namespace
+
+SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series, const SheetLayout &frame_of,
+                                    const ScanPage &page, SheetFrame *frame_out) {
+    SheetFrame frame = locate_sheet(page.grey, page.dpi, frame_of);
+    if (frame_out != nullptr)
+        *frame_out = frame;
+    std::optional<SheetCode> code = parse_sheet_payload(frame.payload);
+    if (!code)
+        throw Refused("has a QR code that is not of an answer sheet (\"" + frame.payload + "\")");
+    if (code->series != series)
+        throw Refused("is a sheet of series " + code->series + ", not of the series " + series + " of this store");
+    std::optional<SheetLayout> layout = store.sheet_layout(code->variant, code->page);
+    if (!layout)
+        throw Refused("is the sheet of variant " + std::to_string(code->variant) + ", which the store does not hold");
+
+    SeriesStore::PageReading r;
+    r.page = page.page;
+    r.variant = code->variant;
+    r.sheet_page = code->page;
+    r.rotation = frame.rotation;
+    std::vector<BoxMeasure> measures;
+    std::vector<int> rows;
+    for (const SheetBox &b : layout->boxes) {
+        measures.push_back(measure_box(page.grey, frame, b.rect, b.option != "верно" && b.option != "неверно"));
+        r.boxes.push_back({std::to_string(b.task), b.option, 0, ""});
+        // A row: the task, and for an ordered key its position ("1:A" is row 1 of the task).
+        const bool positioned = b.option.size() > 2 && b.option[1] == ':';
+        rows.push_back(b.task * 4 + (positioned ? b.option[0] - '0' : 0));
+    }
+    for (const PupilBox &b : layout->pupil_boxes) {
+        measures.push_back(measure_box(page.grey, frame, b.rect, true));
+        r.boxes.push_back({"pupil", std::to_string(b.column) + ":" + std::to_string(b.digit), 0, ""});
+        rows.push_back(-10 - b.column);
+    }
+    std::vector<BoxState> states = decide_boxes(measures, rows);
+    for (std::size_t i = 0; i < r.boxes.size(); ++i) {
+        r.boxes[i].darkness = measures[i].darkness;
+        r.boxes[i].state = state_name(states[i]);
+    }
+    return r;
+}
+
+void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &scans,
+                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop) {
+    const SheetLayout frame_of = frame_layout(store);
+    const std::string series = store.summary().id;
+    store.ensure_grading_tables();
+    for (const std::filesystem::path &scan : scans) {
+        if (stop != nullptr && stop->load())
+            return;
+        const std::string name = shown(scan);
+        std::string bytes;
+        try {
+            bytes = read_scan_bytes(scan);
+        } catch (const Refused &e) {
+            each({name, 0, std::nullopt, e.what()});
+            continue;
+        }
+        const std::string hash = content_hash(bytes);
+        try {
+            read_scan_pages(bytes, [&](ScanPage &page) {
+                if (stop != nullptr && stop->load())
+                    throw Refused("");
+                PageOutcome out{name, page.page, std::nullopt, ""};
+                if (!page.error.empty()) {
+                    out.refusal = "the scan " + name + " page " + std::to_string(page.page) + " " + page.error;
+                    each(out);
+                    return;
+                }
+                SeriesStore::PageReading r;
+                SheetFrame frame;
+                try {
+                    r = read_sheet(store, series, frame_of, page, &frame);
+                } catch (const Refused &e) {
+                    out.refusal = "the scan " + name + " page " + std::to_string(page.page) + " " + e.what();
+                    each(out);
+                    return;
+                }
+                r.file = name;
+                r.hash = hash;
+                std::vector<std::string> others = store.graded_elsewhere(r.variant, r.sheet_page, hash);
+                if (!others.empty())
+                    r.note = "вариант " + std::to_string(r.variant) + " уже проверен по скану " + others.front();
+                store.put_page(r);
+                std::optional<SheetLayout> layout = store.sheet_layout(r.variant, r.sheet_page);
+                out.grade = grade_sheet(r, *layout, store.corrections(r.variant));
+                out.scan = &page;
+                out.frame = &frame;
+                out.layout = &*layout;
+                out.reading = &r;
+                each(out);
+            });
+        } catch (const Refused &e) {
+            if (stop != nullptr && stop->load())
+                return;
+            each({name, 0, std::nullopt, "the scan " + name + " " + e.what()});
+        }
+    }
+}
+
+std::vector<SheetGrade> stored_grades(const SeriesStore &store) {
+    std::vector<SeriesStore::PageReading> pages = store.pages();
+    std::map<std::pair<int, int>, std::set<std::string>> scans_of; // (variant, sheet page) → hashes
+    for (const auto &p : pages)
+        scans_of[{p.variant, p.sheet_page}].insert(p.hash);
+    std::vector<SheetGrade> grades;
+    for (const auto &p : pages) {
+        std::optional<SheetLayout> layout = store.sheet_layout(p.variant, p.sheet_page);
+        if (!layout)
+            continue;
+        SeriesStore::PageReading page = p;
+        if (page.note.empty() && scans_of[{p.variant, p.sheet_page}].size() > 1)
+            page.note = "вариант " + std::to_string(p.variant) + " есть в нескольких сканах";
+        grades.push_back(grade_sheet(page, *layout, store.corrections(p.variant)));
+    }
+    return grades;
+}
+
+std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names) {
+    const bool with_names = !names.empty();
+    std::string out = std::string("file,page,variant,pupil,") + (with_names ? "name," : "") +
+                      "score,max,flagged,answers,notes\n";
+    for (const SheetGrade &g : stored_grades(store)) {
+        std::string notes;
+        for (const std::string &f : g.flags)
+            notes += (notes.empty() ? "" : "; ") + f;
+        for (const TaskGrade &t : g.tasks)
+            if (!t.flagged && !t.note.empty())
+                notes += (notes.empty() ? "" : "; ") + ("задание " + std::to_string(t.task) + ": " + t.note);
+        std::string pupil = g.pupil ? std::to_string(*g.pupil) : "";
+        out += field(g.file) + "," + std::to_string(g.page) + "," + std::to_string(g.variant) + "," + pupil + ",";
+        if (with_names) {
+            auto n = g.pupil ? names.find(*g.pupil) : names.end();
+            out += field(n != names.end() ? n->second : "") + ",";
+        }
+        out += std::to_string(g.score) + "," + std::to_string(g.max) + "," + (g.needs_review() ? "yes" : "no") + "," +
+               field(g.answers()) + "," + field(notes) + "\n";
+    }
+    return out;
+}
+
+std::string boxes_csv(const SeriesStore &store) {
+    std::string out = "file,page,variant,task,option,darkness,state\n";
+    for (const auto &p : store.pages())
+        for (const auto &b : p.boxes)
+            out += field(p.file) + "," + std::to_string(p.page) + "," + std::to_string(p.variant) + "," + field(b.task) +
+                   "," + field(b.option) + "," + number(b.darkness) + "," + b.state + "\n";
+    return out;
+}
+
+std::map<int, std::string> read_class_list(const std::filesystem::path &file) {
+    std::istringstream in(read_file(file));
+    std::map<int, std::string> names;
+    std::string line;
+    int line_number = 0;
+    while (std::getline(in, line)) {
+        ++line_number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line_number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        std::size_t semi = line.find(';');
+        std::string num = line.substr(0, semi);
+        num.erase(0, num.find_first_not_of(" \t"));
+        num.erase(num.find_last_not_of(" \t") + 1);
+        bool whole = !num.empty() && num.size() <= 3 && num.find_first_not_of("0123456789") == std::string::npos;
+        if (!whole) {
+            if (line_number == 1)
+                continue; // a header line
+            throw Refused("the class list " + shown(file) + ", line " + std::to_string(line_number) +
+                          ": \"number;name\" expected");
+        }
+        names[std::stoi(num)] = semi == std::string::npos ? "" : line.substr(semi + 1);
+    }
+    return names;
+}
+
+} // namespace varitask

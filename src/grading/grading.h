@@ -1,0 +1,58 @@
+#pragma once
+
+#include "grading/grade.h"
+#include "grading/recognise.h"
+#include "grading/scan_input.h"
+#include "store/series_store.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varitask {
+
+/// What became of one page of a scan: graded (and stored), or refused with the reason.
+struct PageOutcome {
+    std::string file; ///< as named (UTF-8)
+    int page = 1;
+    std::optional<SheetGrade> grade;
+    std::string refusal; ///< why the page was not graded (empty when it was)
+    /// While the outcome is being heard, for a graded page: its image, where the sheet lies in
+    /// it, and the sheet's layout (for an annotated copy).
+    const ScanPage *scan = nullptr;
+    const SheetFrame *frame = nullptr;
+    const SheetLayout *layout = nullptr;
+    const SeriesStore::PageReading *reading = nullptr;
+};
+
+/// Reads and grades the scans into the store, one page at a time, each page's readings in a
+/// transaction of its own. A scan or page that is no sheet of this series is reported and left
+/// out (nothing of it stored); the rest goes on. `stop` (when given) is looked at before every
+/// page: once set, the run ends with whole pages stored. `each` hears of every page as it is done.
+/// Refused only when the store holds no sheets.
+void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &scans,
+                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop = nullptr);
+
+/// Reads one page into its stored form; refused with the reason when it is no sheet of `store`'s
+/// series. (The part of grade_scans that reads, for tests and the bench.)
+SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series, const SheetLayout &frame_of,
+                                    const ScanPage &page, SheetFrame *frame = nullptr);
+
+/// Every stored sheet graded, the corrections applied; sheets of a variant that more than one
+/// scan holds are flagged.
+std::vector<SheetGrade> stored_grades(const SeriesStore &store);
+
+/// The grade table (file, page, variant, pupil[, name], score, max, flagged, answers, notes) and
+/// the box table (file, page, variant, task, option, darkness, state), CSV text from the store.
+/// `names`: pupil number → name from a class list.
+std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names);
+std::string boxes_csv(const SeriesStore &store);
+
+/// A class list "number;name" per line (UTF-8, a header line allowed); refused, naming the file
+/// and line, on a line that has no number.
+std::map<int, std::string> read_class_list(const std::filesystem::path &file);
+
+} // namespace varitask

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace varitask {
+
+/// The largest scan page read: 80 million pixels (A4 at 900 dpi). A larger image is refused from
+/// its header, before any of it is decoded, so a damaged or hostile file cannot claim gigabytes.
+inline constexpr std::int64_t max_scan_pixels = 80'000'000;
+/// The largest scan file read.
+inline constexpr std::uintmax_t max_scan_bytes = 512ull << 20;
+/// PDF pages are rendered at this resolution (lowered for a page too large for max_scan_pixels).
+inline constexpr double pdf_render_dpi = 200;
+
+/// One page of a scan, grey (8 bits), or why it cannot be read.
+struct ScanPage {
+    int page = 1;     ///< 1-based within its file
+    cv::Mat grey;     ///< empty when the page cannot be read
+    double dpi = 0;   ///< known for a rendered PDF page, 0 for an image (estimated from its size)
+    std::string error; ///< why the page cannot be read (empty when it can)
+};
+
+/// What kind of file a scan is, from its first bytes.
+enum class ScanKind { png, jpeg, tiff, bmp, pdf, unknown };
+ScanKind scan_kind(const std::string &bytes);
+
+/// The scan files named: files as they are, folders by their images and PDFs (sorted, not
+/// recursive). Refused, naming it, for a name that does not exist.
+std::vector<std::filesystem::path> scan_files(const std::vector<std::string> &names);
+
+/// The bytes of a scan; refused, naming the file, when it is missing, empty, unreadable or
+/// larger than max_scan_bytes.
+std::string read_scan_bytes(const std::filesystem::path &file);
+
+/// The pages of a scan's bytes, one after the other (a PDF page is rendered only when its turn
+/// comes). Refused (without the file's name, which the caller adds) when the file as a whole is
+/// no scan: not an image or PDF, truncated, too large, a PDF with no pages. A page that alone is
+/// broken comes with its `error` set, and the pages after it still come.
+void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage &)> &each);
+
+/// The content hash of a scan's bytes (SHA-256, hex): the same scan under another name is the
+/// same scan.
+std::string content_hash(const std::string &bytes);
+
+} // namespace varitask

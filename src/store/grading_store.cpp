@@ -1,0 +1,225 @@
+// The grading part of the series store: scans by content hash, the readings of their pages box by
+// box, and the teacher's corrections, kept apart from the readings so that grading again keeps them.
+#include "store/series_store.h"
+#include "store/sqlite_statement.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <ctime>
+
+namespace varitask {
+namespace {
+
+using detail::exec;
+using detail::refuse;
+using detail::Statement;
+
+const char *const grading_schema = R"(
+CREATE TABLE IF NOT EXISTS scans (
+    id INTEGER PRIMARY KEY, hash TEXT NOT NULL UNIQUE, file TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS pages (
+    scan INTEGER NOT NULL REFERENCES scans(id), page INTEGER NOT NULL, variant INTEGER NOT NULL,
+    sheet_page INTEGER NOT NULL, rotation INTEGER NOT NULL, note TEXT NOT NULL, graded TEXT NOT NULL,
+    boxes INTEGER NOT NULL,
+    PRIMARY KEY (scan, page));
+CREATE TABLE IF NOT EXISTS readings (
+    scan INTEGER NOT NULL, page INTEGER NOT NULL, task TEXT NOT NULL, option TEXT NOT NULL,
+    darkness REAL NOT NULL, state TEXT NOT NULL CHECK (state IN ('ticked', 'blank', 'flagged')),
+    PRIMARY KEY (scan, page, task, option));
+CREATE TABLE IF NOT EXISTS corrections (
+    variant INTEGER NOT NULL, task TEXT NOT NULL, value TEXT NOT NULL, made TEXT NOT NULL,
+    PRIMARY KEY (variant, task));
+)";
+
+std::string utc_now() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
+
+/// Runs `body` in one write transaction: all of it is stored, or (refused) none of it.
+template <class Body> void in_transaction(sqlite3 *db, const std::filesystem::path &file, Body body) {
+    exec(db, "BEGIN IMMEDIATE", file, "cannot be written");
+    try {
+        body();
+        exec(db, "COMMIT", file, "cannot be written");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+bool has_grading_tables(sqlite3 *db, const std::filesystem::path &file) {
+    Statement s(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'readings'", file);
+    return s.step("cannot be read") && s.integer(0) == 1;
+}
+
+RectPt rect_of(const nlohmann::json &j) {
+    if (!j.is_array() || j.size() != 4)
+        throw nlohmann::json::type_error::create(302, "a rectangle is four numbers", &j);
+    return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>(), j[3].get<double>()};
+}
+
+} // namespace
+
+void SeriesStore::ensure_grading_tables() {
+    if (has_grading_tables(db_, file_))
+        return;
+    in_transaction(db_, file_, [&] { exec(db_, grading_schema, file_, "cannot be written"); });
+}
+
+std::optional<int> SeriesStore::first_sheet() const {
+    Statement q(db_, "SELECT min(variant) FROM sheets WHERE page = 1", file_);
+    if (!q.step("cannot be read") || q.is_null(0))
+        return std::nullopt;
+    return static_cast<int>(q.integer(0));
+}
+
+std::optional<SheetLayout> SeriesStore::sheet_layout(int variant, int page) const {
+    Statement q(db_, "SELECT layout FROM sheets WHERE variant = ? AND page = ?", file_);
+    q.bind(1, static_cast<long long>(variant)).bind(2, static_cast<long long>(page));
+    if (!q.step("cannot be read"))
+        return std::nullopt;
+    SheetLayout s;
+    try {
+        nlohmann::json j = nlohmann::json::parse(q.text(0));
+        s.series = summary().id;
+        s.variant = j.at("variant").get<int>();
+        s.page = j.at("page").get<int>();
+        const nlohmann::json &marks = j.at("corner_marks_pt");
+        if (!marks.is_array() || marks.size() != 4)
+            refuse(file_, "is damaged: the sheet of variant " + std::to_string(variant) + " has no four corner marks");
+        for (std::size_t i = 0; i < 4; ++i)
+            s.corner_marks[i] = rect_of(marks[i]);
+        s.corner_hole_pt = j.at("corner_hole_pt").get<double>();
+        s.qr = rect_of(j.at("qr_pt"));
+        s.qr_payload = j.at("qr_payload").get<std::string>();
+        for (const auto &b : j.at("boxes"))
+            s.boxes.push_back({b.at("task").get<int>(), b.at("option").get<std::string>(), rect_of(b.at("rect_pt"))});
+        for (const auto &b : j.at("pupil_boxes"))
+            s.pupil_boxes.push_back({b.at("column").get<int>(), b.at("digit").get<int>(), rect_of(b.at("rect_pt"))});
+        for (const auto &w : j.at("write_in"))
+            s.write_in.emplace_back(w.at("task").get<int>(), rect_of(w.at("rect_pt")));
+        for (const auto &[task, boxes] : j.at("key").items())
+            s.key[std::stoi(task)] = boxes.get<std::vector<std::string>>();
+    } catch (const nlohmann::json::exception &e) {
+        refuse(file_, "is damaged: the sheet of variant " + std::to_string(variant) + " cannot be read (" +
+                          e.what() + ")");
+    } catch (const std::logic_error &) {
+        refuse(file_, "is damaged: the sheet of variant " + std::to_string(variant) + " cannot be read");
+    }
+    return s;
+}
+
+void SeriesStore::put_page(const PageReading &page) {
+    ensure_grading_tables();
+    in_transaction(db_, file_, [&] {
+        Statement scan(db_,
+                       "INSERT INTO scans (hash, file) VALUES (?, ?) ON CONFLICT (hash) DO UPDATE SET "
+                       "file = excluded.file",
+                       file_);
+        scan.bind(1, page.hash).bind(2, page.file).step();
+        Statement id(db_, "SELECT id FROM scans WHERE hash = ?", file_);
+        id.bind(1, page.hash);
+        if (!id.step("cannot be read"))
+            refuse(file_, "cannot be written: the scan " + page.file + " was not kept");
+        const long long scan_id = id.integer(0);
+        Statement clear(db_, "DELETE FROM readings WHERE scan = ? AND page = ?", file_);
+        clear.bind(1, scan_id).bind(2, static_cast<long long>(page.page)).step();
+        Statement put(db_,
+                      "INSERT OR REPLACE INTO pages (scan, page, variant, sheet_page, rotation, note, graded, "
+                      "boxes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      file_);
+        put.bind(1, scan_id)
+            .bind(2, static_cast<long long>(page.page))
+            .bind(3, static_cast<long long>(page.variant))
+            .bind(4, static_cast<long long>(page.sheet_page))
+            .bind(5, static_cast<long long>(page.rotation))
+            .bind(6, page.note)
+            .bind(7, utc_now())
+            .bind(8, static_cast<long long>(page.boxes.size()))
+            .step();
+        Statement box(db_,
+                      "INSERT INTO readings (scan, page, task, option, darkness, state) VALUES (?, ?, ?, ?, ?, ?)",
+                      file_);
+        for (const BoxReading &b : page.boxes) {
+            box.bind(1, scan_id)
+                .bind(2, static_cast<long long>(page.page))
+                .bind(3, b.task)
+                .bind(4, b.option)
+                .bind(5, b.darkness)
+                .bind(6, b.state)
+                .step();
+            box.reset();
+        }
+    });
+}
+
+std::vector<std::string> SeriesStore::graded_elsewhere(int variant, int sheet_page, const std::string &hash) const {
+    std::vector<std::string> files;
+    if (!has_grading_tables(db_, file_))
+        return files;
+    Statement q(db_,
+                "SELECT DISTINCT s.file FROM pages p JOIN scans s ON s.id = p.scan WHERE p.variant = ? AND "
+                "p.sheet_page = ? AND s.hash <> ? ORDER BY s.file",
+                file_);
+    q.bind(1, static_cast<long long>(variant)).bind(2, static_cast<long long>(sheet_page)).bind(3, hash);
+    while (q.step("cannot be read"))
+        files.push_back(q.text(0));
+    return files;
+}
+
+std::vector<SeriesStore::PageReading> SeriesStore::pages() const {
+    std::vector<PageReading> out;
+    if (!has_grading_tables(db_, file_))
+        return out;
+    Statement q(db_,
+                "SELECT p.scan, s.file, s.hash, p.page, p.variant, p.sheet_page, p.rotation, p.note FROM pages p "
+                "JOIN scans s ON s.id = p.scan ORDER BY s.file, p.page",
+                file_);
+    Statement r(db_,
+                "SELECT task, option, darkness, state FROM readings WHERE scan = ? AND page = ? ORDER BY rowid",
+                file_);
+    while (q.step("cannot be read")) {
+        PageReading p;
+        p.file = q.text(1);
+        p.hash = q.text(2);
+        p.page = static_cast<int>(q.integer(3));
+        p.variant = static_cast<int>(q.integer(4));
+        p.sheet_page = static_cast<int>(q.integer(5));
+        p.rotation = static_cast<int>(q.integer(6));
+        p.note = q.text(7);
+        r.bind(1, q.integer(0)).bind(2, static_cast<long long>(p.page));
+        while (r.step("cannot be read"))
+            p.boxes.push_back({r.text(0), r.text(1), sqlite3_column_double(r.raw(), 2), r.text(3)});
+        r.reset();
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+void SeriesStore::set_correction(int variant, const std::string &task, const std::string &value) {
+    ensure_grading_tables();
+    in_transaction(db_, file_, [&] {
+        Statement s(db_, "INSERT OR REPLACE INTO corrections (variant, task, value, made) VALUES (?, ?, ?, ?)",
+                    file_);
+        s.bind(1, static_cast<long long>(variant)).bind(2, task).bind(3, value).bind(4, utc_now()).step();
+    });
+}
+
+std::map<std::string, std::string> SeriesStore::corrections(int variant) const {
+    std::map<std::string, std::string> out;
+    if (!has_grading_tables(db_, file_))
+        return out;
+    Statement q(db_, "SELECT task, value FROM corrections WHERE variant = ?", file_);
+    q.bind(1, static_cast<long long>(variant));
+    while (q.step("cannot be read"))
+        out[q.text(0)] = q.text(1);
+    return out;
+}
+
+} // namespace varitask

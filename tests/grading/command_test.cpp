@@ -1,0 +1,164 @@
+// `varitask grade` itself: the line per page, the tables, corrections from the command line, and a
+// run killed or interrupted at random moments that leaves a sound store of whole pages.
+#include "scan_maker.h"
+#include "series_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace varitask::testing {
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+/// Runs the program with the arguments; stdout captured, stderr to a file beside.
+Outcome run(const std::vector<std::string> &args, const std::filesystem::path &err) {
+    std::string command = std::string("'") + VARITASK_PROGRAM + "'";
+    for (const std::string &a : args)
+        command += " '" + a + "'";
+    command += " 2>'" + err.string() + "'";
+    Outcome r;
+    FILE *pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        r.out.append(buffer, n);
+    int status = pclose(pipe);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::vector<std::filesystem::path> make_scans(const TempDir &dir, const std::filesystem::path &store, int count) {
+    ensure_gui_application();
+    std::vector<std::filesystem::path> files;
+    std::mt19937 random(21);
+    for (int i = 0; i < count; ++i) {
+        SheetLayout s = *SeriesStore::open(store).sheet_layout(1 + i % SeriesFixture::variants, 1);
+        FilledSheet f = fill_sheet(s, random, {MarkStyle::full, MarkStyle::partial});
+        Distortion d{150};
+        d.turn = i % 2 == 0 ? 0 : 180;
+        const SheetLayout &printed = SeriesFixture::get().printed(1 + i % SeriesFixture::variants);
+        files.push_back(
+            dir.write("scan" + std::to_string(10 + i) + ".png", encode_scan(make_scan(printed, f.marks, d, random), d)));
+    }
+    return files;
+}
+
+TEST(GradeCommand, PrintsALinePerPageAndWritesTheTablesFromTheStore) {
+    TempDir dir;
+    std::filesystem::path store = SeriesFixture::get().copy_to(dir.path());
+    std::vector<std::filesystem::path> scans = make_scans(dir, store, 2);
+    dir.write("pupils.csv", "number;name\n1;Иванов Пётр\n");
+    dir.write("notes.txt", "not a scan");
+    std::filesystem::path csv = dir.path() / "grades.csv", boxes = dir.path() / "boxes.csv";
+    // What a killed run left beside the table goes; a file of another name stays.
+    dir.write(".grades.csv.Ab12Cd", "half a table");
+    dir.write(".marks.csv.Ab12Cd", "someone else's");
+    std::filesystem::path annotated = dir.path() / "back.pdf";
+    Outcome r = run({"grade", store.string(), scans[0].string(), scans[1].string(), (dir.path() / "notes.txt").string(),
+                 "--csv", csv.string(), "--boxes", boxes.string(), "--annotated", annotated.string(), "--set", "1:pupil=1", "--class-list",
+                 (dir.path() / "pupils.csv").string()},
+                dir.path() / "err.txt");
+    EXPECT_EQ(r.status, 1) << "a scan was refused";
+    const std::string err = TempDir::read(dir.path() / "err.txt");
+    EXPECT_NE(err.find("notes.txt is neither an image"), std::string::npos) << err;
+    EXPECT_NE(err.find("removed 1 temporary file"), std::string::npos) << err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / ".grades.csv.Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".marks.csv.Ab12Cd"));
+    EXPECT_NE(r.out.find("scan10.png page 1: variant 1, pupil 1, score "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("scan11.png page 1: variant 2, pupil "), std::string::npos) << r.out;
+
+    std::string grades = TempDir::read(csv);
+    EXPECT_EQ(grades.rfind("file,page,variant,pupil,name,score,max,flagged,answers,notes\n", 0), 0u) << grades;
+    EXPECT_NE(grades.find(",1,1,1,Иванов Пётр,"), std::string::npos) << grades;
+    std::string box_table = TempDir::read(boxes);
+    EXPECT_EQ(box_table.rfind("file,page,variant,task,option,darkness,state\n", 0), 0u);
+    EXPECT_NE(box_table.find(",pupil,1:0,"), std::string::npos);
+
+    // The annotated copies: one page per graded sheet.
+    std::string pdf = TempDir::read(annotated);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    std::size_t pages = 0;
+    for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos; at = pdf.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 2u);
+
+    // A correction of a task that is not on the sheet is refused and changes nothing.
+    Outcome bad = run({"grade", store.string(), "--set", "1:99=A"}, dir.path() / "err.txt");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(TempDir::read(dir.path() / "err.txt").find("variant 1 has no task 99"), std::string::npos);
+}
+
+/// Whole pages only: every stored page has all its boxes, no reading is without its page.
+void expect_sound_store(const std::filesystem::path &file) {
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto text = [&](const char *sql) {
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        std::string value = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0)
+                                ? reinterpret_cast<const char *>(sqlite3_column_text(s, 0))
+                                : "";
+        sqlite3_finalize(s);
+        return value;
+    };
+    EXPECT_EQ(text("PRAGMA integrity_check"), "ok");
+    bool graded = text("SELECT count(*) FROM sqlite_master WHERE name = 'readings'") == "1";
+    if (graded) {
+        EXPECT_EQ(text("SELECT count(*) FROM pages p WHERE boxes <> (SELECT count(*) FROM readings r WHERE "
+                       "r.scan = p.scan AND r.page = p.page)"),
+                  "0");
+        EXPECT_EQ(text("SELECT count(*) FROM readings r WHERE NOT EXISTS (SELECT 1 FROM pages p WHERE p.scan = "
+                       "r.scan AND p.page = r.page)"),
+                  "0");
+    }
+    sqlite3_close(db);
+    EXPECT_NO_THROW(SeriesStore::open(file));
+}
+
+TEST(GradeCommand, KilledOrInterruptedAtAnyMomentTheStoreHoldsWholePages) {
+    TempDir dir;
+    std::filesystem::path store = SeriesFixture::get().copy_to(dir.path());
+    std::vector<std::filesystem::path> scans = make_scans(dir, store, 8);
+    std::vector<std::string> args{VARITASK_PROGRAM, "grade", store.string()};
+    for (const auto &s : scans)
+        args.push_back(s.string());
+    std::mt19937 random(5);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int signal = round % 3 == 2 ? SIGTERM : SIGKILL;
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::vector<char *> argv;
+            for (auto &a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            if (freopen("/dev/null", "w", stdout) == nullptr || freopen("/dev/null", "w", stderr) == nullptr)
+                _exit(126);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random)));
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (signal == SIGTERM && WIFEXITED(status)) {
+            EXPECT_TRUE(WEXITSTATUS(status) == 143 || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+        }
+        expect_sound_store(store);
+    }
+}
+
+} // namespace
+} // namespace varitask::testing

@@ -1,0 +1,241 @@
+// Grading into the store: sheets graded from their readings and corrections, grading again that
+// replaces and never duplicates, a second scan of a sheet flagged, and scans that are refused with
+// the file and page named while the rest is graded.
+#include "core/refused.h"
+#include "grading/grading.h"
+#include "scan_files.h"
+#include "scan_maker.h"
+#include "series_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <fstream>
+
+namespace varitask::testing {
+namespace {
+
+const std::vector<MarkStyle> clear_styles{MarkStyle::full, MarkStyle::partial, MarkStyle::overflowing};
+
+class Grading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensure_gui_application();
+        file = SeriesFixture::get().copy_to(dir.path());
+    }
+
+    SheetLayout layout(int variant) { return *SeriesStore::open(file).sheet_layout(variant, 1); }
+
+    /// A filled sheet of the variant written as a scan file; its truth in `filled`.
+    std::filesystem::path scan(const std::string &name, int variant, unsigned seed, Distortion d = {150},
+                               FilledSheet *filled = nullptr) {
+        std::mt19937 random(seed);
+        SheetLayout s = layout(variant);
+        FilledSheet f = fill_sheet(s, random, clear_styles);
+        std::string bytes = encode_scan(make_scan(SeriesFixture::get().printed(variant), f.marks, d, random), d);
+        if (filled != nullptr)
+            *filled = f;
+        return dir.write(name, bytes);
+    }
+
+    std::vector<PageOutcome> grade(const std::vector<std::filesystem::path> &scans) {
+        SeriesStore store = SeriesStore::open(file);
+        std::vector<PageOutcome> out;
+        grade_scans(store, scans, [&](const PageOutcome &o) { out.push_back(o); });
+        return out;
+    }
+
+    TempDir dir;
+    std::filesystem::path file;
+};
+
+/// Readings of a sheet where exactly the named boxes are ticked ("5:B", "pupil:1:2"), some flagged.
+SeriesStore::PageReading readings(const SheetLayout &s, const std::set<std::string> &ticked,
+                                  const std::set<std::string> &flagged = {}) {
+    SeriesStore::PageReading r;
+    r.variant = s.variant;
+    auto state = [&](const std::string &name) {
+        return ticked.count(name) ? "ticked" : flagged.count(name) ? "flagged" : "blank";
+    };
+    for (const SheetBox &b : s.boxes)
+        r.boxes.push_back({std::to_string(b.task), b.option, 0, state(std::to_string(b.task) + ":" + b.option)});
+    for (const PupilBox &b : s.pupil_boxes) {
+        std::string option = std::to_string(b.column) + ":" + std::to_string(b.digit);
+        r.boxes.push_back({"pupil", option, 0, state("pupil:" + option)});
+    }
+    return r;
+}
+
+/// The first task of the sheet whose key has the shape asked for.
+int task_where(const SheetLayout &s, const std::function<bool(const std::vector<std::string> &)> &shape) {
+    for (const auto &[task, key] : s.key)
+        if (shape(key))
+            return task;
+    return 0;
+}
+
+TEST_F(Grading, ASheetScoresItsKeyAndFlagsOnlyWhatIsUnsure) {
+    SheetLayout s = layout(1);
+    const int single = task_where(s, [](const auto &k) { return k.size() == 1 && k[0].size() == 1; });
+    const int ordered = task_where(s, [](const auto &k) { return k.size() == 2 && k[0].size() > 2; });
+    const int open = task_where(s, [](const auto &k) { return k.size() == 1 && k[0] == "верно"; });
+    ASSERT_TRUE(single && ordered && open) << "the block has a single-answer, an ordered and an open task";
+    const std::string key = s.key.at(single)[0];
+    const std::string wrong = key == "A" ? "B" : "A";
+    const std::string st = std::to_string(single), ot = std::to_string(ordered), op = std::to_string(open);
+
+    // Every task right but the ones a case changes; pupil 17.
+    std::set<std::string> right{"pupil:1:1", "pupil:2:7"};
+    for (const auto &[task, k] : s.key)
+        for (const std::string &o : k)
+            right.insert(std::to_string(task) + ":" + o);
+    auto without = [&](std::set<std::string> set, const std::string &task) {
+        for (auto it = set.begin(); it != set.end();)
+            it = it->rfind(task + ":", 0) == 0 ? set.erase(it) : std::next(it);
+        return set;
+    };
+    auto with = [](std::set<std::string> set, const std::vector<std::string> &more) {
+        set.insert(more.begin(), more.end());
+        return set;
+    };
+    const int all = static_cast<int>(s.key.size());
+    struct Case {
+        const char *name;
+        std::set<std::string> ticked, flagged;
+        std::map<std::string, std::string> corrections;
+        int score;
+        std::optional<int> pupil;
+        std::vector<std::string> flags;
+        std::string note; ///< the note of task `single`
+    } cases[] = {
+        {"all right", right, {}, {}, all, 17, {}, ""},
+        {"a wrong letter", with(without(right, st), {st + ":" + wrong}), {}, {}, all - 1, 17, {}, ""},
+        {"nothing ticked", without(right, st), {}, {}, all - 1, 17, {}, ""},
+        {"two clear ticks: sure, wrong, not flagged", with(right, {st + ":" + wrong}), {}, {}, all - 1, 17, {},
+         "две отметки"},
+        {"an unclear box flags its task only", right, {st + ":" + wrong}, {}, all - 1, 17, {"задание " + st}, ""},
+        {"a correction settles the unclear box", right, {st + ":" + wrong}, {{st, key}}, all, 17, {}, ""},
+        {"a correction overrides a reading", right, {}, {{st, wrong}}, all - 1, 17, {}, ""},
+        {"an ordered key in the wrong order", with(without(right, ot), {ot + ":1:" + s.key.at(ordered)[1].substr(2), ot + ":2:" + s.key.at(ordered)[0].substr(2)}),
+         {}, {}, s.key.at(ordered)[0] == s.key.at(ordered)[1] ? all : all - 1, 17, {}, ""},
+        {"the teacher says wrong", with(without(right, op), {op + ":неверно"}), {}, {}, all - 1, 17, {}, ""},
+        {"an open answer not yet checked", without(right, op), {}, {}, all - 1, 17, {"задание " + op + " (не проверено)"}, ""},
+        {"two digits in a column", with(right, {"pupil:2:3"}), {}, {}, all, std::nullopt, {"номер в списке"}, ""},
+        {"a pupil's number corrected", with(right, {"pupil:2:3"}), {}, {{"pupil", "23"}}, all, 23, {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetGrade g = grade_sheet(readings(s, c.ticked, c.flagged), s, c.corrections);
+        EXPECT_EQ(g.score, c.score);
+        EXPECT_EQ(g.max, all);
+        EXPECT_EQ(g.pupil, c.pupil);
+        EXPECT_EQ(g.flags, c.flags);
+        for (const TaskGrade &t : g.tasks) {
+            if (t.task == single) {
+                EXPECT_EQ(t.note, c.note);
+            }
+        }
+    }
+}
+
+TEST_F(Grading, TheTicksOfAScanAreItsAnswersAndGradingAgainReplaces) {
+    FilledSheet filled;
+    std::filesystem::path a = scan("a.png", 2, 5, {150, 2, 1, 0, 0, 180}, &filled);
+    std::vector<PageOutcome> first = grade({a});
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(first[0].grade) << first[0].refusal;
+    EXPECT_EQ(first[0].grade->variant, 2);
+    EXPECT_EQ(first[0].grade->pupil, filled.pupil);
+    EXPECT_FALSE(first[0].grade->needs_review());
+
+    // The same scan again, also under another name: the same rows, none added.
+    std::filesystem::copy_file(a, dir.path() / "copy of a.png");
+    grade({a, dir.path() / "copy of a.png"});
+    SeriesStore store = SeriesStore::open(file);
+    std::vector<SeriesStore::PageReading> pages = store.pages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].boxes.size(), first[0].grade ? layout(2).boxes.size() + 20 : 0u);
+
+    // A correction survives grading the scan again.
+    store.set_correction(2, "pupil", "31");
+    grade({a});
+    std::vector<SheetGrade> grades = stored_grades(SeriesStore::open(file));
+    ASSERT_EQ(grades.size(), 1u);
+    EXPECT_EQ(grades[0].pupil, 31);
+    EXPECT_EQ(grades[0].score, first[0].grade->score);
+
+    // Another scan of the same sheet is flagged, not taken over the first.
+    std::vector<PageOutcome> other = grade({scan("b.png", 2, 6)});
+    ASSERT_TRUE(other[0].grade);
+    EXPECT_TRUE(other[0].grade->needs_review());
+    grades = stored_grades(SeriesStore::open(file));
+    ASSERT_EQ(grades.size(), 2u);
+    EXPECT_TRUE(grades[0].needs_review() && grades[1].needs_review());
+}
+
+TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
+    // A sheet of another series: a store pressed with another seed.
+    std::filesystem::path other_store = dir.path() / "other.vtseries";
+    SheetLayout foreign = press_sheets(other_store, dir.path() / "work2", 1, 77).front();
+    std::mt19937 random(3);
+    std::string foreign_bytes =
+        encode_scan(make_scan(foreign, fill_sheet(foreign, random, clear_styles).marks, {150}, random), {150});
+
+    // Scans as JPEG pages of a PDF, one of them cut short.
+    auto jpeg_of = [&](int variant, unsigned seed) {
+        Distortion d{150};
+        d.jpeg_quality = 85;
+        std::mt19937 r(seed);
+        SheetLayout s = layout(variant);
+        cv::Mat grey = make_scan(SeriesFixture::get().printed(variant), fill_sheet(s, r, clear_styles).marks, d, r);
+        return PdfScanPage{encode_scan(grey, d), grey.cols, grey.rows};
+    };
+    PdfScanPage good1 = jpeg_of(3, 1), broken = jpeg_of(4, 2), good3 = jpeg_of(5, 3);
+    broken.jpeg.resize(broken.jpeg.size() / 3);
+
+    std::string png_header = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0dIHDR", 8) +
+                             std::string("\0\0\x4e\x20\0\0\x4e\x20\x08\0\0\0\0", 13);
+    std::string jpeg = TempDir::read(scan("whole.jpg", 1, 9, {150, 0, 1, 0, 0, 0, 0, 0, 0, 80}));
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"notes.png", "Задание 1: x = 3\n", "is neither an image (PNG, JPEG, TIFF, BMP) nor a PDF"},
+        {"empty.png", "", "is empty"},
+        {"cut.jpg", jpeg.substr(0, jpeg.size() / 2), "is a truncated image"},
+        {"huge.png", png_header, "is too large an image (20000 × 20000 pixels"},
+        {"blank.pdf", scanned_pdf({}), "is a PDF with no pages"},
+        {"foreign.png", foreign_bytes, "is a sheet of series"},
+    };
+    std::vector<std::filesystem::path> scans;
+    for (const Case &c : cases)
+        scans.push_back(dir.write(c.name, c.bytes));
+    scans.push_back(dir.write("pages.pdf", scanned_pdf({good1, broken, good3})));
+    scans.push_back(scan("good.png", 6, 4));
+
+    std::vector<PageOutcome> out = grade(scans);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto it = std::find_if(out.begin(), out.end(),
+                               [&](const PageOutcome &o) { return o.file.find(c.name) != std::string::npos; });
+        ASSERT_NE(it, out.end());
+        EXPECT_FALSE(it->grade);
+        EXPECT_NE(it->refusal.find(c.name), std::string::npos) << it->refusal;
+        EXPECT_NE(it->refusal.find(c.message), std::string::npos) << it->refusal;
+    }
+    std::vector<int> graded_variants;
+    for (const PageOutcome &o : out) {
+        if (o.grade) {
+            graded_variants.push_back(o.grade->variant);
+        } else if (o.file.find("pages.pdf") != std::string::npos) {
+            EXPECT_NE(o.refusal.find("pages.pdf page 2"), std::string::npos) << o.refusal;
+        }
+    }
+    EXPECT_EQ(graded_variants, (std::vector<int>{3, 5, 6})) << "the other pages and scans are graded";
+    EXPECT_EQ(SeriesStore::open(file).pages().size(), 3u) << "nothing of a refused page is stored";
+}
+
+} // namespace
+} // namespace varitask::testing

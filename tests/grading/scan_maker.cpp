@@ -1,0 +1,302 @@
+#include "scan_maker.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace varitask::testing {
+namespace {
+
+double uniform(std::mt19937 &r, double a, double b) {
+    return std::uniform_real_distribution<double>(a, b)(r);
+}
+
+/// A pencil's fill of a rectangle: wobbly edges, not quite even.
+void fill_wobbly(QPainter &p, QRectF area, int grey, std::mt19937 &r) {
+    QPainterPath path;
+    const int steps = 6;
+    auto jitter = [&] { return uniform(r, -0.5, 0.5); };
+    path.moveTo(area.left() + jitter(), area.top() + jitter());
+    for (int i = 1; i <= steps; ++i)
+        path.lineTo(area.left() + area.width() * i / steps + jitter(), area.top() + jitter());
+    for (int i = 1; i <= steps; ++i)
+        path.lineTo(area.right() + jitter(), area.top() + area.height() * i / steps + jitter());
+    for (int i = steps - 1; i >= 0; --i)
+        path.lineTo(area.left() + area.width() * i / steps + jitter(), area.bottom() + jitter());
+    for (int i = steps - 1; i >= 1; --i)
+        path.lineTo(area.left() + jitter(), area.top() + area.height() * i / steps + jitter());
+    path.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(grey, grey, grey));
+    p.drawPath(path);
+    // Strokes of the pencil: a few lighter lines across the fill.
+    QPen stroke(QColor(std::min(255, grey + 40), std::min(255, grey + 40), std::min(255, grey + 40)));
+    stroke.setWidthF(0.3);
+    p.setPen(stroke);
+    for (int i = 0; i < 3; ++i) {
+        double y = uniform(r, area.top(), area.bottom());
+        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y + uniform(r, -1, 1)));
+    }
+}
+
+void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
+    const QRectF box(m.box.x0, m.box.y0, m.box.width(), m.box.height());
+    switch (m.style) {
+    case MarkStyle::none:
+        return;
+    case MarkStyle::full:
+        fill_wobbly(p, box.adjusted(uniform(r, 0, 1), uniform(r, 0, 1), -uniform(r, 0, 1), -uniform(r, 0, 1)),
+                    static_cast<int>(uniform(r, 25, 80)), r);
+        return;
+    case MarkStyle::partial: {
+        // Half of the box or more, from one of its sides.
+        double share = uniform(r, 0.58, 0.9);
+        QRectF part = box;
+        switch (std::uniform_int_distribution<int>(0, 3)(r)) {
+        case 0:
+            part.setWidth(box.width() * share);
+            break;
+        case 1:
+            part.setLeft(box.right() - box.width() * share);
+            break;
+        case 2:
+            part.setHeight(box.height() * share);
+            break;
+        default:
+            part.setTop(box.bottom() - box.height() * share);
+        }
+        fill_wobbly(p, part.adjusted(0.5, 0.5, -0.5, -0.5), static_cast<int>(uniform(r, 25, 80)), r);
+        return;
+    }
+    case MarkStyle::overflowing:
+        fill_wobbly(p, box.adjusted(-uniform(r, 0.5, 3), -uniform(r, 0.5, 3), uniform(r, 0.5, 3), uniform(r, 0.5, 3)),
+                    static_cast<int>(uniform(r, 20, 70)), r);
+        return;
+    case MarkStyle::light:
+        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), static_cast<int>(uniform(r, 160, 200)), r);
+        return;
+    case MarkStyle::crossed: {
+        QPen pen(QColor(40, 40, 40));
+        pen.setWidthF(uniform(r, 1.0, 2.2));
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        double o = uniform(r, -0.5, 1.5);
+        p.drawLine(QPointF(box.left() + o, box.top() + o), QPointF(box.right() - o, box.bottom() - o));
+        p.drawLine(QPointF(box.right() - o, box.top() + o), QPointF(box.left() + o, box.bottom() - o));
+        return;
+    }
+    case MarkStyle::erased: {
+        // What an eraser leaves: a faint grey and a few specks of graphite.
+        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), static_cast<int>(uniform(r, 205, 232)), r);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(120, 120, 120));
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QPointF(uniform(r, box.left() + 2, box.right() - 2), uniform(r, box.top() + 2, box.bottom() - 2)),
+                          0.3, 0.3);
+        return;
+    }
+    }
+}
+
+} // namespace
+
+const char *style_name(MarkStyle style) {
+    switch (style) {
+    case MarkStyle::none:
+        return "none";
+    case MarkStyle::full:
+        return "full";
+    case MarkStyle::partial:
+        return "partial";
+    case MarkStyle::overflowing:
+        return "overflowing";
+    case MarkStyle::light:
+        return "light";
+    case MarkStyle::crossed:
+        return "crossed";
+    case MarkStyle::erased:
+        return "erased";
+    }
+    return "?";
+}
+
+bool clear_style(MarkStyle style) {
+    return style == MarkStyle::none || style == MarkStyle::full || style == MarkStyle::partial ||
+           style == MarkStyle::overflowing;
+}
+
+std::string truth_of(MarkStyle style) {
+    switch (style) {
+    case MarkStyle::none:
+        return "blank";
+    case MarkStyle::light:
+    case MarkStyle::crossed:
+        return "ticked|flagged";
+    case MarkStyle::erased:
+        return "blank|flagged";
+    default:
+        return "ticked";
+    }
+}
+
+std::string Distortion::name() const {
+    char text[160];
+    std::snprintf(text, sizeof text, "%gdpi rot%g scale%g shift%g,%g turn%d blur%g light%g noise%g jpeg%d", dpi,
+                  rotation_deg, scale, shift_x_mm, shift_y_mm, turn, blur, uneven, noise, jpeg_quality);
+    return text;
+}
+
+cv::Mat make_scan(const SheetLayout &layout, const std::vector<Mark> &marks, const Distortion &d,
+                  std::mt19937 &random) {
+    const double px = d.dpi / 72;
+    const int w = static_cast<int>(std::lround(layout.width_pt * px)),
+              h = static_cast<int>(std::lround(layout.height_pt * px));
+    QImage page(w, h, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(px, px);
+        draw_answer_sheet(painter, layout);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        for (const Mark &m : marks)
+            draw_mark(painter, m, random);
+    }
+    QImage grey_image = page.convertToFormat(QImage::Format_Grayscale8);
+    cv::Mat grey(grey_image.height(), grey_image.width(), CV_8UC1, grey_image.bits(),
+                 static_cast<std::size_t>(grey_image.bytesPerLine()));
+    grey = grey.clone();
+
+    // The page on the glass: skewed, scaled and shifted about its centre.
+    cv::Mat affine = cv::getRotationMatrix2D(cv::Point2f(static_cast<float>(w) / 2, static_cast<float>(h) / 2),
+                                             d.rotation_deg, d.scale);
+    affine.at<double>(0, 2) += d.shift_x_mm / 25.4 * d.dpi;
+    affine.at<double>(1, 2) += d.shift_y_mm / 25.4 * d.dpi;
+    // The image holds the whole turned page, as a photo does (a glass of the page's size would
+    // cut its corners off).
+    std::vector<cv::Point2d> corners{{0, 0}, {double(w), 0}, {double(w), double(h)}, {0, double(h)}}, moved;
+    cv::transform(corners, moved, affine);
+    double x0 = 0, y0 = 0, x1 = w, y1 = h;
+    for (const cv::Point2d &c : moved) {
+        x0 = std::min(x0, c.x);
+        y0 = std::min(y0, c.y);
+        x1 = std::max(x1, c.x);
+        y1 = std::max(y1, c.y);
+    }
+    affine.at<double>(0, 2) -= x0;
+    affine.at<double>(1, 2) -= y0;
+    cv::Mat placed;
+    cv::warpAffine(grey, placed, affine, cv::Size(static_cast<int>(std::ceil(x1 - x0)), static_cast<int>(std::ceil(y1 - y0))),
+                   cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+    if (d.turn == 90)
+        cv::rotate(placed, placed, cv::ROTATE_90_CLOCKWISE);
+    else if (d.turn == 180)
+        cv::rotate(placed, placed, cv::ROTATE_180);
+    else if (d.turn == 270)
+        cv::rotate(placed, placed, cv::ROTATE_90_COUNTERCLOCKWISE);
+    if (d.blur > 0)
+        cv::GaussianBlur(placed, placed, cv::Size(), d.blur);
+    cv::Mat page_f;
+    placed.convertTo(page_f, CV_32F);
+    if (d.uneven > 0) {
+        // Light falling off towards one corner, as under a lamp.
+        cv::Mat light(page_f.size(), CV_32F);
+        const double ax = uniform(random, 0.3, 0.7);
+        for (int y = 0; y < light.rows; ++y)
+            for (int x = 0; x < light.cols; ++x)
+                light.at<float>(y, x) = static_cast<float>(
+                    1 - d.uneven * (ax * x / light.cols + (1 - ax) * y / light.rows));
+        page_f = page_f.mul(light);
+    }
+    if (d.noise > 0) {
+        cv::Mat noise(page_f.size(), CV_32F);
+        cv::randn(noise, 0, d.noise);
+        page_f += noise;
+    }
+    cv::Mat out;
+    page_f.convertTo(out, CV_8U);
+    if (d.jpeg_quality > 0) {
+        std::vector<std::uint8_t> bytes;
+        cv::imencode(".jpg", out, bytes, {cv::IMWRITE_JPEG_QUALITY, d.jpeg_quality});
+        out = cv::imdecode(bytes, cv::IMREAD_GRAYSCALE);
+    }
+    return out;
+}
+
+std::string encode_scan(const cv::Mat &grey, const Distortion &d) {
+    std::vector<std::uint8_t> bytes;
+    if (d.jpeg_quality > 0)
+        cv::imencode(".jpg", grey, bytes, {cv::IMWRITE_JPEG_QUALITY, d.jpeg_quality});
+    else
+        cv::imencode(".png", grey, bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const std::vector<MarkStyle> &styles,
+                       double right_share, double unclear_share) {
+    FilledSheet f;
+    f.truth.assign(layout.boxes.size() + layout.pupil_boxes.size(), MarkStyle::none);
+    static const std::vector<MarkStyle> unclear{MarkStyle::light, MarkStyle::crossed, MarkStyle::erased};
+    auto style = [&] {
+        if (unclear_share > 0 && uniform(random, 0, 1) < unclear_share)
+            return unclear[std::uniform_int_distribution<std::size_t>(0, unclear.size() - 1)(random)];
+        return styles[std::uniform_int_distribution<std::size_t>(0, styles.size() - 1)(random)];
+    };
+    auto mark = [&](std::size_t index, const RectPt &box) {
+        MarkStyle s = style();
+        f.truth[index] = s;
+        f.marks.push_back({box, s});
+    };
+    // Each row of boxes (a task, or a position of an ordered task): one box, right or not.
+    std::map<std::string, std::vector<std::size_t>> rows;
+    for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
+        const SheetBox &b = layout.boxes[i];
+        std::string row = std::to_string(b.task) + (b.option.size() > 2 && b.option[1] == ':' ? b.option.substr(0, 1) : "");
+        rows[row].push_back(i);
+    }
+    for (const auto &[row, boxes] : rows) {
+        const int task = layout.boxes[boxes.front()].task;
+        const std::vector<std::string> &key = layout.key.at(task);
+        std::vector<std::size_t> right, wrong;
+        for (std::size_t i : boxes)
+            (std::find(key.begin(), key.end(), layout.boxes[i].option) != key.end() ? right : wrong).push_back(i);
+        const bool choose_right = uniform(random, 0, 1) < right_share || wrong.empty();
+        std::vector<std::size_t> chosen = right;
+        if (!choose_right)
+            chosen = {wrong[std::uniform_int_distribution<std::size_t>(0, wrong.size() - 1)(random)]};
+        for (std::size_t i : chosen) {
+            mark(i, layout.boxes[i].rect);
+            if (f.truth[i] != MarkStyle::erased)
+                continue;
+            // An answer rubbed out is an answer changed: another box of the row gets a clear mark.
+            std::vector<std::size_t> others;
+            for (std::size_t j : boxes)
+                if (f.truth[j] == MarkStyle::none && std::find(chosen.begin(), chosen.end(), j) == chosen.end())
+                    others.push_back(j);
+            if (others.empty())
+                continue;
+            std::size_t j = others[std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random)];
+            MarkStyle s = styles[std::uniform_int_distribution<std::size_t>(0, styles.size() - 1)(random)];
+            f.truth[j] = s;
+            f.marks.push_back({layout.boxes[j].rect, s});
+        }
+    }
+    f.pupil = std::uniform_int_distribution<int>(1, 35)(random);
+    for (std::size_t i = 0; i < layout.pupil_boxes.size(); ++i) {
+        const PupilBox &b = layout.pupil_boxes[i];
+        if (b.digit == (b.column == 1 ? f.pupil / 10 : f.pupil % 10)) {
+            MarkStyle s = styles[std::uniform_int_distribution<std::size_t>(0, styles.size() - 1)(random)];
+            f.truth[layout.boxes.size() + i] = s;
+            f.marks.push_back({b.rect, s});
+        }
+    }
+    return f;
+}
+
+} // namespace varitask::testing

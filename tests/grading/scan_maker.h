@@ -1,0 +1,64 @@
+#pragma once
+// The project's own scan maker: an answer sheet drawn as the PDF page shows it, filled in by a
+// pupil with marks of several styles, then put through what a scanner or a phone does to a page.
+// Each filled box comes with its truth.
+
+#include "exports/answer_sheet.h"
+
+#include <opencv2/core.hpp>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace varitask::testing {
+
+enum class MarkStyle { none, full, partial, overflowing, light, crossed, erased };
+const char *style_name(MarkStyle style);
+
+/// What a reader may say of a mark of the style: a clear mark is ticked, no mark blank; a light
+/// or crossed mark is ticked or flagged, an erased one blank or flagged, never the opposite.
+bool clear_style(MarkStyle style);
+std::string truth_of(MarkStyle style); ///< "ticked", "blank", "ticked|flagged", "blank|flagged"
+
+/// A mark in a box of the sheet (page points).
+struct Mark {
+    RectPt box;
+    MarkStyle style = MarkStyle::full;
+};
+
+/// What happens to the page between the printer and the file.
+struct Distortion {
+    double dpi = 150;
+    double rotation_deg = 0; ///< small skew, about the page's centre
+    double scale = 1;
+    double shift_x_mm = 0, shift_y_mm = 0;
+    int turn = 0;          ///< 0, 90, 180, 270: the page fed turned (clockwise)
+    double blur = 0;       ///< Gaussian sigma in pixels
+    double uneven = 0;     ///< darkening across the page, 0 none .. 0.4 strong
+    double noise = 0;      ///< Gaussian noise sigma in grey levels
+    int jpeg_quality = 0;  ///< 0: no JPEG round trip
+    std::string name() const;
+};
+
+/// The sheet filled with the marks, as grey pixels after the distortion. Needs the GUI
+/// application (ensure_gui_application).
+cv::Mat make_scan(const SheetLayout &layout, const std::vector<Mark> &marks, const Distortion &d,
+                  std::mt19937 &random);
+
+/// The scan as file bytes: PNG, or JPEG when the distortion asks for it.
+std::string encode_scan(const cv::Mat &grey, const Distortion &d);
+
+/// A pupil's sheet: for each task one box of its key or not (right or wrong by `right_share`),
+/// the pupil number's two digits, the teacher's verdict on open answers, the marks' styles drawn
+/// from `styles`. `truth` holds, per box in the order of layout.boxes then layout.pupil_boxes,
+/// the style it got.
+struct FilledSheet {
+    std::vector<Mark> marks;
+    std::vector<MarkStyle> truth;
+    int pupil = 0;
+};
+FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const std::vector<MarkStyle> &styles,
+                       double right_share = 0.7, double unclear_share = 0);
+
+} // namespace varitask::testing
