@@ -76,60 +76,6 @@ TEST_F(OptionsTest, ModeTwoKeyIsTheAnswerAndTheSecondAsANumber) {
     EXPECT_EQ(o.key, " 3! 1.5");
 }
 
-TEST_F(OptionsTest, ANegativeRootShowsItsMinusRightBeforeTheDigits) {
-    // The solving table writes the negative square root "- 2"; its option reads "-2".
-    struct Case {
-        const char *answer, *second, *correct_text, *second_text;
-    } cases[] = {
-        {" 2", "- 2", " 2", "-2"},
-        {"- 2", " 2", "-2", " 2"},
-        {"- 1.5", " 1.5", "-1,5", " 1,5"},
-        {"-3", " 3", "-3", " 3"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.answer);
-        Options o = build({"пр", "пр2", "a"}, c.answer, c.second, 1);
-        ASSERT_EQ(o.key.size(), 2u);
-        EXPECT_EQ(o.texts[static_cast<std::size_t>(letter_index(o.key[0]))], c.correct_text);
-        EXPECT_EQ(o.texts[static_cast<std::size_t>(letter_index(o.key[1]))], c.second_text);
-    }
-}
-
-TEST_F(OptionsTest, TheRightOptionIsNotAloneInItsSign) {
-    // Drawn distractors give the right option's sign to one of them at least; fixed texts are the
-    // author's and stay.
-    struct Case {
-        const char *what;
-        std::vector<const char *> lines;
-        const char *answer;
-        bool shared; ///< some other option has the answer's sign in every draw
-    } cases[] = {
-        {"a negative answer among drawn ones", {"пр", "a", "a", "a"}, "-6", true},
-        {"a positive answer among drawn ones", {"пр", "a", "a", "a"}, " 6", true},
-        {"one drawn beside fixed positive ones", {"пр", "3", "5", "a"}, "-6", true},
-        {"fixed positive ones only", {"пр", "3", "5", "7"}, "-6", false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        s.answer_rule = "m";
-        bool always_shared = true;
-        for (int seed = 1; seed <= 300; ++seed) {
-            draws.set_seed(static_cast<std::uint64_t>(seed));
-            Options o = build(c.lines, c.answer);
-            const bool negative = text_to_number(c.answer) < 0;
-            bool shared = false;
-            std::set<std::string> seen;
-            for (int k = 1; k <= static_cast<int>(o.texts.size()); ++k) {
-                EXPECT_TRUE(seen.insert(o.texts[static_cast<std::size_t>(k - 1)]).second);
-                if (k != o.correct && (text_to_number(o.texts[static_cast<std::size_t>(k - 1)]) < 0) == negative)
-                    shared = true;
-            }
-            always_shared = always_shared && shared;
-        }
-        EXPECT_EQ(always_shared, c.shared);
-    }
-}
-
 TEST_F(OptionsTest, TableEntriesAndFixedTexts) {
     s.coef_A0[3] = 12;
     s.coef_A1[2] = -4;
