@@ -54,4 +54,20 @@ for f in "$work/w/.notes.txt.Ab12Cd" "$work/w/.kro1.html.tmp" "$work/out/.other.
     [ -e "$f" ] || fail "$f is not the press's own and was removed"
 done
 [ "$(temporaries | wc -l)" = 2 ] || fail "temporaries left: $(temporaries)"
+
+# A disk that takes no more: a file-size limit (SIGXFSZ ignored, so a write fails as on a full
+# disk) that the whole canvas www_1.bmp exceeds. The press is refused naming the file; the variants
+# stay whole, nothing is half-written, no export is left.
+rm -rf "$work/w" "$work/out"
+mkdir -p "$work/out"
+(trap '' XFSZ; ulimit -f 100; exec "$varitask" build "$project" --variants 4 --seed 1 --workdir "$work/w" \
+    --pdf "$work/out/s.pdf" >"$work/stdout" 2>"$work/stderr")
+rc=$?
+[ "$rc" = 1 ] || fail "a full disk: exit status $rc ($(cat "$work/stderr"))"
+grep -q 'www_1.bmp cannot be written' "$work/stderr" || fail "a full disk: the file is not named: $(cat "$work/stderr")"
+for n in 1 2 3 4; do
+    tail -c 10 "$work/w/kro$n.html" | grep -q '</TABLE>' || fail "a full disk: kro$n.html is not whole"
+done
+[ -z "$(temporaries)" ] || fail "a full disk: temporaries left: $(temporaries)"
+[ -z "$(ls -A "$work/out")" ] || fail "a full disk: an export is left: $(ls -A "$work/out")"
 echo ok
