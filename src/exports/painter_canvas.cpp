@@ -255,10 +255,71 @@ Drawing radicals_cleared(const Drawing &drawing) {
     return out;
 }
 
+Drawing on_the_axis(const Drawing &drawing) {
+    auto near = [](double a, double b) { return std::abs(a - b) < 1; };
+    // The fraction bars (horizontal strokes that no root's stroke meets) and the roots' spans.
+    std::vector<std::pair<double, double>> bars, roots; // x1, x2
+    double axis = 0;
+    bool has_fraction = false;
+    for (const DrawOp &bar : drawing.ops) {
+        if (bar.kind != DrawOp::Kind::line || !near(bar.y1, bar.y2))
+            continue;
+        double x1 = std::min(bar.x1, bar.x2), x2 = std::max(bar.x1, bar.x2);
+        bool root = false;
+        for (const DrawOp &s : drawing.ops)
+            if (s.kind == DrawOp::Kind::line && !near(s.y1, s.y2) &&
+                ((near(s.x1, x1) && near(s.y1, bar.y1)) || (near(s.x2, x1) && near(s.y2, bar.y1))))
+                root = true;
+        (root ? roots : bars).emplace_back(x1, x2);
+        if (!root && !has_fraction) {
+            axis = bar.y1;
+            has_fraction = true;
+        }
+    }
+    Drawing out = drawing;
+    if (!has_fraction)
+        return out;
+    auto inside = [](const std::vector<std::pair<double, double>> &spans, double x) {
+        for (const auto &[x1, x2] : spans)
+            if (x >= x1 - 1 && x < x2)
+                return true;
+        return false;
+    };
+    // The texts between and beside the fractions (signs, whole elements) stand with their "="
+    // centred on the bars' line: the centre of a sign lies about half an em under its line's top.
+    double size = 12, base = 0;
+    std::size_t point = 0;
+    bool have_point = false;
+    for (std::size_t i = 0; i < drawing.ops.size(); ++i)
+        if (drawing.ops[i].kind == DrawOp::Kind::font_size)
+            base = std::max(base, drawing.ops[i].x1);
+    double delta = 0;
+    for (std::size_t i = 0; i < drawing.ops.size(); ++i) {
+        const DrawOp &op = drawing.ops[i];
+        if (op.kind == DrawOp::Kind::font_size) {
+            size = op.x1;
+        } else if (op.kind == DrawOp::Kind::point) {
+            point = i;
+            have_point = true;
+        } else if (op.kind == DrawOp::Kind::print && have_point &&
+                   op.text.find_first_not_of(' ') != std::string::npos) {
+            const DrawOp &at = drawing.ops[point];
+            if (inside(bars, at.x1) || inside(roots, at.x1))
+                continue;
+            if (size >= base - 0.5)
+                delta = axis - 0.525 * size * 20 - at.y1; // a smaller text (an exponent) follows its base
+            if (std::abs(delta) < 60)
+                out.ops[point].y1 = at.y1 + delta;
+        }
+    }
+    return out;
+}
+
 void draw_picture(QPainter &painter, const PictureFile &picture, QPointF origin, double units_per_twip) {
     PainterCanvas canvas(painter, origin, units_per_twip, picture_twips(picture));
-    // On paper and on the web the root's bar clears an exponent under it (the BMP keeps its layout).
-    replay(radicals_cleared(picture.drawing), canvas);
+    // On paper and on the web the root's bar clears an exponent under it and the signs and whole
+    // elements stand on the fractions' axis (the BMP keeps its layout).
+    replay(on_the_axis(radicals_cleared(picture.drawing)), canvas);
 }
 
 QByteArray picture_png(const PictureFile &picture) {

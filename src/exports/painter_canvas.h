@@ -56,6 +56,11 @@ QSizeF picture_twips(const PictureFile &picture);
 /// exponent stands higher than the text the layout placed the bar for), with its strokes.
 Drawing radicals_cleared(const Drawing &drawing);
 
+/// The drawing with the texts that stand beside fractions (the signs, the whole elements) moved so
+/// that an "=" is centred on the fraction bars' line, as typeset formulas are; without a fraction
+/// the drawing as it is.
+Drawing on_the_axis(const Drawing &drawing);
+
 /// Draws a picture with its top-left corner at `origin`, `units_per_twip` painter units to a twip.
 void draw_picture(QPainter &painter, const PictureFile &picture, QPointF origin, double units_per_twip);
 

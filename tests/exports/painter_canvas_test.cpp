@@ -137,3 +137,38 @@ TEST(RadicalsCleared, TheBarClearsAnExponentAndTheSignItsFirstCharacter) {
 
 } // namespace
 } // namespace varitask
+
+namespace varitask {
+namespace {
+
+TEST(OnTheAxis, TheSignAndTheRightSideStandOnTheFractionsLine) {
+    PictureFile p =
+        testing::formula("ImageF/www 1.bmp", "{ch}{12/x - 2}{zn}{12/x - 5}{dr/=}{ch}{12/4}{zn}{1}{dr/ }");
+    Drawing moved = on_the_axis(p.drawing);
+    double bar = 0;
+    std::vector<double> tops_before, tops_after; // of the texts beside the fraction
+    for (std::size_t i = 0; i + 1 < p.drawing.ops.size(); ++i) {
+        const DrawOp &op = p.drawing.ops[i];
+        if (op.kind == DrawOp::Kind::line && op.y1 == op.y2)
+            bar = op.y1;
+        const DrawOp &next = p.drawing.ops[i + 1];
+        if (op.kind == DrawOp::Kind::point && next.kind == DrawOp::Kind::print &&
+            (next.text == "=" || next.text == "4")) {
+            tops_before.push_back(op.y1);
+            tops_after.push_back(moved.ops[i].y1);
+        }
+    }
+    ASSERT_EQ(tops_after.size(), 2u);
+    EXPECT_NE(tops_before[0], tops_before[1]) << "the layout sets them apart";
+    EXPECT_EQ(tops_after[0], tops_after[1]) << "on one line";
+    EXPECT_NEAR(tops_after[0], bar - 0.525 * 12 * 20, 0.01) << "the sign's middle on the bar";
+    // The fraction's own texts and a formula without a fraction stay where they are.
+    PictureFile root =
+        testing::formula("ImageF/www 2.bmp", "{ch}{12/sq/x+5\\}{zn}{1}{dr/=}{ch}{12/x-1}{zn}{1}{dr/ }");
+    Drawing same = on_the_axis(root.drawing);
+    for (std::size_t i = 0; i < root.drawing.ops.size(); ++i)
+        EXPECT_EQ(same.ops[i].y1, root.drawing.ops[i].y1);
+}
+
+} // namespace
+} // namespace varitask
