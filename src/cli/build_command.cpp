@@ -2,6 +2,7 @@
 
 #include "cli/common.h"
 #include "cli/project_setup.h"
+#include "cli/stop_signals.h"
 #include "core/cp1251.h"
 #include "core/number.h"
 #include "core/pending_file.h"
@@ -15,12 +16,10 @@
 #include "variants/press.h"
 
 #include <atomic>
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <signal.h>
 #include <unistd.h>
 #include <utility>
 
@@ -96,37 +95,6 @@ std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, c
         exports.push_back(csv_key_export(args.key_csv));
     return exports;
 }
-
-/// The signal that asked the press to stop (SIGINT, SIGTERM), 0 while none has.
-std::atomic<bool> stop_requested{false};
-volatile std::sig_atomic_t stop_signal = 0;
-
-extern "C" void on_stop_signal(int signal) {
-    stop_signal = signal;
-    stop_requested.store(true);
-}
-
-/// SIGINT and SIGTERM stop the press after the variant being written while it runs; a second
-/// one ends the program at once.
-class StopOnSignals {
-public:
-    StopOnSignals() {
-        struct sigaction action {};
-        action.sa_handler = on_stop_signal;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &old_int_);
-        ::sigaction(SIGTERM, &action, &old_term_);
-    }
-    ~StopOnSignals() {
-        ::sigaction(SIGINT, &old_int_, nullptr);
-        ::sigaction(SIGTERM, &old_term_, nullptr);
-    }
-
-private:
-    struct sigaction old_int_ {
-    }, old_term_{};
-};
 
 /// The largest N of the pictures "www N.bmp" in a folder (0 when there is none).
 double last_picture_number(const std::filesystem::path &folder) {
@@ -225,8 +193,9 @@ int build(const BuildArgs &args) {
     };
     // The threads that build the variants also draw their pictures.
     StopOnSignals signals;
-    PressOutcome outcome = press_series(
-        request, workdir, sinks, {progress, [] { return std::make_unique<QtCanvas>(); }, &stop_requested});
+    PressOutcome outcome =
+        press_series(request, workdir, sinks,
+                     {progress, [] { return std::make_unique<QtCanvas>(); }, &StopOnSignals::requested()});
     if (terminal)
         std::cerr << '\n';
     stale += outcome.stale_removed;
@@ -247,7 +216,7 @@ int build(const BuildArgs &args) {
                     std::cerr << ' ' << file;
             std::cerr << '\n';
         }
-        return 128 + static_cast<int>(stop_signal);
+        return StopOnSignals::exit_status();
     }
     if (store && args.sheets)
         store->set_sheets(std::filesystem::absolute(args.pdf), *sheets.pages);

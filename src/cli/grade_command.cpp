@@ -1,6 +1,7 @@
 // `varitask grade`: scanned answer sheets read into the series store, graded, and the tables out.
 #include "cli/common.h"
 #include "cli/eval_commands.h"
+#include "cli/stop_signals.h"
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
@@ -9,10 +10,8 @@
 #include "platform/gui_app.h"
 
 #include <atomic>
-#include <csignal>
 #include <iostream>
 #include <memory>
-#include <signal.h>
 #include <unistd.h>
 
 namespace varitask::cli {
@@ -22,35 +21,6 @@ struct GradeArgs {
     std::string store;
     std::vector<std::string> scans, sets;
     std::string csv, boxes, class_list, annotated;
-};
-
-std::atomic<bool> stop_requested{false};
-volatile std::sig_atomic_t stop_signal = 0;
-
-extern "C" void on_grade_stop(int signal) {
-    stop_signal = signal;
-    stop_requested.store(true);
-}
-
-/// SIGINT and SIGTERM stop grading after the page being stored; a second one ends it at once.
-class StopOnSignals {
-public:
-    StopOnSignals() {
-        struct sigaction action {};
-        action.sa_handler = on_grade_stop;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &old_int_);
-        ::sigaction(SIGTERM, &action, &old_term_);
-    }
-    ~StopOnSignals() {
-        ::sigaction(SIGINT, &old_int_, nullptr);
-        ::sigaction(SIGTERM, &old_term_, nullptr);
-    }
-
-private:
-    struct sigaction old_int_ {
-    }, old_term_{};
 };
 
 /// "3:5=B" → variant 3, task "5", value "B"; refused when it has no such form.
@@ -77,9 +47,9 @@ void apply_set(SeriesStore &store, const std::string &set) {
 
 std::string page_line(const PageOutcome &out) {
     const SheetGrade &g = *out.grade;
-    std::string line = out.file + " page " + std::to_string(out.page) + ": variant " + std::to_string(g.variant) +
-                       ", pupil " + (g.pupil ? std::to_string(*g.pupil) : "?") + ", score " +
-                       std::to_string(g.score) + "/" + std::to_string(g.max);
+    std::string line = out.file + " page " + std::to_string(out.page) + ": variant " +
+                       std::to_string(g.variant) + ", pupil " + (g.pupil ? std::to_string(*g.pupil) : "?") +
+                       ", score " + std::to_string(g.score) + "/" + std::to_string(g.max);
     std::string notes;
     for (const TaskGrade &t : g.tasks)
         if (!t.flagged && !t.note.empty())
@@ -97,8 +67,8 @@ std::string page_line(const PageOutcome &out) {
 /// A bar of 40 characters on stderr: scans done of all.
 void show_progress(std::size_t done, std::size_t total, int pages) {
     std::size_t filled = total > 0 ? 40 * done / total : 40;
-    std::cerr << "\r[" << std::string(filled, '#') << std::string(40 - filled, ' ') << "] " << done << "/" << total
-              << " scans, " << pages << " pages" << std::flush;
+    std::cerr << "\r[" << std::string(filled, '#') << std::string(40 - filled, ' ') << "] " << done << "/"
+              << total << " scans, " << pages << " pages" << std::flush;
 }
 
 int grade(const GradeArgs &args) {
@@ -156,12 +126,13 @@ int grade(const GradeArgs &args) {
             if (terminal)
                 show_progress(scans_done, scans.size(), pages);
         },
-        &stop_requested);
+        &StopOnSignals::requested());
     if (terminal)
         std::cerr << "\r\033[K" << std::flush;
-    if (stop_requested.load()) {
-        std::cerr << "varitask: interrupted after " << pages << " graded pages; they are in the store" << std::endl;
-        return 128 + static_cast<int>(stop_signal);
+    if (StopOnSignals::requested().load()) {
+        std::cerr << "varitask: interrupted after " << pages << " graded pages; they are in the store"
+                  << std::endl;
+        return StopOnSignals::exit_status();
     }
     if (!args.csv.empty())
         write_file_atomically(args.csv, grades_csv(store, names));
@@ -179,13 +150,18 @@ void add_grade_command(CLI::App &app, int &exit_code) {
     CLI::App *command = app.add_subcommand(
         "grade", "read scanned answer sheets into the series store, grade them and write the grade tables");
     command->add_option("FILE", args->store, "the series store (.vtseries)")->required();
-    command->add_option("SCAN", args->scans, "scans: images (PNG, JPEG, TIFF, BMP), PDFs, or folders of them");
-    command->add_option("--csv", args->csv, "the grade table: file, page, variant, pupil, score, max, flagged, answers");
-    command->add_option("--boxes", args->boxes, "the box table: file, page, variant, task, option, darkness, state");
+    command->add_option("SCAN", args->scans,
+                        "scans: images (PNG, JPEG, TIFF, BMP), PDFs, or folders of them");
+    command->add_option("--csv", args->csv,
+                        "the grade table: file, page, variant, pupil, score, max, flagged, answers");
+    command->add_option("--boxes", args->boxes,
+                        "the box table: file, page, variant, task, option, darkness, state");
     command->add_option("--set", args->sets, "a correction VARIANT:TASK=VALUE (\"3:5=B\", \"3:pupil=17\")");
-    command->add_option("--annotated", args->annotated,
-                        "OUT.pdf: the graded sheets with right, wrong and unclear boxes circled and the score");
-    command->add_option("--class-list", args->class_list, "pupils.csv with \"number;name\" lines: names in the table");
+    command->add_option(
+        "--annotated", args->annotated,
+        "OUT.pdf: the graded sheets with right, wrong and unclear boxes circled and the score");
+    command->add_option("--class-list", args->class_list,
+                        "pupils.csv with \"number;name\" lines: names in the table");
     command->callback([args, &exit_code] {
         int status = 0;
         exit_code = run_command([&] { status = grade(*args); });
