@@ -1,5 +1,6 @@
 // The answer sheet of a variant: its layout, and the page as a scanner sees it (poppler at 300 dpi):
 // every box's outline where the layout says, and a QR code that reads back.
+#include "../grey_image.h"
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
 #include "exports/answer_sheet.h"
@@ -33,25 +34,6 @@ Variant variant_of(const std::string &block, int number, bool no_options = false
     r.no_options = no_options;
     r.date = "21.12.2005";
     return build_variant(r, 77, number, "/tmp");
-}
-
-/// A grey image read from a binary PGM file.
-struct Grey {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
-    std::uint8_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
-};
-
-Grey read_pgm(const std::filesystem::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string magic;
-    int max = 0;
-    Grey g;
-    in >> magic >> g.width >> g.height >> max;
-    in.get();
-    g.pixels.resize(static_cast<std::size_t>(g.width * g.height));
-    in.read(reinterpret_cast<char *>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
-    return g;
 }
 
 /// The sheet alone on an A4 page of a PDF, coordinates in points.
@@ -119,7 +101,7 @@ TEST(AnswerSheet, ThePrintedPageShowsTheLayoutAndItsCodeReadsBack) {
             std::system(
                 ("pdftoppm -r 300 -gray -singlefile " + testing::quoted(pdf) + " '" + prefix + "'").c_str()),
             0);
-        Grey page = read_pgm(prefix + ".pgm");
+        testing::Grey page = testing::read_pgm(prefix + ".pgm");
         const double px = 300.0 / 72; // pixels a point
         ASSERT_NEAR(page.width, s.width_pt * px, 2);
 

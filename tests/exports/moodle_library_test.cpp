@@ -1,5 +1,6 @@
 // Banks of every shipped block, with and without options, read back: each question is of the type
 // the answer its wording asks calls for, and keyed to that answer only.
+#include "../kept_variants.h"
 #include "core/cp1251.h"
 #include "exports/series_export.h"
 #include "readers.h"
@@ -16,15 +17,6 @@
 
 namespace varitask {
 namespace {
-
-/// A sink that keeps every variant handed to it.
-class Keep final : public SeriesSink {
-public:
-    void add(const Variant &v) override { variants.push_back(v); }
-    void complete() override {}
-    std::vector<std::filesystem::path> commit() override { return {}; }
-    std::vector<Variant> variants;
-};
 
 int count_of(const QString &text, const QString &pattern) {
     QRegularExpression rx(pattern);
@@ -54,7 +46,7 @@ TEST(MoodleLibrary, EveryQuestionIsKeyedToTheAnswerItsWordingAsks) {
             r.no_options = no_options;
             r.count = 3;
             r.seed = 29;
-            Keep keep;
+            testing::Keep keep;
             auto bank = moodle_export(dir.path() / "bank.xml", "library");
             ASSERT_EQ(press_series(r, dir.path(), {&keep, bank.get()}).refusal, "");
             std::map<QString, const VariantTask *> tasks;

@@ -1,4 +1,5 @@
 // The series store: what a press leaves in it, how a later press continues it, and what it refuses.
+#include "../kept_variants.h"
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
 #include "core/refused.h"
@@ -32,15 +33,6 @@ PressRequest reference_request(int count) {
     r.jobs = 2;
     return r;
 }
-
-/// A sink that keeps every variant handed to it.
-class Keep final : public SeriesSink {
-public:
-    void add(const Variant &v) override { variants.push_back(v); }
-    void complete() override {}
-    std::vector<std::filesystem::path> commit() override { return {}; }
-    std::vector<Variant> variants;
-};
 
 /// A sink that refuses the variant numbered `at`.
 class FailAt final : public SeriesSink {

@@ -1,5 +1,6 @@
 // A series printed with answer sheets and kept in a store: every sheet's page in the PDF carries
 // the QR code of its series, variant and page, and its boxes where the store's layout says.
+#include "../grey_image.h"
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
 #include "exports/series_export.h"
@@ -19,23 +20,6 @@ namespace {
 
 bool have_tool(const std::string &name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-struct Grey {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;
-};
-
-Grey read_pgm(const std::filesystem::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string magic;
-    int max = 0;
-    Grey g;
-    in >> magic >> g.width >> g.height >> max;
-    in.get();
-    g.pixels.resize(static_cast<std::size_t>(g.width * g.height));
-    in.read(reinterpret_cast<char *>(g.pixels.data()), static_cast<std::streamsize>(g.pixels.size()));
-    return g;
 }
 
 TEST(Sheets, ASeriesOfFortyWithSheetsReadsBackFromItsPagesAndItsStore) {

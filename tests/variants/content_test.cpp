@@ -1,3 +1,4 @@
+#include "../kept_variants.h"
 #include "variants/content.h"
 
 #include "../tasks/temp_dir.h"
@@ -128,15 +129,6 @@ TEST(ReadContent, ALongTextOfManyTagsIsReadWhole) {
     EXPECT_EQ(content[3].picture, 0);
 }
 
-/// A sink that keeps every variant handed to it.
-class Keep final : public SeriesSink {
-public:
-    void add(const Variant &v) override { variants.push_back(v); }
-    void complete() override {}
-    std::vector<std::filesystem::path> commit() override { return {}; }
-    std::vector<Variant> variants;
-};
-
 TEST(FillContent, EveryCellOfARealPressIsReadWithItsPictures) {
     testing::TempDir dir;
     PressRequest request;
@@ -147,7 +139,7 @@ TEST(FillContent, EveryCellOfARealPressIsReadWithItsPictures) {
     request.blocks = {block};
     request.count = 3;
     request.seed = 5;
-    Keep result;
+    testing::Keep result;
     ASSERT_EQ(press_series(request, dir.path(), {&result}).refusal, "");
     ASSERT_EQ(result.variants.size(), 3u);
     auto formulas = [](const Content &content, std::vector<int> &pictures) {

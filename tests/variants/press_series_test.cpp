@@ -1,5 +1,6 @@
 // The press as a function of its request: variants from their own streams, built on any number of
 // threads and handed to the sinks in series order.
+#include "../kept_variants.h"
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
 #include "core/folder_lock.h"
@@ -32,15 +33,6 @@ PressRequest reference_request(int count, int jobs) {
     r.jobs = jobs;
     return r;
 }
-
-/// A sink that keeps every variant handed to it.
-class Keep final : public SeriesSink {
-public:
-    void add(const Variant &v) override { variants.push_back(v); }
-    void complete() override {}
-    std::vector<std::filesystem::path> commit() override { return {}; }
-    std::vector<Variant> variants;
-};
 
 /// Every file of a folder (relative name → bytes).
 std::map<std::string, std::string> files_of(const std::filesystem::path &folder) {
