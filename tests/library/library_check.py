@@ -319,7 +319,7 @@ TEXT_TASKS = {
                                            - expression(found(r, EQUATIONS_IN_QUESTION).group(2)))),
     },
     "kvadratnye.zbk": {
-        1: lambda r: smaller(cell_roots(r)), 2: lambda r: larger_then_smaller(cell_roots(r)),
+        1: lambda r: smaller(cell_roots(r)), 2: lambda r: larger_then_smaller(question_roots(r)),
         3: lambda r: [v for v in cell_roots(r) if v != 0], 4: lambda r: larger(question_roots(r)),
         5: lambda r: [max(question_roots(r))] if question_roots(r) else [NO_SOLUTION],
         6: lambda r: larger(cell_roots(r)), 7: lambda r: only_root(cell_roots(r)),
@@ -572,20 +572,20 @@ def fraction(n, d, root=False):
 
 
 def linear_fractions(row):
-    """a·x = a·c + 1: the answer (ac+1)/a and three distractors."""
+    """a·x = a·c + 1: the answer (ac+1)/a and three distractors, none of them a whole number."""
     a, total = int(nums(row)[0]), int(nums(row)[1])
     if (total - 1) % a:
         raise Fault(f"the question {plain(row.question)!r} is not a·x = a·c + 1")
     return [(fraction(total, a), sympy.Rational(total, a)), (fraction(a, total), sympy.Rational(a, total)),
             (fraction(total - 2, a), sympy.Rational(total - 2, a)),
-            (fraction(total, a + 1), sympy.Rational(total, a + 1))]
+            (fraction(total + a, a), sympy.Rational(total + a, a))]
 
 
 def square_root_fractions(row):
-    """x^2 = c^2 + 1: the answer its square root, two fractions and the number c."""
+    """x^2 = c^2 + c + 1 (always odd): the answer its square root, two fractions and the number c."""
     s = int(nums(row)[-1])
     return [(fraction(s, None, True), sympy.sqrt(s)), (fraction(s, "2"), sympy.Rational(s, 2)),
-            (fraction(s, "2", True), sympy.sqrt(s) / 2), (None, sympy.sqrt(s - 1))]
+            (fraction(s, "2", True), sympy.sqrt(s) / 2), (None, (sympy.sqrt(4 * s - 3) - 1) / 2)]
 
 
 FRACTION_TASKS = {("lineinye.zbk", 11): linear_fractions, ("korni.zbk", 10): square_root_fractions}
