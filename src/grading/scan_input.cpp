@@ -5,10 +5,12 @@
 #include "core/files.h"
 #include "core/refused.h"
 
-#include <QCryptographicHash>
+#include <QBuffer>
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QImage>
+#include <QImageReader>
 
-#include <opencv2/imgcodecs.hpp>
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-image.h>
@@ -191,6 +193,42 @@ void read_pdf_pages(const std::string &bytes, const std::function<void(ScanPage 
     }
 }
 
+/// An image's pixels in grey, decoded by Qt's image readers (a TIFF's first page); transparent
+/// parts read as the white paper under them. Empty when the image cannot be decoded. (Qt's readers
+/// rather than OpenCV's codecs: those bring a hundred libraries that every start of the program
+/// would load, grading or not.)
+cv::Mat decoded_grey(const std::string &bytes, ScanKind kind) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const char *format = kind == ScanKind::png ? "png" : kind == ScanKind::jpeg ? "jpeg" : kind == ScanKind::tiff ? "tiff" : "bmp";
+    if (!QImageReader::supportedImageFormats().contains(format))
+        throw Refused(std::string("is a ") + (kind == ScanKind::tiff ? "TIFF" : format) +
+                      " image, and this installation has no reader for it (the package qt6-image-formats-plugins)");
+    QImageReader reader(&buffer, format);
+    // The size was checked from the header; a colour image of max_scan_pixels takes four bytes each.
+    QImageReader::setAllocationLimit(static_cast<int>(max_scan_pixels * 4 / (1 << 20)) + 1);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.hasAlphaChannel()) {
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                int a = qAlpha(line[x]);
+                auto over_white = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+                line[x] = qRgb(over_white(qRed(line[x])), over_white(qGreen(line[x])), over_white(qBlue(line[x])));
+            }
+        }
+    }
+    image = image.convertToFormat(QImage::Format_Grayscale8);
+    cv::Mat grey(image.height(), image.width(), CV_8UC1);
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(image.constScanLine(y), image.width(), grey.ptr<std::uint8_t>(y));
+    return grey;
+}
+
 } // namespace
 
 ScanKind scan_kind(const std::string &b) {
@@ -264,13 +302,7 @@ void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage
                       " pixels; at most " + std::to_string(max_scan_pixels / 1'000'000) + " million)");
     if (truncated(bytes, kind))
         throw Refused("is a truncated image (its end is missing)");
-    cv::Mat grey;
-    try {
-        cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<char *>(bytes.data()));
-        grey = cv::imdecode(raw, cv::IMREAD_GRAYSCALE);
-    } catch (const cv::Exception &) {
-        grey.release();
-    }
+    cv::Mat grey = decoded_grey(bytes, kind);
     if (grey.empty())
         throw Refused("is a damaged image that cannot be decoded");
     ScanPage page;
