@@ -2,6 +2,7 @@
 
 #include "checks/shown_equation.h"
 #include "checks/shown_text.h"
+#include "core/cp1251.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,6 +277,15 @@ std::string triviality(const VariantTask &t, const std::vector<std::string> &opt
             if (only_root)
                 return "the solution of \"" + utf8(t.shown_equation) + "\" is the one number it shows";
         }
+    }
+    // "Ответ запишите десятичной дробью" over a whole answer: the pupil is told to look for a
+    // decimal that is not there.
+    if (t.asked.kind == AskedAnswer::Kind::value && t.asked.values.size() == 1 &&
+        t.question.find(cp("десятичной дроб")) != std::string::npos) {
+        const double v = t.asked.values[0].value;
+        if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+            return "the answer asked as a decimal fraction is the whole number " +
+                   std::to_string(static_cast<long long>(v));
     }
     for (const std::string &o : options)
         if (std::string w = whole_fraction(o); !w.empty())

@@ -544,8 +544,8 @@ FORMULA_TASKS = {
                        lambda a: a[1]),  # the a-th root of c to the power a
     ("zadachi.zbk", 6): (lambda a: "{ch}{12/x}{zn}{12/" + num_to_text(a[0]) + "}{dr/=}" + reduced(a[1], a[2]) +
                          "{dr/ } ", lambda a: sympy.Rational(int(a[0] * a[1]), int(a[2]))),  # x/a = c/f
-    ("zadachi.zbk", 12): (lambda a: reduced(a[0], a[1]) + "{dr/+}" + reduced(a[2], a[1]) + "{dr/ } ",
-                          lambda a: sympy.Rational(int(a[0] + a[2]), int(a[1]))),  # a/c + e/c
+    ("zadachi.zbk", 12): (lambda a: reduced(a[0], a[1]) + "{dr/+}" + reduced(2 * a[2] - 1, 2 * a[1]) + "{dr/ } ",
+                          lambda a: sympy.Rational(int(2 * a[0] + 2 * a[2] - 1), int(2 * a[1]))),  # a/c + (2e-1)/2c
 }
 
 
