@@ -277,12 +277,12 @@ void ScanReviewDialog::build() {
     bold.setBold(true);
     caption_->setFont(bold);
     right_layout->addWidget(caption_);
-    auto *scroll = new QScrollArea(right);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    view_ = new SheetView(scroll);
-    scroll->setWidget(view_);
-    right_layout->addWidget(scroll, 1);
+    scroll_ = new QScrollArea(right);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_ = new SheetView(scroll_);
+    scroll_->setWidget(view_);
+    right_layout->addWidget(scroll_, 1);
     auto *legend = new QLabel(right);
     legend->setObjectName("legend");
     legend->setWordWrap(true);
@@ -612,6 +612,18 @@ void ScanReviewDialog::select_sheet(int row) {
         table_->selectRow(row);
     }
     show_selected();
+    QTimer::singleShot(0, this, &ScanReviewDialog::scroll_to_unclear); // once the page is laid out
+}
+
+void ScanReviewDialog::scroll_to_unclear() {
+    for (const ReviewBox &b : view_->boxes()) {
+        if (b.look == BoxLook::unclear) {
+            const QPointF at = view_->widget_point(b.rect.x0, b.rect.y0);
+            scroll_->ensureVisible(static_cast<int>(at.x()), static_cast<int>(at.y()), 40, 160);
+            return;
+        }
+    }
+    scroll_->ensureVisible(0, 0);
 }
 
 void ScanReviewDialog::show_selected() {

@@ -24,6 +24,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QGroupBox;
+class QScrollArea;
 
 namespace varitask::app {
 
@@ -111,6 +112,8 @@ private:
     void reload();
     void show_tables();
     void show_selected();
+    /// Brings the first box that waits for the teacher into view (else the top of the page).
+    void scroll_to_unclear();
     void show_buttons();
     void keep_image(const ImageKey &key, QImage image);
     void show_message(const QString &text);
@@ -139,6 +142,7 @@ private:
     QProgressBar *progress_ = nullptr;
     QTableWidget *table_ = nullptr, *refused_table_ = nullptr;
     QGroupBox *refused_box_ = nullptr;
+    QScrollArea *scroll_ = nullptr;
     SheetView *view_ = nullptr;
 };
 
