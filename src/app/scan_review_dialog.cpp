@@ -168,7 +168,7 @@ void SheetView::paintEvent(QPaintEvent *) {
 }
 
 void SheetView::mousePressEvent(QMouseEvent *event) {
-    if (!shown_ || event->button() != Qt::LeftButton || !on_box)
+    if (!shown_ || event->button() != Qt::LeftButton || !on_box || scale() <= 0)
         return;
     const QPointF at = (event->position() - origin()) / scale();
     if (std::optional<ReviewBox> box = box_at(boxes_, at.x(), at.y()))
