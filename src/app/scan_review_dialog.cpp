@@ -2,6 +2,7 @@
 #include "app/scan_review_dialog.h"
 
 #include "app/qt_text.h"
+#include "app/sheet_view.h"
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
@@ -15,8 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -33,8 +32,6 @@ constexpr double view_dpi = 100;
 /// Page images kept at once; the others are read again from their scans when chosen.
 constexpr std::size_t images_kept = 48;
 
-const QColor green(0, 150, 60), red(210, 30, 30), orange(240, 140, 0), blue(30, 90, 200);
-
 QImage qt_image(const cv::Mat &grey) {
     return QImage(grey.data, grey.cols, grey.rows, static_cast<qsizetype>(grey.step), QImage::Format_Grayscale8)
         .copy();
@@ -48,140 +45,12 @@ QTableWidgetItem *cell(const std::string &text) {
 
 } // namespace
 
-// --- the sheet's page and its boxes ---
-
-SheetView::SheetView(QWidget *parent) : QWidget(parent) {
-    setObjectName("sheet_view");
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    setMinimumWidth(300);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void SheetView::show_sheet(const QImage &image, double width_pt, double height_pt, std::vector<ReviewBox> boxes,
-                           const QString &notice) {
-    image_ = image;
-    width_pt_ = width_pt;
-    height_pt_ = height_pt;
-    boxes_ = std::move(boxes);
-    notice_ = notice;
-    shown_ = true;
-    updateGeometry();
-    update();
-}
-
-void SheetView::clear() {
-    image_ = QImage();
-    boxes_.clear();
-    notice_.clear();
-    shown_ = false;
-    update();
-}
-
-int SheetView::heightForWidth(int width) const {
-    return static_cast<int>(width * height_pt_ / width_pt_);
-}
-
-QSize SheetView::sizeHint() const {
-    return {560, heightForWidth(560)};
-}
-
-double SheetView::scale() const {
-    return std::min(width() / width_pt_, height() / height_pt_);
-}
-
-QPointF SheetView::origin() const {
-    return {(width() - width_pt_ * scale()) / 2, 0};
-}
-
-QPointF SheetView::widget_point(double x_pt, double y_pt) const {
-    return origin() + QPointF(x_pt, y_pt) * scale();
-}
-
-void SheetView::paintEvent(QPaintEvent *) {
-    QPainter p(this);
-    p.fillRect(rect(), palette().window());
-    if (!shown_)
-        return;
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF page(origin(), QSizeF(width_pt_, height_pt_) * scale());
-    p.fillRect(page, Qt::white);
-    if (!image_.isNull())
-        p.drawImage(page, image_);
-    p.setPen(QPen(QColor(150, 150, 150), 1));
-    p.drawRect(page);
-    p.translate(origin());
-    p.scale(scale(), scale());
-    for (const ReviewBox &b : boxes_) {
-        const QRectF box(b.rect.x0, b.rect.y0, b.rect.width(), b.rect.height());
-        const QRectF ring = box.adjusted(-2.5, -2.5, 2.5, 2.5);
-        QPen pen;
-        pen.setWidthF(1.6);
-        pen.setCosmetic(false);
-        QColor colour;
-        switch (b.look) {
-        case BoxLook::blank:
-            if (image_.isNull()) { // the page is not there: the outlines show where to click
-                p.setPen(QPen(QColor(120, 120, 120), 0.6));
-                p.setBrush(Qt::NoBrush);
-                p.drawRect(box);
-            }
-            continue;
-        case BoxLook::right:
-            colour = green;
-            break;
-        case BoxLook::wrong:
-            colour = red;
-            break;
-        case BoxLook::missed:
-            pen.setColor(green);
-            pen.setStyle(Qt::DashLine);
-            p.setPen(pen);
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(ring);
-            continue;
-        case BoxLook::unclear:
-            colour = orange;
-            break;
-        case BoxLook::pupil:
-            colour = blue;
-            break;
-        }
-        pen.setColor(colour);
-        p.setPen(pen);
-        QColor fill = colour;
-        fill.setAlpha(b.look == BoxLook::unclear ? 70 : 45);
-        // A tick the teacher set is filled; what the scan shows is only ringed.
-        p.setBrush(b.look == BoxLook::unclear || (b.corrected && b.ticked) ? QBrush(fill) : Qt::NoBrush);
-        if (b.ticked)
-            p.drawEllipse(ring);
-        else
-            p.drawRect(ring);
-    }
-    p.resetTransform();
-    if (!notice_.isEmpty()) {
-        p.setPen(red);
-        p.drawText(page.adjusted(10, 10, -10, -10), Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap, notice_);
-    }
-}
-
-void SheetView::mousePressEvent(QMouseEvent *event) {
-    if (!shown_ || event->button() != Qt::LeftButton || !on_box || scale() <= 0)
-        return;
-    const QPointF at = (event->position() - origin()) / scale();
-    if (std::optional<ReviewBox> box = box_at(boxes_, at.x(), at.y()))
-        on_box(*box);
-}
-
-// --- the dialog ---
-
 ScanReviewDialog::ScanReviewDialog(std::filesystem::path folder, QWidget *parent)
     : QDialog(parent), folder_(std::move(folder)) {
     setObjectName("scan_review");
     setWindowTitle(QString::fromUtf8("Проверка бланков"));
     build();
+    connect_controls();
     show_buttons();
 }
 
@@ -312,7 +181,9 @@ void ScanReviewDialog::build() {
     bottom->addWidget(close_);
     layout->addLayout(bottom);
     resize(1280, 860);
+}
 
+void ScanReviewDialog::connect_controls() {
     connect(choose_store_, &QPushButton::clicked, this, [this] {
         QString file = QFileDialog::getOpenFileName(this, QString::fromUtf8("Серия с бланками ответов"),
                                                     qt_path(folder_), QString::fromUtf8("Серия (*.vtseries)"));
@@ -389,6 +260,7 @@ void ScanReviewDialog::open_store(const std::filesystem::path &file) {
     store_path_->setText(qt_path(file));
     images_.clear();
     image_order_.clear();
+    unreadable_.clear();
     selected_.reset();
     refused_.clear();
     reload();
@@ -497,8 +369,10 @@ void ScanReviewDialog::page_arrived(const Arrived &a) {
         return;
     }
     ++graded_pages_;
-    if (!a.image.isNull())
+    if (!a.image.isNull()) {
         keep_image({a.hash, a.outcome.page}, a.image);
+        unreadable_.erase({a.hash, a.outcome.page});
+    }
     status_->setText(QString::fromUtf8("Идёт проверка… листов: %1, не принято: %2")
                          .arg(graded_pages_)
                          .arg(refused_.size()));
@@ -636,20 +510,21 @@ void ScanReviewDialog::show_selected() {
         caption_->setText(QString::fromUtf8("Выберите лист в таблице."));
         return;
     }
-    QString notice;
     auto image = images_.find(*selected_);
-    if (image == images_.end() && store_) {
+    if (image == images_.end() && store_ && unreadable_.count(*selected_) == 0) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         try {
             keep_image(*selected_, qt_image(stored_sheet_image(*store_, sheet->reading, view_dpi)));
         } catch (const Refused &e) {
-            notice = QString::fromUtf8("Скан не показан: ") + qt_utf8(e.what());
+            unreadable_[*selected_] = QString::fromUtf8("Скан не показан: ") + qt_utf8(e.what());
         }
         QApplication::restoreOverrideCursor();
         image = images_.find(*selected_);
     }
+    auto notice = unreadable_.find(*selected_);
     view_->show_sheet(image != images_.end() ? image->second : QImage(), sheet->layout.width_pt,
-                      sheet->layout.height_pt, review_boxes(*sheet), notice);
+                      sheet->layout.height_pt, review_boxes(*sheet),
+                      notice != unreadable_.end() ? notice->second : QString());
     caption_->setText(qt_utf8(sheet_caption(sheet->grade)) + "\n" + qt_utf8(sheet->reading.file) +
                       QString::fromUtf8(", страница %1").arg(sheet->reading.page));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/scan_review.h"
+#include "app/sheet_view.h"
 #include "grading/grading.h"
 
 #include <QDialog>
 #include <QImage>
-#include <QWidget>
 
 #include <atomic>
 #include <deque>
@@ -27,43 +27,6 @@ class QGroupBox;
 class QScrollArea;
 
 namespace varitask::app {
-
-/// A sheet's page upright with its boxes drawn over it; a click on a box is handed on. The page
-/// fills the width, its height follows.
-class SheetView : public QWidget {
-public:
-    explicit SheetView(QWidget *parent = nullptr);
-
-    /// Shows a sheet: its page image (none: a white page with the boxes' outlines), its boxes,
-    /// and a line said over the page (why there is no image).
-    void show_sheet(const QImage &image, double width_pt, double height_pt, std::vector<ReviewBox> boxes,
-                    const QString &notice = {});
-    void clear();
-    const std::vector<ReviewBox> &boxes() const { return boxes_; }
-
-    /// Where a point of the sheet (PDF points) is in the widget.
-    QPointF widget_point(double x_pt, double y_pt) const;
-
-    std::function<void(const ReviewBox &)> on_box;
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-
-private:
-    double scale() const;
-    QPointF origin() const;
-
-    QImage image_;
-    double width_pt_ = 595.2756, height_pt_ = 841.8898;
-    std::vector<ReviewBox> boxes_;
-    QString notice_;
-    bool shown_ = false;
-};
 
 /// "Проверка бланков…": the teacher chooses a series store and the scans, the scans are graded
 /// into the store on a thread of their own (a bar shows how far), the sheets stand in a table and
@@ -105,6 +68,7 @@ private:
     using ImageKey = std::pair<std::string, int>; ///< scan hash, page
 
     void build();
+    void connect_controls();
     void run(std::filesystem::path store, std::vector<std::filesystem::path> scans);
     void page_arrived(const Arrived &page);
     void file_done(int files);
@@ -126,6 +90,7 @@ private:
     std::vector<RefusedRow> refused_;
     std::optional<ImageKey> selected_;
     std::map<ImageKey, QImage> images_;
+    std::map<ImageKey, QString> unreadable_; ///< pages whose scan could not be read again, and why
     std::deque<ImageKey> image_order_;
     int graded_pages_ = 0;
     std::size_t scan_count_ = 0;
