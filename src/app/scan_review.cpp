@@ -62,7 +62,8 @@ SheetRow sheet_row(const SheetGrade &g) {
 }
 
 RefusedRow refused_row(const PageOutcome &o) {
-    return {file_name(o.file), o.page > 0 ? std::to_string(o.page) : "—", o.reason.empty() ? o.refusal : o.reason};
+    return {file_name(o.file), o.page > 0 ? std::to_string(o.page) : "—",
+            o.reason.empty() ? o.refusal : o.reason};
 }
 
 std::vector<ReviewBox> review_boxes(const StoredSheet &s) {
@@ -163,7 +164,8 @@ Correction toggled_correction(const StoredSheet &sheet, const ReviewBox &clicked
     if (in_row(clicked.option)) {
         std::string rows = "--";
         for (const ReviewBox &b : boxes)
-            if (b.task == clicked.task && b.ticked && in_row(b.option) && (b.option[0] == '1' || b.option[0] == '2'))
+            if (b.task == clicked.task && b.ticked && in_row(b.option) &&
+                (b.option[0] == '1' || b.option[0] == '2'))
                 rows[static_cast<std::size_t>(b.option[0] - '1')] = b.option[2];
         const std::size_t row = clicked.option[0] == '2' ? 1 : 0;
         rows[row] = rows[row] == clicked.option[2] ? '-' : clicked.option[2];

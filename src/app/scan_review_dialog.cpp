@@ -33,7 +33,8 @@ constexpr double view_dpi = 100;
 constexpr std::size_t images_kept = 48;
 
 QImage qt_image(const cv::Mat &grey) {
-    return QImage(grey.data, grey.cols, grey.rows, static_cast<qsizetype>(grey.step), QImage::Format_Grayscale8)
+    return QImage(grey.data, grey.cols, grey.rows, static_cast<qsizetype>(grey.step),
+                  QImage::Format_Grayscale8)
         .copy();
 }
 
@@ -68,7 +69,8 @@ void ScanReviewDialog::build() {
     store_path_ = new QLineEdit(this);
     store_path_->setObjectName("store_path");
     store_path_->setReadOnly(true);
-    store_path_->setPlaceholderText(QString::fromUtf8("файл серии (*.vtseries), записанный с бланками ответов"));
+    store_path_->setPlaceholderText(
+        QString::fromUtf8("файл серии (*.vtseries), записанный с бланками ответов"));
     store_row->addWidget(store_path_, 1);
     choose_store_ = new QPushButton(QString::fromUtf8("Выбрать серию…"), this);
     choose_store_->setObjectName("choose_store");
@@ -156,7 +158,8 @@ void ScanReviewDialog::build() {
     legend->setObjectName("legend");
     legend->setWordWrap(true);
     legend->setText(QString::fromUtf8(
-        "<span style='color:#00963c'>●</span> верно &nbsp; <span style='color:#d21e1e'>●</span> неверно &nbsp; "
+        "<span style='color:#00963c'>●</span> верно &nbsp; <span style='color:#d21e1e'>●</span> неверно "
+        "&nbsp; "
         "<span style='color:#00963c'>┅</span> верный ответ &nbsp; <span style='color:#f08c00'>●</span> нужна "
         "проверка &nbsp; <span style='color:#1e5ac8'>●</span> номер ученика &nbsp; закрашено — исправлено "
         "учителем.<br>Щелчок по клеточке отмечает её или снимает отметку; для открытого ответа — «верно» или "
@@ -185,8 +188,9 @@ void ScanReviewDialog::build() {
 
 void ScanReviewDialog::connect_controls() {
     connect(choose_store_, &QPushButton::clicked, this, [this] {
-        QString file = QFileDialog::getOpenFileName(this, QString::fromUtf8("Серия с бланками ответов"),
-                                                    qt_path(folder_), QString::fromUtf8("Серия (*.vtseries)"));
+        QString file =
+            QFileDialog::getOpenFileName(this, QString::fromUtf8("Серия с бланками ответов"),
+                                         qt_path(folder_), QString::fromUtf8("Серия (*.vtseries)"));
         if (!file.isEmpty())
             open_store(fs_from_qt(file));
     });
@@ -201,7 +205,8 @@ void ScanReviewDialog::connect_controls() {
             choose_scans(names);
     });
     connect(choose_folder_, &QPushButton::clicked, this, [this] {
-        QString dir = QFileDialog::getExistingDirectory(this, QString::fromUtf8("Папка со сканами"), qt_path(folder_));
+        QString dir =
+            QFileDialog::getExistingDirectory(this, QString::fromUtf8("Папка со сканами"), qt_path(folder_));
         if (!dir.isEmpty())
             choose_scans({dir.toStdString()});
     });
@@ -209,10 +214,11 @@ void ScanReviewDialog::connect_controls() {
     connect(stop_button_, &QPushButton::clicked, this, &ScanReviewDialog::stop_grading);
     connect(close_, &QPushButton::clicked, this, &ScanReviewDialog::reject);
     connect(save_, &QPushButton::clicked, this, [this] {
-        std::filesystem::path start = store_file_.empty() ? folder_ / "grades.csv"
-                                                          : std::filesystem::path(store_file_).replace_extension(".csv");
-        QString file = QFileDialog::getSaveFileName(this, QString::fromUtf8("Сохранить оценки"), qt_path(start),
-                                                    QString::fromUtf8("CSV (*.csv)"));
+        std::filesystem::path start = store_file_.empty()
+                                          ? folder_ / "grades.csv"
+                                          : std::filesystem::path(store_file_).replace_extension(".csv");
+        QString file = QFileDialog::getSaveFileName(this, QString::fromUtf8("Сохранить оценки"),
+                                                    qt_path(start), QString::fromUtf8("CSV (*.csv)"));
         if (!file.isEmpty())
             save_grades(fs_from_qt(file));
     });
@@ -264,8 +270,9 @@ void ScanReviewDialog::open_store(const std::filesystem::path &file) {
     selected_.reset();
     refused_.clear();
     reload();
-    status_->setText(sheets_.empty() ? QString::fromUtf8("В серии ещё нет проверенных листов.")
-                                     : QString::fromUtf8("Проверенных листов в серии: %1").arg(sheets_.size()));
+    status_->setText(sheets_.empty()
+                         ? QString::fromUtf8("В серии ещё нет проверенных листов.")
+                         : QString::fromUtf8("Проверенных листов в серии: %1").arg(sheets_.size()));
     show_buttons();
 }
 
@@ -276,7 +283,9 @@ void ScanReviewDialog::choose_scans(const std::vector<std::string> &names) {
     QStringList shown;
     for (const std::string &n : names)
         shown << qt_utf8(std::filesystem::path(n).filename().string());
-    QString text = shown.size() <= 4 ? shown.join(", ") : shown.mid(0, 4).join(", ") + QString::fromUtf8(" и ещё %1").arg(shown.size() - 4);
+    QString text = shown.size() <= 4
+                       ? shown.join(", ")
+                       : shown.mid(0, 4).join(", ") + QString::fromUtf8(" и ещё %1").arg(shown.size() - 4);
     scans_label_->setText(text);
     scans_label_->setToolTip(shown.join("\n"));
     show_buttons();
@@ -298,7 +307,6 @@ void ScanReviewDialog::start_grading() {
     }
     refused_.clear();
     show_tables();
-    scan_count_ = scans.size();
     graded_pages_ = 0;
     progress_->setRange(0, static_cast<int>(scans.size()));
     progress_->setValue(0);
@@ -345,21 +353,23 @@ void ScanReviewDialog::run(std::filesystem::path store_file, std::vector<std::fi
                         a.hash = o.reading->hash;
                     if (o.scan != nullptr && o.frame != nullptr && o.layout != nullptr)
                         a.image = qt_image(upright_sheet(*o.scan, *o.frame, *o.layout, view_dpi));
-                    QMetaObject::invokeMethod(this, [this, a] { page_arrived(a); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this, a] { page_arrived(a); }, Qt::QueuedConnection);
                     if (page_hook_)
                         page_hook_(o);
                 },
                 &stop_);
             if (!stop_)
-                QMetaObject::invokeMethod(this, [this, i] { file_done(static_cast<int>(i) + 1); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, i] { file_done(static_cast<int>(i) + 1); }, Qt::QueuedConnection);
         }
     } catch (const Refused &e) {
         refusal = e.what();
     } catch (const std::exception &e) {
         refusal = std::string("grading failed: ") + e.what();
     }
-    QMetaObject::invokeMethod(this, [this, refusal] { finished(refusal); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, refusal] { finished(refusal); }, Qt::QueuedConnection);
 }
 
 void ScanReviewDialog::page_arrived(const Arrived &a) {
@@ -574,7 +584,8 @@ void ScanReviewDialog::save_grades(const std::filesystem::path &csv) {
         file.write(grades_csv(*store_, {}));
         file.commit();
     } catch (const Refused &e) {
-        show_message(QString::fromUtf8("Оценки не сохранены в файл %1:\n").arg(qt_path(csv)) + qt_utf8(e.what()));
+        show_message(QString::fromUtf8("Оценки не сохранены в файл %1:\n").arg(qt_path(csv)) +
+                     qt_utf8(e.what()));
         return;
     }
     status_->setText(QString::fromUtf8("Оценки сохранены: ") + qt_path(csv));

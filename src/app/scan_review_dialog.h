@@ -93,7 +93,6 @@ private:
     std::map<ImageKey, QString> unreadable_; ///< pages whose scan could not be read again, and why
     std::deque<ImageKey> image_order_;
     int graded_pages_ = 0;
-    std::size_t scan_count_ = 0;
 
     std::thread worker_;
     std::atomic<bool> stop_{false};
@@ -102,8 +101,8 @@ private:
 
     QLineEdit *store_path_ = nullptr;
     QLabel *scans_label_ = nullptr, *status_ = nullptr, *caption_ = nullptr;
-    QPushButton *choose_store_ = nullptr, *choose_files_ = nullptr, *choose_folder_ = nullptr, *start_ = nullptr,
-                *stop_button_ = nullptr, *save_ = nullptr, *close_ = nullptr;
+    QPushButton *choose_store_ = nullptr, *choose_files_ = nullptr, *choose_folder_ = nullptr,
+                *start_ = nullptr, *stop_button_ = nullptr, *save_ = nullptr, *close_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QTableWidget *table_ = nullptr, *refused_table_ = nullptr;
     QGroupBox *refused_box_ = nullptr;

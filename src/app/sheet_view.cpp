@@ -22,8 +22,8 @@ SheetView::SheetView(QWidget *parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
 }
 
-void SheetView::show_sheet(const QImage &image, double width_pt, double height_pt, std::vector<ReviewBox> boxes,
-                           const QString &notice) {
+void SheetView::show_sheet(const QImage &image, double width_pt, double height_pt,
+                           std::vector<ReviewBox> boxes, const QString &notice) {
     image_ = image;
     width_pt_ = width_pt;
     height_pt_ = height_pt;
@@ -126,7 +126,8 @@ void SheetView::paintEvent(QPaintEvent *) {
     p.resetTransform();
     if (!notice_.isEmpty()) {
         p.setPen(red);
-        p.drawText(page.adjusted(10, 10, -10, -10), Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap, notice_);
+        p.drawText(page.adjusted(10, 10, -10, -10), Qt::AlignTop | Qt::AlignHCenter | Qt::TextWordWrap,
+                   notice_);
     }
 }
 

@@ -25,13 +25,20 @@ int task_where(const SheetLayout &s, const std::function<bool(const std::vector<
             return task;
     return 0;
 }
-bool single(const std::vector<std::string> &k) { return k.size() == 1 && k[0].size() == 1; }
-bool ordered(const std::vector<std::string> &k) { return k.size() == 2 && k[0].size() > 2; }
-bool open_answer(const std::vector<std::string> &k) { return k.size() == 1 && k[0] == "верно"; }
+bool single(const std::vector<std::string> &k) {
+    return k.size() == 1 && k[0].size() == 1;
+}
+bool ordered(const std::vector<std::string> &k) {
+    return k.size() == 2 && k[0].size() > 2;
+}
+bool open_answer(const std::vector<std::string> &k) {
+    return k.size() == 1 && k[0] == "верно";
+}
 
 /// A stored sheet whose readings tick exactly the boxes named ("5:B", "pupil:1:2"), some flagged,
 /// graded with the corrections.
-StoredSheet sheet_of(const SheetLayout &s, const std::set<std::string> &ticked, const std::set<std::string> &flagged = {},
+StoredSheet sheet_of(const SheetLayout &s, const std::set<std::string> &ticked,
+                     const std::set<std::string> &flagged = {},
                      const std::map<std::string, std::string> &corrections = {}) {
     StoredSheet sheet;
     sheet.layout = s;
@@ -58,7 +65,8 @@ ReviewBox box(const std::string &task, const std::string &option) {
 class ScanReviewRules : public ::testing::Test {
 protected:
     SheetLayout layout = SeriesFixture::get().printed(1);
-    int st = task_where(layout, single), ot = task_where(layout, ordered), op = task_where(layout, open_answer);
+    int st = task_where(layout, single), ot = task_where(layout, ordered),
+        op = task_where(layout, open_answer);
     std::string s = std::to_string(st), o = std::to_string(ot), p = std::to_string(op);
 };
 
@@ -81,11 +89,23 @@ TEST_F(ScanReviewRules, AClickTogglesTheBoxInTheTasksAnswer) {
         {"both rows cleared: no answer", {o + ":1:A"}, {}, {}, box(o, "1:A"), {o, "-"}},
         {"an open answer judged", {}, {}, {}, box(p, "неверно"), {p, "неверно"}},
         {"an open answer judged again", {p + ":неверно"}, {}, {}, box(p, "верно"), {p, "верно"}},
-        {"a pupil's digit, the other column kept", {"pupil:1:1", "pupil:2:7"}, {}, {}, box("pupil", "2:3"),
+        {"a pupil's digit, the other column kept",
+         {"pupil:1:1", "pupil:2:7"},
+         {},
+         {},
+         box("pupil", "2:3"),
          {"pupil", "13"}},
-        {"a pupil's number unclear: the unknown column 0", {"pupil:2:3", "pupil:2:4"}, {}, {},
-         box("pupil", "2:5"), {"pupil", "5"}},
-        {"a corrected pupil's number", {"pupil:1:1", "pupil:2:7"}, {}, {{"pupil", "42"}}, box("pupil", "1:3"),
+        {"a pupil's number unclear: the unknown column 0",
+         {"pupil:2:3", "pupil:2:4"},
+         {},
+         {},
+         box("pupil", "2:5"),
+         {"pupil", "5"}},
+        {"a corrected pupil's number",
+         {"pupil:1:1", "pupil:2:7"},
+         {},
+         {{"pupil", "42"}},
+         box("pupil", "1:3"),
          {"pupil", "32"}},
     };
     for (const Case &c : cases) {
@@ -117,16 +137,19 @@ TEST_F(ScanReviewRules, BoxesAreDrawnByTheirTasksGrade) {
         {"a right tick", sheet_of(layout, {s + ":" + key}), s, key, BoxLook::right, false},
         {"a wrong tick", sheet_of(layout, {s + ":" + wrong}), s, wrong, BoxLook::wrong, false},
         {"the key the pupil missed", sheet_of(layout, {s + ":" + wrong}), s, key, BoxLook::missed, false},
-        {"a box left blank on a right task", sheet_of(layout, {s + ":" + key}), s, wrong, BoxLook::blank, false},
+        {"a box left blank on a right task", sheet_of(layout, {s + ":" + key}), s, wrong, BoxLook::blank,
+         false},
         {"every box of an unclear task", sheet_of(layout, {s + ":" + key}, {s + ":" + wrong}), s, key,
          BoxLook::unclear, false},
         {"an open answer not yet judged", sheet_of(layout, {}), p, "верно", BoxLook::unclear, false},
-        {"the teacher's tick", sheet_of(layout, {s + ":" + wrong}, {}, {{s, key}}), s, key, BoxLook::right, true},
+        {"the teacher's tick", sheet_of(layout, {s + ":" + wrong}, {}, {{s, key}}), s, key, BoxLook::right,
+         true},
         {"a reading the teacher undid", sheet_of(layout, {s + ":" + wrong}, {}, {{s, key}}), s, wrong,
          BoxLook::blank, true},
-        {"a pupil's digit", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}), "pupil", "2:7", BoxLook::pupil, false},
-        {"a pupil's number corrected", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}, {}, {{"pupil", "18"}}), "pupil",
-         "2:8", BoxLook::pupil, true},
+        {"a pupil's digit", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}), "pupil", "2:7", BoxLook::pupil,
+         false},
+        {"a pupil's number corrected", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}, {}, {{"pupil", "18"}}),
+         "pupil", "2:8", BoxLook::pupil, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,8 +173,8 @@ protected:
 
     /// A sheet of the variant filled in: every task's key ticked but those in `wrong` (another box
     /// ticked), open answers judged "верно" unless `judged` is false, the pupil's number.
-    std::filesystem::path scan(const std::string &name, int variant, int pupil, const std::set<int> &wrong = {},
-                               bool judged = true) {
+    std::filesystem::path scan(const std::string &name, int variant, int pupil,
+                               const std::set<int> &wrong = {}, bool judged = true) {
         const SheetLayout &printed = SeriesFixture::get().printed(variant);
         std::vector<testing::Mark> marks;
         for (const auto &[task, key] : printed.key) {
@@ -206,10 +229,11 @@ protected:
         auto *table = d->findChild<QTableWidget *>("sheets");
         std::vector<std::string> out;
         for (int r = 0; r < table->rowCount(); ++r)
-            out.push_back(table->item(r, 2)->text().toStdString() + " " + table->item(r, 3)->text().toStdString() +
-                          " " + table->item(r, 4)->text().toStdString() +
-                          (table->item(r, 5)->text().startsWith(QString::fromUtf8("нужна проверка")) ? " flagged"
-                                                                                                      : ""));
+            out.push_back(
+                table->item(r, 2)->text().toStdString() + " " + table->item(r, 3)->text().toStdString() +
+                " " + table->item(r, 4)->text().toStdString() +
+                (table->item(r, 5)->text().startsWith(QString::fromUtf8("нужна проверка")) ? " flagged"
+                                                                                           : ""));
         return out;
     }
 
@@ -219,8 +243,12 @@ protected:
             n += open_answer(key) ? 1 : 0;
         return n;
     }
-    static int max_of(int variant) { return static_cast<int>(SeriesFixture::get().printed(variant).key.size()); }
-    static std::string score(int got, int variant) { return std::to_string(got) + "/" + std::to_string(max_of(variant)); }
+    static int max_of(int variant) {
+        return static_cast<int>(SeriesFixture::get().printed(variant).key.size());
+    }
+    static std::string score(int got, int variant) {
+        return std::to_string(got) + "/" + std::to_string(max_of(variant));
+    }
 
     std::filesystem::path store;
 };
@@ -250,7 +278,8 @@ TEST_F(ScanReviewTest, ScansFillTheTableAndRefusedPagesAreListed) {
     cv::Mat white(1754, 1240, CV_8UC1, cv::Scalar(255));
     testing::Distortion d150{150};
     grade(d, {scan("a.png", 1, 12), dir.write("blank.png", testing::encode_scan(white, d150)),
-              scan("b.png", 2, 7, {}, false), dir.write("notes.txt", "no scan"), scan("c.png", 3, 23, {single3})});
+              scan("b.png", 2, 7, {}, false), dir.write("notes.txt", "no scan"),
+              scan("c.png", 3, 23, {single3})});
     EXPECT_TRUE(take_messages().empty());
 
     EXPECT_EQ(rows(d), (std::vector<std::string>{"1 12 " + score(max_of(1), 1),
@@ -298,7 +327,8 @@ TEST_F(ScanReviewTest, AClickOnABoxCorrectsTheSheetAndSurvivesGradingAgain) {
     EXPECT_TRUE(take_messages().empty());
     const int expected = max_of(2) - open_tasks(2) + 1;
     EXPECT_EQ(d->sheets()[0].grade.score, expected); // graded again at once
-    EXPECT_EQ(SeriesStore::open(store).corrections(2), (std::map<std::string, std::string>{{std::to_string(open), "верно"}}));
+    EXPECT_EQ(SeriesStore::open(store).corrections(2),
+              (std::map<std::string, std::string>{{std::to_string(open), "верно"}}));
 
     // Graded again, the correction stays; the dialog opened again shows the stored sheets as they are.
     grade(d, {b});
@@ -309,7 +339,8 @@ TEST_F(ScanReviewTest, AClickOnABoxCorrectsTheSheetAndSurvivesGradingAgain) {
     ASSERT_NE(again, nullptr);
     again->open_store(store);
     EXPECT_FALSE(again->grading());
-    EXPECT_EQ(rows(again), (std::vector<std::string>{"2 7 " + score(expected, 2) + (open_tasks(2) > 1 ? " flagged" : "")}));
+    EXPECT_EQ(rows(again), (std::vector<std::string>{"2 7 " + score(expected, 2) +
+                                                     (open_tasks(2) > 1 ? " flagged" : "")}));
 }
 
 TEST_F(ScanReviewTest, SaveGradesWritesTheCsvOrSaysWhichFileItCannot) {
@@ -320,7 +351,8 @@ TEST_F(ScanReviewTest, SaveGradesWritesTheCsvOrSaysWhichFileItCannot) {
     const std::string csv = grades_csv(SeriesStore::open(store), {});
     EXPECT_NE(csv.find("a.png,1,1,12,"), std::string::npos) << csv;
 
-    const std::filesystem::path good = dir.path() / "оценки.csv", bad = dir.path() / "no such folder" / "grades.csv";
+    const std::filesystem::path good = dir.path() / "оценки.csv",
+                                bad = dir.path() / "no such folder" / "grades.csv";
     d->save_grades(good);
     EXPECT_TRUE(take_messages().empty());
     EXPECT_EQ(testing::TempDir::read(good), csv);
@@ -344,7 +376,8 @@ TEST_F(ScanReviewTest, ClosedDuringARunItStopsAfterWholePages) {
             while (!d->stop_requested())
                 QThread::msleep(1);
     });
-    d->choose_scans({scan("a.png", 1, 12).string(), scan("b.png", 2, 7).string(), scan("c.png", 3, 23).string()});
+    d->choose_scans(
+        {scan("a.png", 1, 12).string(), scan("b.png", 2, 7).string(), scan("c.png", 3, 23).string()});
     d->start_grading();
     for (int i = 0; i < 60000 && pages == 0; ++i)
         QThread::msleep(2);
