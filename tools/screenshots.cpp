@@ -1,11 +1,15 @@
 // Screenshots of the window, for looking at it: the main window with a task previewed, a task
 // with a formula picture, the extra panel, a press, a series while it runs, the "Файл" menu, an
-// export, the chooser, the about and help windows.
-//   varitask_screenshots OUT_DIR BLOCK_WITH_A_FORMULA.zbk
+// export, the chooser, the about and help windows; given a series store and the PDF of its
+// sheets, also the scan review dialog over sheets filled in (one of them waiting for the teacher).
+//   varitask_screenshots OUT_DIR BLOCK_WITH_A_FORMULA.zbk [SERIES.vtseries SHEETS.pdf]
 // Runs on any Qt platform; tools/screenshots runs it under xvfb-run for a real display.
 #include "app/chooser_dialog.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
+#include "app/scan_review_dialog.h"
+#include "core/refused.h"
+#include "grading/grading.h"
 #include "core/files.h"
 #include "platform/paths.h"
 
@@ -18,6 +22,9 @@
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -68,12 +75,93 @@ void type(MainWindow &window, const char *name, const QString &text) {
     settle();
 }
 
+/// A pencil mark filling most of a box of the sheet on the page image.
+void pencil(cv::Mat &grey, const SheetFrame &frame, const RectPt &r) {
+    const double inset = 0.18 * r.width();
+    std::vector<cv::Point> corners;
+    for (auto [x, y] : {std::pair{r.x0 + inset, r.y0 + inset}, {r.x1 - inset, r.y0 + inset},
+                        {r.x1 - inset, r.y1 - inset}, {r.x0 + inset, r.y1 - inset}}) {
+        cv::Vec3d p = frame.page_to_image * cv::Vec3d(x, y, 1);
+        corners.emplace_back(static_cast<int>(p[0] / p[2]), static_cast<int>(p[1] / p[2]));
+    }
+    cv::fillConvexPoly(grey, corners, cv::Scalar(70), cv::LINE_AA);
+}
+
+/// The sheets of the PDF filled in as pupils do and saved as PNG scans: the key ticked but for
+/// one wrong task a sheet, the open answers judged except on the second sheet, pupils 3, 14, 25...
+std::vector<std::string> fill_sheets(const std::filesystem::path &store_file, const std::filesystem::path &pdf,
+                                     const std::filesystem::path &out) {
+    SeriesStore store = SeriesStore::open(store_file);
+    const SheetLayout frame_of = *store.sheet_layout(*store.first_sheet(), 1);
+    std::vector<std::string> scans;
+    read_scan_pages(read_scan_bytes(pdf), [&](ScanPage &page) {
+        SheetFrame frame;
+        SeriesStore::PageReading r;
+        try {
+            r = read_sheet(store, store.summary().id, frame_of, page, &frame);
+        } catch (const Refused &) {
+            return; // a page of the variant's tasks
+        }
+        const SheetLayout layout = *store.sheet_layout(r.variant, 1);
+        const int n = static_cast<int>(scans.size());
+        int wrong_left = 1;
+        for (const auto &[task, key] : layout.key) {
+            const bool open = key.size() == 1 && key[0] == "верно";
+            if (open && n == 1)
+                continue;
+            const bool wrong = !open && wrong_left > 0 && task % 3 == n % 3;
+            wrong_left -= wrong ? 1 : 0;
+            for (const SheetBox &b : layout.boxes) {
+                const bool keyed = std::find(key.begin(), key.end(), b.option) != key.end();
+                if (b.task == task && keyed != wrong) {
+                    pencil(page.grey, frame, b.rect);
+                    if (wrong)
+                        break;
+                }
+            }
+        }
+        const int pupil = 3 + 11 * n;
+        for (const PupilBox &b : layout.pupil_boxes)
+            if (b.digit == (b.column == 1 ? pupil / 10 : pupil % 10))
+                pencil(page.grey, frame, b.rect);
+        std::filesystem::path scan = out / ("scan " + std::to_string(n + 1) + ".png");
+        cv::imwrite(scan.string(), page.grey);
+        scans.push_back(scan.string());
+    });
+    return scans;
+}
+
+/// The scan review dialog after grading the filled sheets, the sheet that waits for the teacher
+/// chosen.
+bool shoot_review(MainWindow &window, const QDir &out, const std::filesystem::path &store,
+                  const std::filesystem::path &pdf) {
+    std::filesystem::path scans_folder = std::filesystem::absolute(out.filePath("scans").toStdString());
+    std::filesystem::create_directories(scans_folder);
+    std::vector<std::string> scans = fill_sheets(store, pdf, scans_folder);
+    window.findChild<QAction *>("menu_scan_review")->trigger();
+    settle();
+    ScanReviewDialog *review = window.scan_review();
+    review->open_store(store);
+    review->choose_scans(scans);
+    review->start_grading();
+    while (review->grading())
+        settle();
+    for (std::size_t i = 0; i < review->sheets().size(); ++i)
+        if (review->sheets()[i].grade.needs_review())
+            review->select_sheet(static_cast<int>(i));
+    bool ok = shoot(review, out, "scan_review.png");
+    review->close();
+    settle();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: varitask_screenshots OUT_DIR BLOCK_WITH_A_FORMULA.zbk\n");
+    if (argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: varitask_screenshots OUT_DIR BLOCK_WITH_A_FORMULA.zbk [SERIES.vtseries "
+                             "SHEETS.pdf]\n");
         return 2;
     }
     QDir out(QString::fromLocal8Bit(argv[1]));
@@ -155,5 +243,7 @@ int main(int argc, char **argv) {
             ok &= shoot(top, out, "help.png");
             top->close();
         }
+    if (argc == 5)
+        ok &= shoot_review(window, out, std::filesystem::absolute(argv[3]), std::filesystem::absolute(argv[4]));
     return ok ? 0 : 1;
 }

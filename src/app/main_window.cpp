@@ -4,6 +4,7 @@
 #include "app/chooser_dialog.h"
 #include "app/help_window.h"
 #include "app/html_view.h"
+#include "app/scan_review_dialog.h"
 #include "app/qt_text.h"
 #include "core/canvas.h"
 #include "core/operation.h"
@@ -110,6 +111,9 @@ void MainWindow::build_menus() {
     export_moodle_->setObjectName("menu_export_moodle");
     export_csv_ = file->addAction(QString::fromUtf8("Экспорт ключа в CSV…"));
     export_csv_->setObjectName("menu_export_csv");
+    file->addSeparator();
+    scan_review_action_ = file->addAction(QString::fromUtf8("Проверка бланков…"));
+    scan_review_action_->setObjectName("menu_scan_review");
     file->addSeparator();
     exit_ = file->addAction(qt_text(f.menu_exit));
     exit_->setObjectName("menu_exit");
@@ -289,6 +293,7 @@ void MainWindow::connect_controls() {
     connect(export_pdf_, &QAction::triggered, this, [this] { choose_export(ExportKind::pdf); });
     connect(export_moodle_, &QAction::triggered, this, [this] { choose_export(ExportKind::moodle); });
     connect(export_csv_, &QAction::triggered, this, [this] { choose_export(ExportKind::csv); });
+    connect(scan_review_action_, &QAction::triggered, this, &MainWindow::open_scan_review);
     connect(exit_, &QAction::triggered, this, &QWidget::close);
     connect(about_, &QAction::triggered, this, &MainWindow::show_about);
     connect(help_page_, &QAction::triggered, this, &MainWindow::show_help);
@@ -440,6 +445,17 @@ void MainWindow::preview(bool next) {
         next ? preview_next(s, services_, preview_draws_) : preview_previous(s, services_, preview_draws_);
     });
     show_model(true); // the picture may be new under the old name
+}
+
+void MainWindow::open_scan_review() {
+    if (scan_review_ != nullptr) {
+        scan_review_->raise();
+        return;
+    }
+    scan_review_ = new ScanReviewDialog(folders_.work, this);
+    scan_review_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(scan_review_, &QDialog::finished, this, [this] { scan_review_ = nullptr; });
+    scan_review_->open();
 }
 
 void MainWindow::show_about() {

@@ -34,6 +34,7 @@ namespace varitask::app {
 
 class ChooserDialog;
 class HtmlView;
+class ScanReviewDialog;
 
 /// The two exports of the "Файл" menu: the pupils' copies of a series as PDF (with the key
 /// beside them) and a Moodle XML question bank.
@@ -81,9 +82,13 @@ public:
     void choose_export(ExportKind kind);
     void show_about();
     void show_help();
+    /// "Проверка бланков…": the scan review dialog (one at a time).
+    void open_scan_review();
 
     /// The chooser while it is shown, else nullptr.
     ChooserDialog *chooser() const { return chooser_; }
+    /// The scan review dialog while it is shown, else nullptr.
+    ScanReviewDialog *scan_review() const { return scan_review_; }
     HtmlView *html_view() const { return html_; }
 
     /// The drives the chooser lists (the system's by default).
@@ -141,6 +146,7 @@ private:
     bool html_shown_ = false;
     bool busy_cursor_ = false;
     ChooserDialog *chooser_ = nullptr;
+    ScanReviewDialog *scan_review_ = nullptr;
 
     QWidget *central_ = nullptr;
     QLabel *text1_ = nullptr;
@@ -157,7 +163,7 @@ private:
     QAction *menu_file_ = nullptr, *menu_project_ = nullptr, *menu_help_ = nullptr;
     QAction *open_block_ = nullptr, *new_project_ = nullptr, *save_project_ = nullptr,
             *open_project_ = nullptr, *export_pdf_ = nullptr, *export_moodle_ = nullptr,
-            *export_csv_ = nullptr, *exit_ = nullptr, *about_ = nullptr, *help_page_ = nullptr;
+            *export_csv_ = nullptr, *scan_review_action_ = nullptr, *exit_ = nullptr, *about_ = nullptr, *help_page_ = nullptr;
     QLabel *status_path_ = nullptr;
     QLabel *preview_answer_ = nullptr; ///< the answer a variant would key for the previewed numbers
     QPushButton *open_variant_ = nullptr, *open_folder_ = nullptr;

@@ -33,16 +33,11 @@ void apply_set(SeriesStore &store, const std::string &set) {
     if (variant_text.empty() || variant_text.size() > 6 ||
         variant_text.find_first_not_of("0123456789") != std::string::npos)
         throw Refused("--set \"" + set + "\": the variant is a whole number");
-    int variant = std::stoi(variant_text);
-    std::optional<SheetLayout> layout = store.sheet_layout(variant, 1);
-    if (!layout)
-        throw Refused("--set \"" + set + "\": the store holds no sheet of variant " + variant_text);
     try {
-        check_correction(*layout, task, value);
+        store_correction(store, std::stoi(variant_text), task, value);
     } catch (const Refused &e) {
         throw Refused("--set \"" + set + "\": " + e.what());
     }
-    store.set_correction(variant, task, value);
 }
 
 std::string page_line(const PageOutcome &out) {

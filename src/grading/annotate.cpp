@@ -1,14 +1,13 @@
 #include "grading/annotate.h"
 
 #include "core/files.h"
+#include "grading/sheet_image.h"
 
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-
-#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <map>
@@ -35,13 +34,8 @@ void AnnotatedCopies::add(const PageOutcome &graded) {
         return;
     const SheetLayout &s = *graded.layout;
     const SheetGrade &g = *graded.grade;
-    constexpr double dpi = 150, k = dpi / 72;
-    // The sheet upright, as printed: the scan seen through the page's homography.
-    const cv::Matx33d to_page(1 / k, 0, 0, 0, 1 / k, 0, 0, 0, 1);
-    const int w = static_cast<int>(s.width_pt * k), h = static_cast<int>(s.height_pt * k);
-    cv::Mat upright;
-    cv::warpPerspective(graded.scan->grey, upright, cv::Mat(graded.frame->page_to_image * to_page), cv::Size(w, h),
-                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar(255));
+    // The sheet upright, as printed.
+    cv::Mat upright = upright_sheet(*graded.scan, *graded.frame, s, 150);
     QImage image(upright.data, upright.cols, upright.rows, static_cast<qsizetype>(upright.step),
                  QImage::Format_Grayscale8);
 

@@ -152,6 +152,10 @@ SheetGrade grade_sheet(const SeriesStore::PageReading &page, const SheetLayout &
     return g;
 }
 
+std::set<std::string> correction_boxes(const std::vector<std::string> &key, const std::string &value) {
+    return ticked_by(key, value);
+}
+
 void check_correction(const SheetLayout &layout, const std::string &task, const std::string &value) {
     if (task == "pupil") {
         if (!pupil_number(value))

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,9 @@ SheetGrade grade_sheet(const SeriesStore::PageReading &page, const SheetLayout &
 /// none; for an ordered key one letter per row, "AB"), "верно" / "неверно" for an open answer;
 /// for "pupil" a number 0..99. Refused with what is wrong.
 void check_correction(const SheetLayout &layout, const std::string &task, const std::string &value);
+
+/// The boxes a correction's value ticks on a task with this key ("BC" → B and C, "AB" of an
+/// ordered key → "1:A" and "2:B", "верно" → the box "верно", "-" → none).
+std::set<std::string> correction_boxes(const std::vector<std::string> &key, const std::string &value);
 
 } // namespace varitask

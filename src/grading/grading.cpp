@@ -99,7 +99,7 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         try {
             bytes = read_scan_bytes(scan);
         } catch (const Refused &e) {
-            each({name, 0, std::nullopt, e.what()});
+            each({name, 0, std::nullopt, e.what(), e.what()});
             continue;
         }
         const std::string hash = content_hash(bytes);
@@ -107,8 +107,9 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
             read_scan_pages(bytes, [&](ScanPage &page) {
                 if (stop != nullptr && stop->load())
                     throw Refused("");
-                PageOutcome out{name, page.page, std::nullopt, ""};
+                PageOutcome out{name, page.page, std::nullopt, "", ""};
                 if (!page.error.empty()) {
+                    out.reason = page.error;
                     out.refusal = "the scan " + name + " page " + std::to_string(page.page) + " " + page.error;
                     each(out);
                     return;
@@ -118,6 +119,7 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
                 try {
                     r = read_sheet(store, series, frame_of, page, &frame);
                 } catch (const Refused &e) {
+                    out.reason = e.what();
                     out.refusal = "the scan " + name + " page " + std::to_string(page.page) + " " + e.what();
                     each(out);
                     return;
@@ -139,27 +141,44 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         } catch (const Refused &e) {
             if (stop != nullptr && stop->load())
                 return;
-            each({name, 0, std::nullopt, "the scan " + name + " " + e.what()});
+            each({name, 0, std::nullopt, "the scan " + name + " " + e.what(), e.what()});
         }
     }
 }
 
-std::vector<SheetGrade> stored_grades(const SeriesStore &store) {
+std::vector<StoredSheet> stored_sheets(const SeriesStore &store) {
     std::vector<SeriesStore::PageReading> pages = store.pages();
     std::map<std::pair<int, int>, std::set<std::string>> scans_of; // (variant, sheet page) → hashes
     for (const auto &p : pages)
         scans_of[{p.variant, p.sheet_page}].insert(p.hash);
-    std::vector<SheetGrade> grades;
-    for (const auto &p : pages) {
+    std::vector<StoredSheet> sheets;
+    for (auto &p : pages) {
         std::optional<SheetLayout> layout = store.sheet_layout(p.variant, p.sheet_page);
         if (!layout)
             continue;
-        SeriesStore::PageReading page = p;
-        if (page.note.empty() && scans_of[{p.variant, p.sheet_page}].size() > 1)
-            page.note = "вариант " + std::to_string(p.variant) + " есть в нескольких сканах";
-        grades.push_back(grade_sheet(page, *layout, store.corrections(p.variant)));
+        if (p.note.empty() && scans_of[{p.variant, p.sheet_page}].size() > 1)
+            p.note = "вариант " + std::to_string(p.variant) + " есть в нескольких сканах";
+        std::map<std::string, std::string> corrections = store.corrections(p.variant);
+        StoredSheet s{std::move(p), std::move(*layout), std::move(corrections), {}};
+        s.grade = grade_sheet(s.reading, s.layout, s.corrections);
+        sheets.push_back(std::move(s));
     }
+    return sheets;
+}
+
+std::vector<SheetGrade> stored_grades(const SeriesStore &store) {
+    std::vector<SheetGrade> grades;
+    for (StoredSheet &s : stored_sheets(store))
+        grades.push_back(std::move(s.grade));
     return grades;
+}
+
+void store_correction(SeriesStore &store, int variant, const std::string &task, const std::string &value) {
+    std::optional<SheetLayout> layout = store.sheet_layout(variant, 1);
+    if (!layout)
+        throw Refused("the store holds no sheet of variant " + std::to_string(variant));
+    check_correction(*layout, task, value);
+    store.set_correction(variant, task, value);
 }
 
 std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names) {

@@ -19,7 +19,8 @@ struct PageOutcome {
     std::string file; ///< as named (UTF-8)
     int page = 1;
     std::optional<SheetGrade> grade;
-    std::string refusal; ///< why the page was not graded (empty when it was)
+    std::string refusal; ///< why the page was not graded (empty when it was), naming the scan and page
+    std::string reason;  ///< the same without the scan's name and page, for a table that shows them apart
     /// While the outcome is being heard, for a graded page: its image, where the sheet lies in
     /// it, and the sheet's layout (for an annotated copy).
     const ScanPage *scan = nullptr;
@@ -41,9 +42,25 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
 SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series, const SheetLayout &frame_of,
                                     const ScanPage &page, SheetFrame *frame = nullptr);
 
+/// A stored page with all that its grade is made of: its readings (with the note of a variant
+/// that more than one scan holds), its sheet's layout, the variant's corrections, and the grade.
+struct StoredSheet {
+    SeriesStore::PageReading reading;
+    SheetLayout layout;
+    std::map<std::string, std::string> corrections;
+    SheetGrade grade;
+};
+
+/// Every stored page whose sheet the store holds, graded, in the order of scan file and page.
+std::vector<StoredSheet> stored_sheets(const SeriesStore &store);
+
 /// Every stored sheet graded, the corrections applied; sheets of a variant that more than one
 /// scan holds are flagged.
 std::vector<SheetGrade> stored_grades(const SeriesStore &store);
+
+/// Stores a teacher's correction (variant, task or "pupil", value) once check_correction accepts
+/// it against the variant's sheet; refused with what is wrong, and then nothing is stored.
+void store_correction(SeriesStore &store, int variant, const std::string &task, const std::string &value);
 
 /// The grade table (file, page, variant, pupil[, name], score, max, flagged, answers, notes) and
 /// the box table (file, page, variant, task, option, darkness, state), CSV text from the store.

@@ -3,6 +3,7 @@
 // the file and page named while the rest is graded.
 #include "core/refused.h"
 #include "grading/grading.h"
+#include "grading/sheet_image.h"
 #include "scan_files.h"
 #include "scan_maker.h"
 #include "series_fixture.h"
@@ -224,6 +225,7 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
         EXPECT_FALSE(it->grade);
         EXPECT_NE(it->refusal.find(c.name), std::string::npos) << it->refusal;
         EXPECT_NE(it->refusal.find(c.message), std::string::npos) << it->refusal;
+        EXPECT_NE(it->reason.find(c.message), std::string::npos) << it->reason;
     }
     std::vector<int> graded_variants;
     for (const PageOutcome &o : out) {
@@ -235,6 +237,47 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
     }
     EXPECT_EQ(graded_variants, (std::vector<int>{3, 5, 6})) << "the other pages and scans are graded";
     EXPECT_EQ(SeriesStore::open(file).pages().size(), 3u) << "nothing of a refused page is stored";
+}
+
+TEST_F(Grading, AStoredPageIsReadAgainFromItsScanWhileItIsTheSameScan) {
+    std::filesystem::path a = scan("a.png", 2, 5, {150, 2, 1, 0, 0, 90});
+    grade({a});
+    SeriesStore store = SeriesStore::open(file);
+    ASSERT_EQ(store.pages().size(), 1u);
+    const SeriesStore::PageReading page = store.pages()[0];
+
+    // Upright at 72 dpi: a pixel a point, the top-right corner mark where the layout has it.
+    cv::Mat upright = stored_sheet_image(store, page, 72);
+    const SheetLayout s = layout(2);
+    EXPECT_EQ(upright.cols, static_cast<int>(s.width_pt));
+    EXPECT_EQ(upright.rows, static_cast<int>(s.height_pt));
+    const RectPt &mark = s.corner_marks[1];
+    const cv::Rect inside(static_cast<int>(mark.x0) + 2, static_cast<int>(mark.y0) + 2,
+                          static_cast<int>(mark.width()) - 4, static_cast<int>(mark.height()) - 4);
+    EXPECT_LT(cv::mean(upright(inside))[0], 100);
+
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        SeriesStore::PageReading page;
+        std::string message;
+    } cases[] = {
+        {"another page of the file", [] {}, [&] { auto p = page; p.page = 2; return p; }(), "page 2 is not in the file"},
+        {"the file holds another scan now", [&] { std::filesystem::copy_file(scan("b.png", 2, 6), a,
+                                                   std::filesystem::copy_options::overwrite_existing); },
+         page, "has changed since it was graded"},
+        {"the file is gone", [&] { std::filesystem::remove(a); }, page, "a.png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        try {
+            stored_sheet_image(store, c.page, 72);
+            ADD_FAILURE() << "not refused";
+        } catch (const Refused &e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
 }
 
 } // namespace

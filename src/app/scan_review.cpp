@@ -1,0 +1,195 @@
+// The scan review's rules: table rows, how each box is drawn, what a click on it corrects.
+#include "app/scan_review.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace varitask::app {
+namespace {
+
+std::string file_name(const std::string &path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    return name.empty() ? path : name;
+}
+
+std::string joined(const std::vector<std::string> &parts, const char *between) {
+    std::string out;
+    for (const std::string &p : parts)
+        out += (out.empty() ? "" : between) + p;
+    return out;
+}
+
+/// Why the sheet needs review, then the notes of tasks that are graded but worth a look.
+std::string flag_text(const SheetGrade &g) {
+    std::vector<std::string> notes;
+    for (const TaskGrade &t : g.tasks)
+        if (!t.flagged && !t.note.empty())
+            notes.push_back("задание " + std::to_string(t.task) + ": " + t.note);
+    std::string text = g.needs_review() ? "нужна проверка: " + joined(g.flags, "; ") : "";
+    if (!notes.empty())
+        text += (text.empty() ? "" : "; ") + joined(notes, "; ");
+    return text;
+}
+
+bool is_verdict(const std::string &option) {
+    return option == "верно" || option == "неверно";
+}
+
+bool in_row(const std::string &option) {
+    return option.size() > 2 && option[1] == ':';
+}
+
+/// "COLUMN:DIGIT" of a pupil box.
+std::pair<int, int> column_digit(const std::string &option) {
+    return {option[0] - '0', option.substr(2).empty() ? 0 : option[2] - '0'};
+}
+
+} // namespace
+
+SheetRow sheet_row(const SheetGrade &g) {
+    SheetRow r;
+    r.file = file_name(g.file);
+    r.path = g.file;
+    r.page = std::to_string(g.page);
+    r.variant = std::to_string(g.variant);
+    r.pupil = g.pupil ? std::to_string(*g.pupil) : "?";
+    r.score = std::to_string(g.score) + "/" + std::to_string(g.max);
+    r.flags = flag_text(g);
+    r.needs_review = g.needs_review();
+    return r;
+}
+
+RefusedRow refused_row(const PageOutcome &o) {
+    return {file_name(o.file), o.page > 0 ? std::to_string(o.page) : "—",
+            o.reason.empty() ? o.refusal : o.reason};
+}
+
+std::vector<ReviewBox> review_boxes(const StoredSheet &s) {
+    std::map<std::string, std::map<std::string, std::string>> states; // task → option → state
+    for (const SeriesStore::BoxReading &b : s.reading.boxes)
+        states[b.task][b.option] = b.state;
+    std::map<int, const TaskGrade *> graded;
+    for (const TaskGrade &t : s.grade.tasks)
+        graded[t.task] = &t;
+
+    std::vector<ReviewBox> boxes;
+    for (const SheetBox &b : s.layout.boxes) {
+        ReviewBox r{std::to_string(b.task), b.option, b.rect};
+        auto key = s.layout.key.find(b.task);
+        auto correction = s.corrections.find(r.task);
+        if (correction != s.corrections.end() && key != s.layout.key.end()) {
+            r.corrected = true;
+            r.ticked = correction_boxes(key->second, correction->second).count(b.option) > 0;
+        } else {
+            r.ticked = states[r.task][b.option] == "ticked";
+        }
+        auto t = graded.find(b.task);
+        const bool keyed = key != s.layout.key.end() &&
+                           std::find(key->second.begin(), key->second.end(), b.option) != key->second.end();
+        if (t == graded.end())
+            r.look = BoxLook::blank;
+        else if (t->second->flagged)
+            r.look = BoxLook::unclear;
+        else if (r.ticked)
+            r.look = t->second->score == 1 ? BoxLook::right : BoxLook::wrong;
+        else
+            r.look = keyed && t->second->score == 0 ? BoxLook::missed : BoxLook::blank;
+        boxes.push_back(r);
+    }
+
+    auto pupil = s.corrections.find("pupil");
+    std::optional<int> corrected_pupil;
+    if (pupil != s.corrections.end() && s.grade.pupil)
+        corrected_pupil = s.grade.pupil;
+    for (const PupilBox &b : s.layout.pupil_boxes) {
+        ReviewBox r{"pupil", std::to_string(b.column) + ":" + std::to_string(b.digit), b.rect};
+        const std::string &state = states["pupil"][r.option];
+        if (corrected_pupil) {
+            r.corrected = true;
+            r.ticked = b.digit == (b.column == 1 ? *corrected_pupil / 10 : *corrected_pupil % 10);
+        } else {
+            r.ticked = state == "ticked";
+        }
+        if (r.ticked)
+            r.look = s.grade.pupil ? BoxLook::pupil : BoxLook::unclear;
+        else
+            r.look = !r.corrected && state == "flagged" ? BoxLook::unclear : BoxLook::blank;
+        boxes.push_back(r);
+    }
+    return boxes;
+}
+
+std::optional<ReviewBox> box_at(const std::vector<ReviewBox> &boxes, double x, double y) {
+    constexpr double margin = 2;
+    std::optional<ReviewBox> best;
+    double best_distance = 0;
+    for (const ReviewBox &b : boxes) {
+        const RectPt &r = b.rect;
+        if (x < r.x0 - margin || x > r.x1 + margin || y < r.y0 - margin || y > r.y1 + margin)
+            continue;
+        const double dx = x - (r.x0 + r.x1) / 2, dy = y - (r.y0 + r.y1) / 2, distance = dx * dx + dy * dy;
+        if (!best || distance < best_distance) {
+            best = b;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+Correction toggled_correction(const StoredSheet &sheet, const ReviewBox &clicked) {
+    const std::vector<ReviewBox> boxes = review_boxes(sheet);
+    if (clicked.task == "pupil") {
+        // Both digits of the number: the one clicked, the other as it stands (0 when unknown).
+        int digits[3] = {0, 0, 0};
+        if (sheet.grade.pupil) {
+            digits[1] = *sheet.grade.pupil / 10;
+            digits[2] = *sheet.grade.pupil % 10;
+        } else {
+            std::map<int, std::vector<int>> ticked;
+            for (const ReviewBox &b : boxes)
+                if (b.task == "pupil" && b.ticked)
+                    ticked[column_digit(b.option).first].push_back(column_digit(b.option).second);
+            for (int column = 1; column <= 2; ++column)
+                digits[column] = ticked[column].size() == 1 ? ticked[column][0] : 0;
+        }
+        auto [column, digit] = column_digit(clicked.option);
+        if (column == 1 || column == 2)
+            digits[column] = digit;
+        return {"pupil", std::to_string(digits[1] * 10 + digits[2])};
+    }
+    if (is_verdict(clicked.option))
+        return {clicked.task, clicked.option};
+    if (in_row(clicked.option)) {
+        std::string rows = "--";
+        for (const ReviewBox &b : boxes)
+            if (b.task == clicked.task && b.ticked && in_row(b.option) &&
+                (b.option[0] == '1' || b.option[0] == '2'))
+                rows[static_cast<std::size_t>(b.option[0] - '1')] = b.option[2];
+        const std::size_t row = clicked.option[0] == '2' ? 1 : 0;
+        rows[row] = rows[row] == clicked.option[2] ? '-' : clicked.option[2];
+        return {clicked.task, rows == "--" ? "-" : rows};
+    }
+    std::set<std::string> letters;
+    for (const ReviewBox &b : boxes)
+        if (b.task == clicked.task && b.ticked)
+            letters.insert(b.option);
+    if (!letters.erase(clicked.option))
+        letters.insert(clicked.option);
+    std::string value;
+    for (const std::string &l : letters)
+        value += l;
+    return {clicked.task, value.empty() ? "-" : value};
+}
+
+std::string sheet_caption(const SheetGrade &g) {
+    std::string text = "Вариант " + std::to_string(g.variant) + ", ученик " +
+                       (g.pupil ? std::to_string(*g.pupil) : "?") + ": " + std::to_string(g.score) + " из " +
+                       std::to_string(g.max);
+    if (g.needs_review())
+        text += " — нужна проверка: " + joined(g.flags, "; ");
+    return text;
+}
+
+} // namespace varitask::app
