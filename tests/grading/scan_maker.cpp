@@ -72,6 +72,7 @@ void draw_cross(QPainter &p, const QRectF &box, int grey, double width, std::mt1
 
 void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
     const QRectF box(m.box.x0, m.box.y0, m.box.width(), m.box.height());
+    auto grey = [&](double from, double to) { return m.grey >= 0 ? m.grey : static_cast<int>(uniform(r, from, to)); };
     switch (m.style) {
     case MarkStyle::none:
         return;
@@ -104,12 +105,12 @@ void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
                     static_cast<int>(uniform(r, 20, 70)), r);
         return;
     case MarkStyle::light:
-        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), static_cast<int>(uniform(r, 150, 205)), r);
+        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), grey(150, 205), r);
         return;
     case MarkStyle::crossed:
         // Pen or pencil; its ends anywhere near the corners, the strokes a little bowed.
-        draw_cross(p, box, static_cast<int>(uniform(r, 0, 1) < 0.5 ? uniform(r, 20, 60) : uniform(r, 60, 120)),
-                   uniform(r, 0.7, 2.2), r);
+        draw_cross(p, box, uniform(r, 0, 1) < 0.5 ? grey(20, 60) : grey(60, 120),
+                   m.width > 0 ? m.width : uniform(r, 0.7, 2.2), r);
         return;
     case MarkStyle::tick: {
         QPen pen(grey_of(static_cast<int>(uniform(r, 20, 110))));
@@ -162,12 +163,12 @@ void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
     case MarkStyle::cancelled:
         // A pencil fill, then a pen's cross over it: the answer taken back.
         fill_wobbly(p, box.adjusted(uniform(r, 0, 1), uniform(r, 0, 1), -uniform(r, 0, 1), -uniform(r, 0, 1)),
-                    static_cast<int>(uniform(r, 100, 150)), r);
+                    grey(100, 150), r);
         draw_cross(p, box, static_cast<int>(uniform(r, 5, 30)), uniform(r, 1.2, 2.0), r);
         return;
     case MarkStyle::erased: {
         // What an eraser leaves: a faint grey and a few specks of graphite.
-        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), static_cast<int>(uniform(r, 205, 232)), r);
+        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), grey(205, 232), r);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(120, 120, 120));
         for (int i = 0; i < 3; ++i)

@@ -31,6 +31,9 @@ std::string truth_of(MarkStyle style); ///< "ticked", "blank", "ticked|flagged",
 struct Mark {
     RectPt box;
     MarkStyle style = MarkStyle::full;
+    int grey = -1;      ///< the pencil's grey for a light, erased or crossed mark (the fill's for a
+                        ///< crossed-out one); -1: drawn at random in the style's range
+    double width = 0;   ///< a cross's strokes in points; 0: drawn at random
 };
 
 /// What happens to the page between the printer and the file.
