@@ -5,10 +5,13 @@
 //   refused           pages not recognised as a sheet
 //   clear_right_pct   clear marks (full, half or more, overflowing) and blanks read as they are
 //   clear_silent      of them, read wrong and not flagged
-//   unclear_ok_pct    light, crossed and erased marks read as their truth or flagged
+//   unclear_ok_pct    the other marks (light, crossed, erased; in the last set also tick marks,
+//                     scribbles, circles, dots, fills crossed out) read as their truth or flagged
 //   unclear_silent_pct of them, read wrong and not flagged
 //   exact_pct         sheets not flagged whose grade is exactly right
 //   flagged_pct       sheets the teacher has to look at
+// BENCH_GRADING_SEED=N draws other sheets than the usual ones (the decisions were drawn from the
+// usual ones); BENCH_GRADING_MEASURES prints every marked box's measures and reading.
 #include "../tests/grading/scan_maker.h"
 #include "../tests/grading/series_fixture.h"
 #include "grading/grading.h"
