@@ -5,10 +5,13 @@
 //   refused           pages not recognised as a sheet
 //   clear_right_pct   clear marks (full, half or more, overflowing) and blanks read as they are
 //   clear_silent      of them, read wrong and not flagged
-//   unclear_ok_pct    light, crossed and erased marks read as their truth or flagged
+//   unclear_ok_pct    the other marks (light, crossed, erased; in the last set also tick marks,
+//                     scribbles, circles, dots, fills crossed out) read as their truth or flagged
 //   unclear_silent_pct of them, read wrong and not flagged
 //   exact_pct         sheets not flagged whose grade is exactly right
 //   flagged_pct       sheets the teacher has to look at
+// BENCH_GRADING_SEED=N draws other sheets than the usual ones (the decisions were drawn from the
+// usual ones); BENCH_GRADING_MEASURES prints every marked box's measures and reading.
 #include "../tests/grading/scan_maker.h"
 #include "../tests/grading/series_fixture.h"
 #include "grading/grading.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -84,16 +88,29 @@ Distortion random_distortion(std::mt19937 &r, bool hard, double dpi) {
     return d;
 }
 
-Set make_set(int count, bool distorted, bool hard, double dpi, double unclear) {
+/// BENCH_GRADING_SEED=N draws other sets than the usual ones (0, the default): figures on sheets
+/// the decisions were not tuned on.
+unsigned seed_offset() {
+    const char *seed = std::getenv("BENCH_GRADING_SEED");
+    return seed != nullptr ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) * 7919u : 0u;
+}
+
+/// Every hand the scan maker draws besides the clear fills.
+const std::vector<MarkStyle> all_hands{MarkStyle::light, MarkStyle::crossed, MarkStyle::erased, MarkStyle::tick,
+                                       MarkStyle::scribble, MarkStyle::circle, MarkStyle::dot, MarkStyle::cancelled};
+
+Set make_set(int count, bool distorted, bool hard, double dpi, double unclear,
+             const std::vector<MarkStyle> &hands = {MarkStyle::light, MarkStyle::crossed, MarkStyle::erased}) {
     Store &store = bench_store();
-    std::mt19937 r(static_cast<unsigned>(count * 131 + (distorted ? 7 : 0) + (hard ? 13 : 0) + int(dpi) + int(unclear * 1000)));
+    std::mt19937 r(static_cast<unsigned>(count * 131 + (distorted ? 7 : 0) + (hard ? 13 : 0) + int(dpi) + int(unclear * 1000)) +
+                   seed_offset());
     Set set;
     const std::vector<MarkStyle> clear{MarkStyle::full, MarkStyle::partial, MarkStyle::overflowing};
     for (int i = 0; i < count; ++i) {
         Made m;
         m.layout = store.layouts[static_cast<std::size_t>(i) % store.layouts.size()];
         m.variant = m.layout.variant;
-        m.filled = fill_sheet(m.layout, r, clear, 0.7, unclear);
+        m.filled = fill_sheet(m.layout, r, clear, 0.7, unclear, hands);
         Distortion d = distorted ? random_distortion(r, hard, dpi) : Distortion{dpi};
         m.bytes = encode_scan(make_scan(store.printed[static_cast<std::size_t>(i) % store.printed.size()], m.filled.marks, d, r), d);
         set.scans.push_back(std::move(m));
@@ -101,18 +118,47 @@ Set make_set(int count, bool distorted, bool hard, double dpi, double unclear) {
     return set;
 }
 
-/// The score the pupil meant: light and crossed marks as ticks, erased ones as blanks.
+/// The score the pupil meant: every mark a tick but the erased and the cancelled ones.
 int meant_score(const Made &m) {
     std::map<int, std::set<std::string>> ticked;
     for (std::size_t i = 0; i < m.layout.boxes.size(); ++i) {
         MarkStyle s = m.filled.truth[i];
-        if (s != MarkStyle::none && s != MarkStyle::erased)
+        if (s != MarkStyle::none && s != MarkStyle::erased && s != MarkStyle::cancelled)
             ticked[m.layout.boxes[i].task].insert(m.layout.boxes[i].option);
     }
     int score = 0;
     for (const auto &[task, key] : m.layout.key)
         score += ticked[task] == std::set<std::string>(key.begin(), key.end());
     return score;
+}
+
+/// BENCH_GRADING_MEASURES: every marked box's measures, its truth and reading, one line each, and
+/// the sheet's blank level: what the decisions are drawn from.
+void print_measures(const Made &m, const ScanPage &page, const SheetFrame &frame, const SeriesStore::PageReading &r) {
+    std::vector<double> blanks;
+    std::vector<BoxMeasure> measures;
+    for (std::size_t i = 0; i < r.boxes.size(); ++i) {
+        const bool pupil = i >= m.layout.boxes.size();
+        const RectPt &rect = pupil ? m.layout.pupil_boxes[i - m.layout.boxes.size()].rect : m.layout.boxes[i].rect;
+        const std::string &option = r.boxes[i].option;
+        measures.push_back(measure_box(page.grey, frame, rect, pupil || (option != "верно" && option != "неверно")));
+        if (m.filled.truth[i] == MarkStyle::none)
+            blanks.push_back(measures.back().darkness);
+    }
+    std::sort(blanks.begin(), blanks.end());
+    const double base = blanks.empty() ? 0 : blanks[blanks.size() / 2];
+    const double top = blanks.empty() ? 0 : blanks.back();
+    for (std::size_t i = 0; i < r.boxes.size(); ++i) {
+        const MarkStyle t = m.filled.truth[i];
+        const BoxMeasure &b = measures[i];
+        if (t == MarkStyle::none && r.boxes[i].state == "blank")
+            continue;
+        std::fprintf(stderr,
+                     "box %-11s %-7s task %-5s %-6s darkness %.3f dark %.3f solid %.3f light %.3f beside %.3f "
+                     "beside_share %.2f cross %d out %d | blanks %.3f..%.3f\n",
+                     style_name(t), r.boxes[i].state.c_str(), r.boxes[i].task.c_str(), r.boxes[i].option.c_str(),
+                     b.darkness, b.dark, b.solid, b.light, b.beside, b.beside_share, b.cross ? 1 : 0, b.crossed_out ? 1 : 0, base, top);
+    }
 }
 
 void run_set(benchmark::State &state, const Set &set) {
@@ -126,7 +172,12 @@ void run_set(benchmark::State &state, const Set &set) {
         for (const Made &m : set.scans) {
             std::vector<SeriesStore::PageReading> read;
             try {
-                read_scan_pages(m.bytes, [&](ScanPage &page) { read.push_back(read_sheet(s, store.series, m.layout, page)); });
+                read_scan_pages(m.bytes, [&](ScanPage &page) {
+                    SheetFrame frame;
+                    read.push_back(read_sheet(s, store.series, m.layout, page, &frame));
+                    if (!counted && std::getenv("BENCH_GRADING_MEASURES") != nullptr)
+                        print_measures(m, page, frame, read.back());
+                });
             } catch (const Refused &e) {
                 read.clear();
                 if (!counted && std::getenv("BENCH_GRADING_DUMP") != nullptr) {
@@ -209,10 +260,21 @@ void BM_hardest(benchmark::State &state) {
     run_set(state, sets[per_mille]);
 }
 
+/// Mixed distortions, a share of the marks (per mille, the argument) in other hands than a fill:
+/// light, crossed, erased, tick marks, scribbles, circles, dots, fills crossed out.
+void BM_other_hands(benchmark::State &state) {
+    static std::map<long, Set> sets;
+    const long per_mille = state.range(0);
+    if (!sets.count(per_mille))
+        sets[per_mille] = make_set(150, true, false, 0, static_cast<double>(per_mille) / 1000, all_hands);
+    run_set(state, sets[per_mille]);
+}
+
 BENCHMARK(BM_clean_150dpi)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_clean_300dpi)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_distorted)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_hardest)->Arg(0)->Arg(10)->Arg(20)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_other_hands)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 } // namespace varitask::testing

@@ -65,18 +65,21 @@ SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string 
     r.sheet_page = code->page;
     r.rotation = frame.rotation;
     std::vector<BoxMeasure> measures;
-    std::vector<int> rows;
+    std::vector<BoxRow> rows;
     for (const SheetBox &b : layout->boxes) {
         measures.push_back(measure_box(page.grey, frame, b.rect, b.option != "верно" && b.option != "неверно"));
         r.boxes.push_back({std::to_string(b.task), b.option, 0, ""});
-        // A row: the task, and for an ordered key its position ("1:A" is row 1 of the task).
+        // A row: the task, and for an ordered key its position ("1:A" is row 1 of the task), which
+        // asks one answer; a task asks as many as its key has (the teacher's верно / неверно one).
         const bool positioned = b.option.size() > 2 && b.option[1] == ':';
-        rows.push_back(b.task * 4 + (positioned ? b.option[0] - '0' : 0));
+        auto key = layout->key.find(b.task);
+        const int asks = key == layout->key.end() ? 0 : positioned ? 1 : static_cast<int>(key->second.size());
+        rows.push_back({b.task * 4 + (positioned ? b.option[0] - '0' : 0), asks});
     }
     for (const PupilBox &b : layout->pupil_boxes) {
         measures.push_back(measure_box(page.grey, frame, b.rect, true));
         r.boxes.push_back({"pupil", std::to_string(b.column) + ":" + std::to_string(b.digit), 0, ""});
-        rows.push_back(-10 - b.column);
+        rows.push_back({100000 + b.column, 1});
     }
     std::vector<BoxState> states = decide_boxes(measures, rows);
     for (std::size_t i = 0; i < r.boxes.size(); ++i) {

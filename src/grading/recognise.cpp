@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
+#include <map>
 
 namespace varitask {
 namespace {
@@ -120,6 +120,129 @@ std::string read_code(const cv::Mat &grey, const cv::Matx33d &h, const RectPt &q
     hints.setTryRotate(true);
     ZXing::Result code = ZXing::ReadBarcode(view, hints);
     return code.isValid() ? code.text() : std::string();
+}
+
+/// Whether the dark pixels of a box are two straight strokes that cross: each long, tilted (a
+/// stroke along the box's sides may be its own outline), at a wide angle to the other, crossing
+/// near the middle of both, and together nearly all that is dark. A fill, a scribble, a tick mark
+/// or a single stroke is none.
+bool is_cross(const cv::Mat &dark) {
+    std::vector<cv::Point2d> points;
+    const cv::Point2d middle((dark.cols - 1) / 2.0, (dark.rows - 1) / 2.0);
+    for (int y = 0; y < dark.rows; ++y)
+        for (int x = 0; x < dark.cols; ++x)
+            if (dark.at<std::uint8_t>(y, x) != 0)
+                points.push_back(cv::Point2d(x, y) - middle);
+    const double side = std::min(dark.cols, dark.rows);
+    if (side < 8 || points.size() < static_cast<std::size_t>(0.08 * dark.cols * dark.rows))
+        return false;
+    // A stroke: a band of 2.5 pixels about a line, covered along at least 55 % of the side with
+    // no gap wider than a sixth of it.
+    constexpr double half_band = 2.5;
+    struct Stroke {
+        int angle = 0; ///< degrees, 0 .. 175
+        double offset = 0, from = 0, to = 0, covered = 0;
+    };
+    auto stroke_at = [&](int angle, double offset) {
+        const double a = angle * CV_PI / 180;
+        const cv::Point2d along(std::cos(a), std::sin(a)), across(-std::sin(a), std::cos(a));
+        std::vector<int> bins(static_cast<std::size_t>(2 * side + 2), 0);
+        for (const cv::Point2d &p : points)
+            if (std::abs(p.dot(across) - offset) <= half_band)
+                bins[static_cast<std::size_t>(std::lround(p.dot(along) + side))] = 1;
+        Stroke best{angle, offset};
+        // The longest run of covered bins with gaps of at most a sixth of the side.
+        const int gap = static_cast<int>(side / 6);
+        int start = -1, last = -1, count = 0;
+        for (int i = 0; i < static_cast<int>(bins.size()); ++i) {
+            if (bins[static_cast<std::size_t>(i)] == 0)
+                continue;
+            if (start < 0 || i - last > gap) {
+                start = i;
+                count = 0;
+            }
+            last = i;
+            ++count;
+            if (count > best.covered) {
+                best.covered = count;
+                best.from = start - side;
+                best.to = i - side;
+            }
+        }
+        return best;
+    };
+    std::vector<Stroke> strokes;
+    for (int angle = 0; angle < 180; angle += 5) {
+        Stroke best;
+        for (double offset = -side / 2; offset <= side / 2; offset += 1) {
+            Stroke s = stroke_at(angle, offset);
+            if (s.covered > best.covered)
+                best = s;
+        }
+        strokes.push_back(best);
+    }
+    auto tilted = [](int angle) {
+        const int from_axis = std::min(angle % 90, 90 - angle % 90);
+        return from_axis >= 20;
+    };
+    const Stroke *first = nullptr;
+    for (const Stroke &s : strokes)
+        if (tilted(s.angle) && (first == nullptr || s.covered > first->covered))
+            first = &s;
+    if (first == nullptr || first->covered < 0.55 * side)
+        return false;
+    const Stroke *second = nullptr;
+    for (const Stroke &s : strokes) {
+        const int apart = std::abs(s.angle - first->angle);
+        if (tilted(s.angle) && apart >= 50 && apart <= 130 && (second == nullptr || s.covered > second->covered))
+            second = &s;
+    }
+    if (second == nullptr || second->covered < 0.55 * side)
+        return false;
+    // Where the two lines meet, in each stroke's own length: within its middle half.
+    const double a1 = first->angle * CV_PI / 180, a2 = second->angle * CV_PI / 180;
+    const cv::Point2d d1(std::cos(a1), std::sin(a1)), n1(-std::sin(a1), std::cos(a1));
+    const cv::Point2d d2(std::cos(a2), std::sin(a2)), n2(-std::sin(a2), std::cos(a2));
+    const double det = n1.x * n2.y - n1.y * n2.x;
+    if (std::abs(det) < 1e-6)
+        return false;
+    const cv::Point2d meet((first->offset * n2.y - second->offset * n1.y) / det,
+                           (n1.x * second->offset - n2.x * first->offset) / det);
+    auto in_middle = [&](const Stroke &s, cv::Point2d along) {
+        const double t = meet.dot(along), length = s.to - s.from;
+        return t >= s.from + 0.25 * length && t <= s.to - 0.25 * length;
+    };
+    if (!in_middle(*first, d1) || !in_middle(*second, d2) || std::abs(meet.x) > side / 4 || std::abs(meet.y) > side / 4)
+        return false;
+    std::size_t explained = 0;
+    for (const cv::Point2d &p : points)
+        explained += std::abs(p.dot(n1) - first->offset) <= half_band + 1 ||
+                     std::abs(p.dot(n2) - second->offset) <= half_band + 1;
+    if (explained < 0.9 * static_cast<double>(points.size()))
+        return false;
+    // Drawn strokes hold together where they cross; specks of noise along two lines do not.
+    cv::Mat labels, stats, centroids;
+    const int parts = cv::connectedComponentsWithStats(dark, labels, stats, centroids, 8);
+    int largest = 0;
+    for (int i = 1; i < parts; ++i)
+        largest = std::max(largest, stats.at<int>(i, cv::CC_STAT_AREA));
+    if (largest < 0.75 * static_cast<double>(points.size()))
+        return false;
+    // Strokes, not a filled area cut along two lines: beside each band, away from the other one,
+    // the box is light.
+    int shoulder = 0, dark_shoulder = 0;
+    for (int y = 0; y < dark.rows; ++y)
+        for (int x = 0; x < dark.cols; ++x) {
+            const cv::Point2d p = cv::Point2d(x, y) - middle;
+            const double e1 = std::abs(p.dot(n1) - first->offset), e2 = std::abs(p.dot(n2) - second->offset);
+            const bool beside1 = e1 > half_band + 1 && e1 <= half_band + 4 && e2 > half_band + 1;
+            const bool beside2 = e2 > half_band + 1 && e2 <= half_band + 4 && e1 > half_band + 1;
+            if (beside1 || beside2) {
+                ++shoulder;
+                dark_shoulder += dark.at<std::uint8_t>(y, x) != 0;
+            }
+        }
+    return shoulder > 0 && dark_shoulder <= 0.1 * shoulder;
 }
 
 } // namespace
@@ -262,6 +385,7 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
     const double cx = margin + box.width() / 2, cy = margin + box.height() / 2;
     const cv::Rect letter(px(cx - 3.5), px(cy - 4), px(7), px(8));
     cv::Mat dark(inner.size(), CV_8UC1, cv::Scalar(0));
+    cv::Mat level(inner.size(), CV_32FC1, cv::Scalar(0));
     double sum = 0;
     int light = 0, dark_count = 0, counted = 0;
     for (int y = 0; y < inner.height; ++y)
@@ -270,6 +394,7 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
             if (py >= h || pxx >= w)
                 continue;
             double n = std::clamp((paper - patch.at<std::uint8_t>(py, pxx)) / range, 0.0, 1.0);
+            level.at<float>(y, x) = static_cast<float>(n);
             bool in_letter = has_letter && letter.contains({pxx, py});
             ++counted;
             if (n > 0.5) {
@@ -295,6 +420,39 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
     m.dark = static_cast<double>(dark_count) / inner_count;
     m.light = static_cast<double>(light) / counted;
     m.solid = static_cast<double>(cv::countNonZero(core)) / inner_count;
+
+    // Beside the strokes: the box's darkness away from its dark pixels (and their soft edges), the
+    // letter left out. A stroke drawn on a clean box leaves it at paper; a fill under it does not.
+    cv::Mat near;
+    cv::dilate(dark, near, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
+    double beside_sum = 0;
+    int beside_count = 0;
+    for (int y = 0; y < inner.height; ++y)
+        for (int x = 0; x < inner.width; ++x) {
+            int py = inner.y + y, pxx = inner.x + x;
+            if (py >= h || pxx >= w || near.at<std::uint8_t>(y, x) != 0 || (has_letter && letter.contains({pxx, py})))
+                continue;
+            beside_sum += std::clamp((paper - patch.at<std::uint8_t>(py, pxx)) / range, 0.0, 1.0);
+            ++beside_count;
+        }
+    m.beside = beside_count > 0 ? beside_sum / beside_count : m.darkness;
+    m.beside_share = static_cast<double>(beside_count) / inner_count;
+    m.cross = m.solid < 0.08 && is_cross(dark);
+
+    // A fill crossed out: over a box mostly filled, a cross clearly darker than the fill.
+    if (m.dark >= 0.3) {
+        std::vector<float> marked;
+        for (auto it = level.begin<float>(); it != level.end<float>(); ++it)
+            if (*it >= 0.3f)
+                marked.push_back(*it);
+        if (marked.size() >= 0.6 * inner_count) {
+            auto mid = marked.begin() + static_cast<std::ptrdiff_t>(marked.size() / 2);
+            std::nth_element(marked.begin(), mid, marked.end());
+            const double fill = *mid;
+            if (fill <= 0.8)
+                m.crossed_out = is_cross(level >= fill + 0.15);
+        }
+    }
     return m;
 }
 
@@ -310,7 +468,7 @@ const char *state_name(BoxState state) {
     return "flagged";
 }
 
-std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<int> &rows) {
+std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows) {
     std::vector<BoxState> states(boxes.size(), BoxState::flagged);
     if (boxes.empty())
         return states;
@@ -319,13 +477,14 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         std::nth_element(v.begin(), mid, v.end());
         return *mid;
     };
-    std::vector<double> darkness, light;
+    std::vector<double> darkness, light, beside;
     for (const BoxMeasure &b : boxes) {
         darkness.push_back(b.darkness);
         light.push_back(b.light);
+        beside.push_back(b.beside);
     }
     // Most boxes of a sheet are blank: their level is the sheet's paper and letter.
-    const double base = median(darkness), base_light = median(light);
+    const double base = median(darkness), base_light = median(light), base_beside = median(beside);
     std::vector<double> spread;
     for (double d : darkness)
         spread.push_back(std::abs(d - base));
@@ -335,29 +494,79 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     std::vector<double> marked;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const BoxMeasure &b = boxes[i];
-        if (b.dark >= 0.40 && b.solid >= 0.06 && b.darkness >= 0.35) {
+        if (b.dark >= 0.40 && b.solid >= 0.06 && b.darkness >= 0.35 && !b.crossed_out) {
             states[i] = BoxState::ticked;
             marked.push_back(b.darkness);
         } else if (b.darkness <= blank_top && b.light <= base_light + 0.15 && b.dark <= 0.05) {
             states[i] = BoxState::blank;
         }
     }
-    // What an eraser leaves beside a clear tick in its row is the answer given up: blank. Alone
-    // in its row it stays unclear.
-    std::set<int> rows_ticked;
-    for (std::size_t i = 0; i < boxes.size() && i < rows.size(); ++i)
-        if (states[i] == BoxState::ticked && rows[i] >= 0)
-            rows_ticked.insert(rows[i]);
-    for (std::size_t i = 0; i < boxes.size() && i < rows.size(); ++i)
-        if (states[i] == BoxState::flagged && rows_ticked.count(rows[i]) && boxes[i].dark <= 0.03 &&
-            boxes[i].solid == 0 && boxes[i].darkness <= base + 0.2)
-            states[i] = BoxState::blank;
     // Against the sheet's own firm marks, a much fainter fill is not sure.
-    if (marked.size() >= 3) {
-        const double firm = median(marked);
+    const double firm = marked.size() >= 3 ? median(marked) : 0;
+    if (marked.size() >= 3)
         for (std::size_t i = 0; i < boxes.size(); ++i)
             if (states[i] == BoxState::ticked && boxes[i].darkness < 0.45 * firm)
                 states[i] = BoxState::flagged;
+
+    // What an unclear box is, alone: a cross drawn on a clean box (a deliberate mark), a fill
+    // crossed out (an answer taken back), an even light fill far above the blank level (a pencil
+    // pressed lightly), a faint fill with no stroke in it (a light mark or what an eraser leaves),
+    // or none of these.
+    enum class Kind { other, cross, cancelled, light_tick, faint };
+    const double light_gap = std::max(0.25, 8 * mad);
+    auto kind_of = [&](const BoxMeasure &b) {
+        if (b.crossed_out)
+            return Kind::cancelled;
+        if (b.cross && b.beside <= base_beside + 0.08)
+            return Kind::cross;
+        if (b.dark > 0.05 || b.solid > 0)
+            return Kind::other;
+        if (b.darkness >= base + light_gap && b.beside >= base_beside + light_gap && b.light >= 0.9 &&
+            (firm == 0 || b.darkness >= 0.3 * firm))
+            return Kind::light_tick;
+        return Kind::faint;
+    };
+
+    // Each row by what it asks: with as many clear ticks as answers asked, a fill crossed out or a
+    // much fainter fill beside them is an answer given up (blank); short of them, unclear boxes
+    // that are each a sure mark (a cross, a light tick) and no more than the answers missing are
+    // ticks. Anything else in the row stays unclear.
+    std::map<int, std::vector<std::size_t>> by_row;
+    for (std::size_t i = 0; i < boxes.size() && i < rows.size(); ++i)
+        if (rows[i].row >= 0 && rows[i].asks > 0)
+            by_row[rows[i].row].push_back(i);
+    for (const auto &[row, members] : by_row) {
+        const int asks = rows[members.front()].asks;
+        int ticks = 0;
+        double faintest_tick = 1;
+        std::vector<std::size_t> unclear;
+        for (std::size_t i : members) {
+            if (states[i] == BoxState::ticked) {
+                ++ticks;
+                faintest_tick = std::min(faintest_tick, boxes[i].darkness);
+            } else if (states[i] == BoxState::flagged) {
+                unclear.push_back(i);
+            }
+        }
+        if (unclear.empty())
+            continue;
+        if (ticks >= asks) {
+            for (std::size_t i : unclear) {
+                const Kind k = kind_of(boxes[i]);
+                if (k == Kind::cancelled ||
+                    ((k == Kind::faint || k == Kind::light_tick) && boxes[i].dark <= 0.03 &&
+                     boxes[i].darkness <= 0.6 * faintest_tick))
+                    states[i] = BoxState::blank;
+            }
+            continue;
+        }
+        const bool all_sure = std::all_of(unclear.begin(), unclear.end(), [&](std::size_t i) {
+            Kind k = kind_of(boxes[i]);
+            return k == Kind::cross || k == Kind::light_tick;
+        });
+        if (all_sure && ticks + static_cast<int>(unclear.size()) <= asks)
+            for (std::size_t i : unclear)
+                states[i] = BoxState::ticked;
     }
     return states;
 }

@@ -40,17 +40,31 @@ struct BoxMeasure {
     double dark = 0;     ///< share of clearly dark pixels (a pencil or pen stroke)
     double solid = 0;    ///< share of dark pixels inside a filled area (strokes of a cross are not)
     double light = 0;    ///< share of pixels darker than paper around the letter (light marks)
+    double beside = 0;   ///< mean darkness away from the dark pixels (paper beside a stroke, or a fill)
+    double beside_share = 0; ///< share of the box that is away from the dark pixels
+    bool cross = false;  ///< the dark pixels are two long straight strokes crossing near the middle
+    bool crossed_out = false; ///< a fill with a cross over it, clearly darker than the fill
 };
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter);
 
 enum class BoxState { blank, ticked, flagged };
 const char *state_name(BoxState state);
 
+/// Where a box stands: its row (a task, a position of an ordered task, a column of the pupil's
+/// number; -1 none) and how many answers the row asks (0 not known).
+struct BoxRow {
+    int row = -1;
+    int asks = 0;
+};
+
 /// The decision for every box of one sheet, adapted to the sheet: its blank boxes set the level
-/// of paper and letter, and only a box clearly above it and filled reads as ticked; a box between
-/// blank and marked, a cross, a light or half-erased mark is flagged, never guessed. `rows` gives
-/// each box its row (a task, a position of an ordered task, a column of the pupil's number): a
-/// faint erased mark beside a clear tick in its row is the answer given up, blank.
-std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<int> &rows);
+/// of paper and letter, and a box clearly above it and filled reads as ticked. An unclear box is
+/// decided by its row where the row leaves no doubt: beside as many clear ticks as the row asks,
+/// a much fainter fill is an answer given up (blank); in a row short of its answers, a cross on a
+/// clean box or an even light fill far above the blank level is a tick when no other box of the
+/// row is unclear and the ticks do not exceed what the row asks. Anything else between blank and
+/// marked (a half-erased mark alone, a cross beside a clear tick, a box with no row) is flagged,
+/// never guessed.
+std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows);
 
 } // namespace varitask

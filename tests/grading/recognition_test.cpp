@@ -92,5 +92,88 @@ TEST(UnclearMarks, AreReadAsTheirTruthOrFlaggedNeverTheOpposite) {
     }
 }
 
+/// The boxes of the first task with one letter for its key and three boxes or more.
+std::vector<std::size_t> single_answer_row(const SheetLayout &s) {
+    for (const auto &[task, key] : s.key) {
+        if (key.size() != 1 || key[0].size() != 1)
+            continue;
+        std::vector<std::size_t> row;
+        for (std::size_t i = 0; i < s.boxes.size(); ++i)
+            if (s.boxes[i].task == task)
+                row.push_back(i);
+        if (row.size() >= 3)
+            return row;
+    }
+    return {};
+}
+
+// A row's own marks decide what an unclear box in it is, where they leave no doubt: each case
+// marks the first boxes of one row of a sheet otherwise filled with clear marks, measures the
+// scan and decides its boxes, the row asking one answer or two.
+TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
+    ensure_gui_application();
+    struct Drawn {
+        MarkStyle style;
+        int grey = -1;
+        double width = 0;
+    };
+    const Drawn full{MarkStyle::full}, light{MarkStyle::light, 170}, trace{MarkStyle::erased, 222},
+        cross{MarkStyle::crossed, 40, 1.5}, crossed_out{MarkStyle::cancelled, 120};
+    struct Case {
+        const char *name;
+        int answers; ///< what the row asks
+        std::vector<Drawn> marks;
+        std::vector<std::string> read; ///< the states of the row's first boxes; the others are blank
+    } cases[] = {
+        {"a light fill alone is the answer", 1, {light}, {"ticked"}},
+        {"a light fill beside a clear tick is an answer given up", 1, {light, full}, {"blank", "ticked"}},
+        {"a light fill as the second of two answers", 2, {full, light}, {"ticked", "ticked"}},
+        {"a faint trace alone stays unclear", 1, {trace}, {"flagged"}},
+        {"a light fill beside a faint trace stays unclear", 1, {light, trace}, {"flagged", "flagged"}},
+        {"a cross on a clean box is the answer", 1, {cross}, {"ticked"}},
+        {"a cross beside a clear tick stays unclear", 1, {full, cross}, {"ticked", "flagged"}},
+        {"two crosses where one answer is asked stay unclear", 1, {cross, cross}, {"flagged", "flagged"}},
+        {"a fill crossed out beside the new answer is blank", 1, {crossed_out, full}, {"blank", "ticked"}},
+        {"a fill crossed out alone stays unclear", 1, {crossed_out}, {"flagged"}},
+    };
+    const Distortion distortions[] = {{150}, {150, -3, 1.03, 2, 1, 0, 0.8, 0.2, 6, 70}};
+    Sheet sheet = sheet_of(4);
+    const std::vector<std::size_t> row = single_answer_row(sheet.layout);
+    ASSERT_FALSE(row.empty()) << "the sheet has a single-answer task";
+    std::mt19937 random(5);
+    for (const Distortion &d : distortions) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + d.name());
+            FilledSheet filled = fill_sheet(sheet.layout, random, clear_styles);
+            std::erase_if(filled.marks, [&](const Mark &m) {
+                return std::any_of(row.begin(), row.end(), [&](std::size_t i) {
+                    return m.box.x0 == sheet.layout.boxes[i].rect.x0 && m.box.y0 == sheet.layout.boxes[i].rect.y0;
+                });
+            });
+            for (std::size_t k = 0; k < c.marks.size(); ++k)
+                filled.marks.push_back({sheet.layout.boxes[row[k]].rect, c.marks[k].style, c.marks[k].grey,
+                                        c.marks[k].width});
+            cv::Mat scan = make_scan(sheet.printed, filled.marks, d, random);
+            SheetFrame frame = locate_sheet(scan, 0, sheet.layout);
+            std::vector<BoxMeasure> measures;
+            std::vector<BoxRow> rows;
+            for (std::size_t i = 0; i < sheet.layout.boxes.size(); ++i) {
+                const SheetBox &b = sheet.layout.boxes[i];
+                measures.push_back(measure_box(scan, frame, b.rect, b.option != "верно" && b.option != "неверно"));
+                const bool in_row = std::find(row.begin(), row.end(), i) != row.end();
+                rows.push_back({b.task, in_row ? c.answers : 1});
+            }
+            for (const PupilBox &b : sheet.layout.pupil_boxes) {
+                measures.push_back(measure_box(scan, frame, b.rect, true));
+                rows.push_back({-1 - b.column, 1});
+            }
+            std::vector<BoxState> states = decide_boxes(measures, rows);
+            for (std::size_t k = 0; k < row.size(); ++k)
+                EXPECT_EQ(state_name(states[row[k]]), k < c.read.size() ? c.read[k] : "blank")
+                    << "box " << sheet.layout.boxes[row[k]].option << " (darkness " << measures[row[k]].darkness << ")";
+        }
+    }
+}
+
 } // namespace
 } // namespace varitask::testing

@@ -46,8 +46,33 @@ void fill_wobbly(QPainter &p, QRectF area, int grey, std::mt19937 &r) {
     }
 }
 
+QColor grey_of(int level) {
+    return QColor(level, level, level);
+}
+
+/// Two strokes from near one corner to near the opposite one.
+void draw_cross(QPainter &p, const QRectF &box, int grey, double width, std::mt19937 &r) {
+    QPen pen(grey_of(grey));
+    pen.setWidthF(width);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    auto near = [&](QPointF corner, double sx, double sy) {
+        return corner + QPointF(sx * uniform(r, -0.5, 2.5), sy * uniform(r, -0.5, 2.5));
+    };
+    auto stroke = [&](QPointF from, QPointF to) {
+        QPainterPath path(from);
+        const QPointF mid = (from + to) / 2 + QPointF(uniform(r, -0.8, 0.8), uniform(r, -0.8, 0.8));
+        path.quadTo(mid, to);
+        p.drawPath(path);
+    };
+    stroke(near(box.topLeft(), 1, 1), near(box.bottomRight(), -1, -1));
+    stroke(near(box.topRight(), -1, 1), near(box.bottomLeft(), 1, -1));
+}
+
 void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
     const QRectF box(m.box.x0, m.box.y0, m.box.width(), m.box.height());
+    auto grey = [&](double from, double to) { return m.grey >= 0 ? m.grey : static_cast<int>(uniform(r, from, to)); };
     switch (m.style) {
     case MarkStyle::none:
         return;
@@ -80,21 +105,70 @@ void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
                     static_cast<int>(uniform(r, 20, 70)), r);
         return;
     case MarkStyle::light:
-        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), static_cast<int>(uniform(r, 160, 200)), r);
+        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), grey(150, 205), r);
         return;
-    case MarkStyle::crossed: {
-        QPen pen(QColor(40, 40, 40));
-        pen.setWidthF(uniform(r, 1.0, 2.2));
+    case MarkStyle::crossed:
+        // Pen or pencil; its ends anywhere near the corners, the strokes a little bowed.
+        draw_cross(p, box, uniform(r, 0, 1) < 0.5 ? grey(20, 60) : grey(60, 120),
+                   m.width > 0 ? m.width : uniform(r, 0.7, 2.2), r);
+        return;
+    case MarkStyle::tick: {
+        QPen pen(grey_of(static_cast<int>(uniform(r, 20, 110))));
+        pen.setWidthF(uniform(r, 0.8, 2.0));
         pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
         p.setPen(pen);
-        double o = uniform(r, -0.5, 1.5);
-        p.drawLine(QPointF(box.left() + o, box.top() + o), QPointF(box.right() - o, box.bottom() - o));
-        p.drawLine(QPointF(box.right() - o, box.top() + o), QPointF(box.left() + o, box.bottom() - o));
+        p.setBrush(Qt::NoBrush);
+        const double w = box.width(), h = box.height();
+        const QPointF points[] = {
+            {box.left() + w * uniform(r, 0.1, 0.3), box.top() + h * uniform(r, 0.4, 0.6)},
+            {box.left() + w * uniform(r, 0.35, 0.5), box.bottom() - h * uniform(r, 0.05, 0.2)},
+            {box.right() - w * uniform(r, -0.1, 0.15), box.top() + h * uniform(r, -0.1, 0.15)}};
+        p.drawPolyline(points, 3);
         return;
     }
+    case MarkStyle::scribble: {
+        // Back and forth across the box until it is covered.
+        QPen pen(grey_of(static_cast<int>(uniform(r, 30, 100))));
+        pen.setWidthF(uniform(r, 1.2, 2.0));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        QPainterPath path;
+        const QRectF area = box.adjusted(uniform(r, 0.5, 1.5), uniform(r, 0.5, 1.5), -uniform(r, 0.5, 1.5),
+                                         -uniform(r, 0.5, 1.5));
+        const int strokes = std::uniform_int_distribution<int>(6, 9)(r);
+        path.moveTo(area.left(), area.top());
+        for (int i = 1; i <= strokes; ++i)
+            path.lineTo(i % 2 == 1 ? area.right() + uniform(r, -0.5, 0.5) : area.left() + uniform(r, -0.5, 0.5),
+                        area.top() + area.height() * i / strokes + uniform(r, -0.4, 0.4));
+        p.drawPath(path);
+        return;
+    }
+    case MarkStyle::circle: {
+        const double d = box.width() * uniform(r, 0.6, 0.95);
+        p.setPen(Qt::NoPen);
+        p.setBrush(grey_of(static_cast<int>(uniform(r, 25, 90))));
+        p.drawEllipse(box.center() + QPointF(uniform(r, -1, 1), uniform(r, -1, 1)), d / 2, d / 2 * uniform(r, 0.85, 1.1));
+        return;
+    }
+    case MarkStyle::dot: {
+        const double d = box.width() * uniform(r, 0.25, 0.4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(grey_of(static_cast<int>(uniform(r, 20, 80))));
+        p.drawEllipse(box.center() + QPointF(uniform(r, -2, 2), uniform(r, -2, 2)), d / 2, d / 2);
+        return;
+    }
+    case MarkStyle::cancelled:
+        // A pencil fill, then a pen's cross over it: the answer taken back.
+        fill_wobbly(p, box.adjusted(uniform(r, 0, 1), uniform(r, 0, 1), -uniform(r, 0, 1), -uniform(r, 0, 1)),
+                    grey(100, 150), r);
+        draw_cross(p, box, static_cast<int>(uniform(r, 5, 30)), uniform(r, 1.2, 2.0), r);
+        return;
     case MarkStyle::erased: {
         // What an eraser leaves: a faint grey and a few specks of graphite.
-        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), static_cast<int>(uniform(r, 205, 232)), r);
+        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), grey(205, 232), r);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(120, 120, 120));
         for (int i = 0; i < 3; ++i)
@@ -123,6 +197,16 @@ const char *style_name(MarkStyle style) {
         return "crossed";
     case MarkStyle::erased:
         return "erased";
+    case MarkStyle::tick:
+        return "tick";
+    case MarkStyle::scribble:
+        return "scribble";
+    case MarkStyle::circle:
+        return "circle";
+    case MarkStyle::dot:
+        return "dot";
+    case MarkStyle::cancelled:
+        return "cancelled";
     }
     return "?";
 }
@@ -136,13 +220,15 @@ std::string truth_of(MarkStyle style) {
     switch (style) {
     case MarkStyle::none:
         return "blank";
-    case MarkStyle::light:
-    case MarkStyle::crossed:
-        return "ticked|flagged";
+    case MarkStyle::full:
+    case MarkStyle::partial:
+    case MarkStyle::overflowing:
+        return "ticked";
     case MarkStyle::erased:
+    case MarkStyle::cancelled:
         return "blank|flagged";
     default:
-        return "ticked";
+        return "ticked|flagged";
     }
 }
 
@@ -239,10 +325,9 @@ std::string encode_scan(const cv::Mat &grey, const Distortion &d) {
 }
 
 FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const std::vector<MarkStyle> &styles,
-                       double right_share, double unclear_share) {
+                       double right_share, double unclear_share, const std::vector<MarkStyle> &unclear) {
     FilledSheet f;
     f.truth.assign(layout.boxes.size() + layout.pupil_boxes.size(), MarkStyle::none);
-    static const std::vector<MarkStyle> unclear{MarkStyle::light, MarkStyle::crossed, MarkStyle::erased};
     auto style = [&] {
         if (unclear_share > 0 && uniform(random, 0, 1) < unclear_share)
             return unclear[std::uniform_int_distribution<std::size_t>(0, unclear.size() - 1)(random)];
@@ -272,9 +357,10 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const st
             chosen = {wrong[std::uniform_int_distribution<std::size_t>(0, wrong.size() - 1)(random)]};
         for (std::size_t i : chosen) {
             mark(i, layout.boxes[i].rect);
-            if (f.truth[i] != MarkStyle::erased)
+            if (f.truth[i] != MarkStyle::erased && f.truth[i] != MarkStyle::cancelled)
                 continue;
-            // An answer rubbed out is an answer changed: another box of the row gets a clear mark.
+            // An answer rubbed out or crossed out is an answer changed: another box of the row
+            // gets a clear mark.
             std::vector<std::size_t> others;
             for (std::size_t j : boxes)
                 if (f.truth[j] == MarkStyle::none && std::find(chosen.begin(), chosen.end(), j) == chosen.end())

@@ -13,11 +13,17 @@
 
 namespace varitask::testing {
 
-enum class MarkStyle { none, full, partial, overflowing, light, crossed, erased };
+/// How a pupil marks a box. Clear marks: a fill of the whole box, of half of it or more, one that
+/// overflows it. Unclear ones: a light pencil fill, a cross (two diagonal strokes, of pen or
+/// pencil, of several widths and lengths), what an eraser leaves of a fill; and other hands: a
+/// tick mark, a scribble over the box, a filled circle, a dot, a fill crossed out (the answer
+/// cancelled).
+enum class MarkStyle { none, full, partial, overflowing, light, crossed, erased, tick, scribble, circle, dot, cancelled };
 const char *style_name(MarkStyle style);
 
-/// What a reader may say of a mark of the style: a clear mark is ticked, no mark blank; a light
-/// or crossed mark is ticked or flagged, an erased one blank or flagged, never the opposite.
+/// What a reader may say of a mark of the style: a clear mark is ticked, no mark blank; a mark a
+/// teacher reads as the pupil's answer (light, crossed, tick mark, scribble, circle, dot) is
+/// ticked or flagged, an erased or cancelled one blank or flagged, never the opposite.
 bool clear_style(MarkStyle style);
 std::string truth_of(MarkStyle style); ///< "ticked", "blank", "ticked|flagged", "blank|flagged"
 
@@ -25,6 +31,9 @@ std::string truth_of(MarkStyle style); ///< "ticked", "blank", "ticked|flagged",
 struct Mark {
     RectPt box;
     MarkStyle style = MarkStyle::full;
+    int grey = -1;      ///< the pencil's grey for a light, erased or crossed mark (the fill's for a
+                        ///< crossed-out one); -1: drawn at random in the style's range
+    double width = 0;   ///< a cross's strokes in points; 0: drawn at random
 };
 
 /// What happens to the page between the printer and the file.
@@ -51,14 +60,17 @@ std::string encode_scan(const cv::Mat &grey, const Distortion &d);
 
 /// A pupil's sheet: for each task one box of its key or not (right or wrong by `right_share`),
 /// the pupil number's two digits, the teacher's verdict on open answers, the marks' styles drawn
-/// from `styles`. `truth` holds, per box in the order of layout.boxes then layout.pupil_boxes,
-/// the style it got.
+/// from `styles`, a share `unclear_share` of them from `unclear` instead. An erased or cancelled
+/// answer is an answer changed: another box of its row gets a clear mark. `truth` holds, per box
+/// in the order of layout.boxes then layout.pupil_boxes, the style it got.
 struct FilledSheet {
     std::vector<Mark> marks;
     std::vector<MarkStyle> truth;
     int pupil = 0;
 };
 FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const std::vector<MarkStyle> &styles,
-                       double right_share = 0.7, double unclear_share = 0);
+                       double right_share = 0.7, double unclear_share = 0,
+                       const std::vector<MarkStyle> &unclear = {MarkStyle::light, MarkStyle::crossed,
+                                                                MarkStyle::erased});
 
 } // namespace varitask::testing
