@@ -14,6 +14,7 @@ namespace {
 using detail::exec;
 using detail::refuse;
 using detail::Statement;
+using detail::utc_now;
 
 const char *const grading_schema = R"(
 CREATE TABLE IF NOT EXISTS scans (
@@ -31,15 +32,6 @@ CREATE TABLE IF NOT EXISTS corrections (
     variant INTEGER NOT NULL, task TEXT NOT NULL, value TEXT NOT NULL, made TEXT NOT NULL,
     PRIMARY KEY (variant, task));
 )";
-
-std::string utc_now() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
-}
 
 /// Runs `body` in one write transaction: all of it is stored, or (refused) none of it.
 template <class Body> void in_transaction(sqlite3 *db, const std::filesystem::path &file, Body body) {

@@ -20,6 +20,7 @@ namespace {
 using detail::exec;
 using detail::refuse;
 using detail::Statement;
+using detail::utc_now;
 
 constexpr int application_id = 0x56545352; // "VTSR": a file this program made
 constexpr int busy_timeout_ms = 10000;
@@ -50,15 +51,6 @@ long long pragma(sqlite3 *db, const char *name, const std::filesystem::path &fil
     std::string sql = std::string("PRAGMA ") + name;
     Statement s(db, sql.c_str(), file);
     return s.step("cannot be read") ? s.integer(0) : 0;
-}
-
-std::string utc_now() {
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return text;
 }
 
 nlohmann::json rect_json(const RectPt &r) {

@@ -6,10 +6,22 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 namespace varitask::detail {
+
+/// The time now, as the store writes it: "2026-12-25T03:10:00Z".
+inline std::string utc_now() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return text;
+}
 
 [[noreturn]] inline void refuse(const std::filesystem::path &file, const std::string &why) {
     throw Refused("the series store " + shown(file) + " " + why);
