@@ -34,4 +34,4 @@ fi
 build_dir="$1"
 shift
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "${VARITASK_JOBS:-$(nproc)}"
