@@ -33,6 +33,49 @@ std::optional<SheetCode> parse_sheet_payload(const std::string &payload);
 /// when the page is not a sheet. `dpi` 0: estimated from the image's size.
 SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layout);
 
+/// Every level a box is judged by, in one place. Darkness is measured on the sheet's own scale:
+/// 0 the paper around the box, 1 the black of the sheet's corner marks, so a grey pencil reads
+/// alike under any lamp, scanner or camera.
+struct MarkLevels {
+    /// A pixel at least this dark (after a slight smoothing) is graphite or ink; paper tooth,
+    /// noise and JPEG ringing stay under it.
+    double ink_floor = 0.12;
+    /// An even fill covers at least this share of the box: a fill of most of the box, not a
+    /// stroke or a dot.
+    double fill_cover = 0.6;
+    /// ... and has a body: at least this share of the box lies deeper than a stroke's half width
+    /// inside the covered part (a thick cross covers much of a box, but has no body).
+    double fill_body = 0.2;
+    /// An even fill whose own grey is at least this dark is a tick, whatever the sheet: the
+    /// lightest pencil a pupil fills with (grey 195 of 255, paper tooth included) stays above it,
+    /// the haze an eraser leaves below it.
+    double fill_ink = 0.17;
+    /// A box whose graphite covers at least this share is not blank, however light its strokes:
+    /// a light ✓, X or scribble.
+    double trace_cover = 0.04;
+    /// A stroke mark (✓, X, scribble) spans at least this share of the box across and down; a dot
+    /// or a stray stroke does not.
+    double stroke_span = 0.55;
+    /// ... and its graphite covers at least this share of the box.
+    double stroke_cover = 0.06;
+    /// ... drawn on a clean box: the paper away from the strokes is at most this much darker than
+    /// the sheet's blank boxes (a cross over a fill is not a mark of its own).
+    double clean_away = 0.06;
+    /// A light scribble covering at least this share of the box is a stroke mark though no paper
+    /// is left beside its strokes.
+    double scribble_cover = 0.65;
+    /// A haze (what an eraser leaves) is blank only when its darkness is at most this share of
+    /// the faintest tick of the sheet and no stroke is in it; nearer a tick it is flagged.
+    double haze_share = 0.35;
+    /// Two ticks in a row that asks one answer are a double mark (a sure, wrong answer) when the
+    /// fainter has at least this share of the firmer's darkness; fainter, the teacher decides
+    /// which one the pupil meant.
+    double like_share = 0.6;
+    /// A tick far fainter than the sheet's firm marks (their median) is not sure, below this share.
+    double firm_share = 0.45;
+};
+inline constexpr MarkLevels mark_levels{};
+
 /// What a box shows, measured inside its outline (outline and printed letter excluded), each a
 /// share of the measured area from 0 to 1.
 struct BoxMeasure {
@@ -44,6 +87,12 @@ struct BoxMeasure {
     double beside_share = 0; ///< share of the box that is away from the dark pixels
     bool cross = false;  ///< the dark pixels are two long straight strokes crossing near the middle
     bool crossed_out = false; ///< a fill with a cross over it, clearly darker than the fill
+    double cover = 0;    ///< share of the box darker than ink_floor, smoothed, the letter's lines left out
+    double ink = 0;      ///< mean darkness of that covered part: the grey of the pencil or pen
+    double span_x = 0, span_y = 0; ///< how far the covered part reaches across and down the box
+    bool joined = false; ///< the covered part is mostly one piece (a drawn mark, not specks)
+    double cover_core = 0; ///< share of the box deep inside the covered part (a fill's body)
+    double away = 0;     ///< mean darkness of the paper away from the covered part
 };
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter);
 
