@@ -659,7 +659,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
                b.ink >= levels.fill_ink && b.darkness > blank_top;
     };
     auto firm_fill = [](const BoxMeasure &b) {
-        return b.dark >= 0.40 && b.solid >= 0.06 && b.darkness >= 0.35 && !b.crossed_out;
+        // (the body seen in the smoothed box too: a fax's dither leaves holes in every dark area)
+        return b.dark >= 0.40 && std::max(b.solid, b.cover_core) >= 0.06 && b.darkness >= 0.35 && !b.crossed_out;
     };
     std::vector<double> away;
     for (const BoxMeasure &b : boxes)

@@ -76,7 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"turned270", {300, 2, 0.97, 0, 0, 270}},
                       Case{"blur_noise_jpeg", {150, 1.5, 1.03, 1, 1, 0, 1.2, 0, 10, 60}},
                       Case{"uneven_light", {150, -3, 1, 0, 0, 0, 0.6, 0.35, 6, 80}},
-                      Case{"hardest", {150, 8, 0.94, 3, -3, 180, 1.0, 0.3, 8, 50}}),
+                      Case{"hardest", {150, 8, 0.94, 3, -3, 180, 1.0, 0.3, 8, 50}},
+                      Case{"fax200", {200, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, true}},
+                      Case{"fax200_upside_down_dusty", {200, -1.5, 1, 0, 0, 180, 0, 0, 0, 0, 0.004, true}},
+                      Case{"salt_and_pepper300", {300, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0.02}},
+                      Case{"noisy_jpeg300", {300, -2, 1, 0, 0, 180, 0.8, 0, 14, 55, 0.005}}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // A pupil who fills with a pencil fills every box at one pressure, the paper's tooth showing
