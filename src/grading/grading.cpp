@@ -134,7 +134,9 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
                     r.note = "вариант " + std::to_string(r.variant) + " уже проверен по скану " + others.front();
                 store.put_page(r);
                 std::optional<SheetLayout> layout = store.sheet_layout(r.variant, r.sheet_page);
-                out.grade = grade_sheet(r, *layout, store.corrections(r.variant));
+                const std::map<std::string, std::string> corrections = store.corrections(r.variant);
+                out.grade = grade_sheet(r, *layout, corrections);
+                out.corrections = &corrections;
                 out.scan = &page;
                 out.frame = &frame;
                 out.layout = &*layout;

@@ -27,6 +27,7 @@ struct PageOutcome {
     const SheetFrame *frame = nullptr;
     const SheetLayout *layout = nullptr;
     const SeriesStore::PageReading *reading = nullptr;
+    const std::map<std::string, std::string> *corrections = nullptr; ///< the variant's, as graded
 };
 
 /// Reads and grades the scans into the store, one page at a time, each page's readings in a

@@ -121,6 +121,8 @@ TEST_F(ScanReviewRules, AClickTogglesTheBoxInTheTasksAnswer) {
 TEST_F(ScanReviewRules, BoxesAreDrawnByTheirTasksGrade) {
     ASSERT_TRUE(st && op);
     const std::string key = layout.key.at(st)[0], wrong = key == "A" ? "B" : "A";
+    const std::string row1 = layout.key.at(ot)[0], row2 = layout.key.at(ot)[1];
+    const std::string row2_wrong = std::string("2:") + (row2.substr(2) == "A" ? "B" : "A");
     auto look = [](const StoredSheet &sheet, const std::string &task, const std::string &option) {
         for (const ReviewBox &b : review_boxes(sheet))
             if (b.task == task && b.option == option)
@@ -139,13 +141,27 @@ TEST_F(ScanReviewRules, BoxesAreDrawnByTheirTasksGrade) {
         {"the key the pupil missed", sheet_of(layout, {s + ":" + wrong}), s, key, BoxLook::missed, false},
         {"a box left blank on a right task", sheet_of(layout, {s + ":" + key}), s, wrong, BoxLook::blank,
          false},
-        {"every box of an unclear task", sheet_of(layout, {s + ":" + key}, {s + ":" + wrong}), s, key,
+        {"the unsure box of an unclear task", sheet_of(layout, {s + ":" + key}, {s + ":" + wrong}), s, wrong,
+         BoxLook::unclear, false},
+        {"a sure tick beside the unsure box: read, not judged", sheet_of(layout, {s + ":" + key}, {s + ":" + wrong}),
+         s, key, BoxLook::read, false},
+        {"both fills of a double mark", sheet_of(layout, {s + ":" + key, s + ":" + wrong}), s, wrong, BoxLook::wrong,
+         false},
+        {"a digit of an unsure column", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}, {"pupil:2:3"}), "pupil", "2:3",
+         BoxLook::unclear, false},
+        {"two digits in one column", sheet_of(layout, {"pupil:1:1", "pupil:2:7", "pupil:2:3"}), "pupil", "2:3",
          BoxLook::unclear, false},
         {"an open answer not yet judged", sheet_of(layout, {}), p, "верно", BoxLook::unclear, false},
         {"the teacher's tick", sheet_of(layout, {s + ":" + wrong}, {}, {{s, key}}), s, key, BoxLook::right,
          true},
         {"a reading the teacher undid", sheet_of(layout, {s + ":" + wrong}, {}, {{s, key}}), s, wrong,
          BoxLook::blank, true},
+        {"the right row of an ordered task with a wrong row", sheet_of(layout, {o + ":" + row1, o + ":" + row2_wrong}),
+         o, row1, BoxLook::right, false},
+        {"the wrong row of it", sheet_of(layout, {o + ":" + row1, o + ":" + row2_wrong}), o, row2_wrong,
+         BoxLook::wrong, false},
+        {"the key of the wrong row", sheet_of(layout, {o + ":" + row1, o + ":" + row2_wrong}), o, row2,
+         BoxLook::missed, false},
         {"a pupil's digit", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}), "pupil", "2:7", BoxLook::pupil,
          false},
         {"a pupil's number corrected", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}, {}, {{"pupil", "18"}}),
