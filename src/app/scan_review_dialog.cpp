@@ -349,6 +349,7 @@ void ScanReviewDialog::run(std::filesystem::path store_file, std::vector<std::fi
                     a.outcome.frame = nullptr;
                     a.outcome.layout = nullptr;
                     a.outcome.reading = nullptr;
+                    a.outcome.corrections = nullptr;
                     if (o.reading != nullptr)
                         a.hash = o.reading->hash;
                     if (o.scan != nullptr && o.frame != nullptr && o.layout != nullptr)
@@ -358,7 +359,7 @@ void ScanReviewDialog::run(std::filesystem::path store_file, std::vector<std::fi
                     if (page_hook_)
                         page_hook_(o);
                 },
-                &stop_);
+                &stop_, 0);
             if (!stop_)
                 QMetaObject::invokeMethod(
                     this, [this, i] { file_done(static_cast<int>(i) + 1); }, Qt::QueuedConnection);

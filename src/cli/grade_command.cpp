@@ -21,6 +21,7 @@ struct GradeArgs {
     std::string store;
     std::vector<std::string> scans, sets;
     std::string csv, boxes, class_list, annotated;
+    int jobs = 0;
 };
 
 /// "3:5=B" → variant 3, task "5", value "B"; refused when it has no such form.
@@ -67,6 +68,8 @@ void show_progress(std::size_t done, std::size_t total, int pages) {
 }
 
 int grade(const GradeArgs &args) {
+    if (args.jobs < 0)
+        throw Refused("--jobs takes a number of threads from 1 on (0: one per core)");
     SeriesStore store = SeriesStore::open(args.store);
     std::map<int, std::string> names;
     if (!args.class_list.empty())
@@ -121,7 +124,7 @@ int grade(const GradeArgs &args) {
             if (terminal)
                 show_progress(scans_done, scans.size(), pages);
         },
-        &StopOnSignals::requested());
+        &StopOnSignals::requested(), args.jobs);
     if (terminal)
         std::cerr << "\r\033[K" << std::flush;
     if (StopOnSignals::requested().load()) {
@@ -155,6 +158,7 @@ void add_grade_command(CLI::App &app, int &exit_code) {
     command->add_option(
         "--annotated", args->annotated,
         "OUT.pdf: the graded sheets with right, wrong and unclear boxes circled and the score");
+    command->add_option("--jobs", args->jobs, "threads that read the pages (default: one per core)");
     command->add_option("--class-list", args->class_list,
                         "pupils.csv with \"number;name\" lines: names in the table");
     command->callback([args, &exit_code] {

@@ -30,17 +30,24 @@ struct PageOutcome {
     const std::map<std::string, std::string> *corrections = nullptr; ///< the variant's, as graded
 };
 
-/// Reads and grades the scans into the store, one page at a time, each page's readings in a
-/// transaction of its own. A scan or page that is no sheet of this series is reported and left
-/// out (nothing of it stored); the rest goes on. `stop` (when given) is looked at before every
-/// page: once set, the run ends with whole pages stored. `each` hears of every page as it is done.
-/// Refused only when the store holds no sheets.
+/// Reads and grades the scans into the store, each page's readings in a transaction of its own.
+/// Pages are read on `jobs` threads (0: one a core) while the next ones are decoded, at most two a
+/// thread waiting, and are stored and heard of in scan order. A scan or page that is no sheet of
+/// this series is reported and left out (nothing of it stored); the rest goes on. `stop` (when
+/// given) is looked at before every page: once set, the run ends with whole pages stored. `each`
+/// hears of every page as it is done. Refused only when the store holds no sheets.
 void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &scans,
-                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop = nullptr);
+                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop = nullptr,
+                 int jobs = 1);
+
+/// A sheet's layout by variant and sheet page; empty when there is none.
+using SheetLookup = std::function<std::optional<SheetLayout>(int variant, int page)>;
 
 /// Reads one page into its stored form; refused with the reason when it is no sheet of `store`'s
 /// series. (The part of grade_scans that reads, for tests and the bench.)
 SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series, const SheetLayout &frame_of,
+                                    const ScanPage &page, SheetFrame *frame = nullptr);
+SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string &series, const SheetLayout &frame_of,
                                     const ScanPage &page, SheetFrame *frame = nullptr);
 
 /// A stored page with all that its grade is made of: its readings (with the note of a variant

@@ -99,6 +99,40 @@ TEST(GradeCommand, PrintsALinePerPageAndWritesTheTablesFromTheStore) {
     EXPECT_NE(TempDir::read(dir.path() / "err.txt").find("variant 1 has no task 99"), std::string::npos);
 }
 
+// Pages read on several threads are stored and told in scan order, as one thread does, and a
+// refused file among them keeps its place.
+TEST(GradeCommand, ThreadsChangeNothingButTheTime) {
+    TempDir dir;
+    std::filesystem::path store = SeriesFixture::get().copy_to(dir.path());
+    std::vector<std::filesystem::path> scans = make_scans(dir, store, 9);
+    scans.insert(scans.begin() + 4, dir.write("scan13b.png", "not a scan"));
+    std::vector<std::string> lines;
+    for (const char *jobs : {"1", "4", "0"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        std::filesystem::path copy = dir.path() / (std::string("copy") + jobs + ".vtseries");
+        std::filesystem::copy_file(store, copy);
+        std::vector<std::string> args{"grade", copy.string(), "--jobs", jobs, "--csv", (dir.path() / "g.csv").string()};
+        for (const auto &s : scans)
+            args.push_back(s.string());
+        Outcome r = run(args, dir.path() / "err.txt");
+        EXPECT_EQ(r.status, 1) << "one file is refused";
+        const std::string err = TempDir::read(dir.path() / "err.txt");
+        EXPECT_NE(err.find("scan13b.png is neither an image"), std::string::npos) << err;
+        const std::string table = TempDir::read(dir.path() / "g.csv");
+        lines.push_back(r.out + table);
+        std::size_t at = 0;
+        for (int i = 0; i < 9; ++i) {
+            const std::size_t next = r.out.find("scan" + std::to_string(10 + i) + ".png page 1:", at);
+            ASSERT_NE(next, std::string::npos) << "scan" << 10 + i << " in its place:\n" << r.out;
+            at = next;
+        }
+    }
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_EQ(lines[2], lines[0]);
+    Outcome bad = run({"grade", store.string(), "--jobs", "-2"}, dir.path() / "err.txt");
+    EXPECT_EQ(bad.status, 1);
+}
+
 /// Whole pages only: every stored page has all its boxes, no reading is without its page.
 void expect_sound_store(const std::filesystem::path &file) {
     sqlite3 *db = nullptr;
