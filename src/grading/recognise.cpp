@@ -40,8 +40,10 @@ std::vector<Candidate> mark_candidates(const cv::Mat &small, double side) {
     cv::blur(background, background, {reach, reach});
     cv::divide(small, background, level, 255.0);
     cv::threshold(level, dark, 128, 255, cv::THRESH_BINARY_INV);
+    // Every outline, not only the outermost: a dark surround is a ring round the page that holds
+    // the marks inside it.
     std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(dark, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    cv::findContours(dark, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
     std::vector<Candidate> found;
     const double expected = side * side;
     for (const auto &c : contours) {
@@ -423,11 +425,51 @@ std::optional<SheetCode> parse_sheet_payload(const std::string &payload) {
     return code;
 }
 
+namespace {
+
+/// Pixels a point for a page that lies on a darker surround (a desk under a phone, a scanner's lid
+/// left open, a feeder's black backing), from the area of the largest light region of the image;
+/// 0 when the page fills the image or no page stands out.
+double page_scale(const cv::Mat &grey, const SheetLayout &layout) {
+    const double k = std::min(1.0, 800.0 / std::max(grey.cols, grey.rows));
+    cv::Mat small, light;
+    cv::resize(grey, small, cv::Size(), k, k, cv::INTER_AREA);
+    cv::threshold(small, light, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(light, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    double largest = 0;
+    for (const auto &c : contours)
+        largest = std::max(largest, cv::contourArea(c));
+    const double share = largest / (static_cast<double>(small.cols) * small.rows);
+    if (share > 0.9 || share < 0.15)
+        return 0;
+    return std::sqrt(largest / (k * k) / (layout.width_pt * layout.height_pt));
+}
+
+SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLayout &layout);
+
+} // namespace
+
 SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layout) {
     if (grey.empty() || grey.cols < 64 || grey.rows < 64)
         throw Refused("is too small an image for a sheet");
     const double px_per_pt =
         dpi > 0 ? dpi / 72 : std::max(grey.cols, grey.rows) / std::max(layout.width_pt, layout.height_pt);
+    try {
+        return locate_at_scale(grey, px_per_pt, layout);
+    } catch (const Refused &) {
+        // A page smaller in the image than the image is (a photo, a dark surround): at the scale
+        // the page itself gives, if it stands out.
+        const double page = page_scale(grey, layout);
+        if (page <= 0 || std::abs(page / px_per_pt - 1) < 0.08)
+            throw;
+        return locate_at_scale(grey, page, layout);
+    }
+}
+
+namespace {
+
+SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLayout &layout) {
     const double mark_pt = layout.corner_marks[0].width();
 
     // The marks are looked for at about one pixel a point: fast, and blind to the small print.
@@ -486,7 +528,8 @@ SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layo
     const double top = distance(image_points[0], image_points[1]), bottom = distance(image_points[3], image_points[2]);
     const double right = distance(image_points[1], image_points[2]), left = distance(image_points[0], image_points[3]);
     const double ratio = (top + bottom) / (left + right);
-    if (std::abs(top / bottom - 1) > 0.15 || std::abs(left / right - 1) > 0.15 ||
+    // (a phone's keystone to 15° leaves the far side a sixth shorter than the near one)
+    if (std::abs(top / bottom - 1) > 0.25 || std::abs(left / right - 1) > 0.25 ||
         std::abs(ratio / (across / down) - 1) > 0.15)
         throw Refused("shows dark squares that are not the corner marks of an answer sheet");
 
@@ -507,6 +550,8 @@ SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layo
         throw Refused("has a QR code that cannot be read");
     return frame;
 }
+
+} // namespace
 
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter) {
     // The box and a margin around it, at two pixels a point, straight from the scan.

@@ -80,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"fax200", {200, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, true}},
                       Case{"fax200_upside_down_dusty", {200, -1.5, 1, 0, 0, 180, 0, 0, 0, 0, 0.004, true}},
                       Case{"salt_and_pepper300", {300, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0.02}},
-                      Case{"noisy_jpeg300", {300, -2, 1, 0, 0, 180, 0.8, 0, 14, 55, 0.005}}),
+                      Case{"noisy_jpeg300", {300, -2, 1, 0, 0, 180, 0.8, 0, 14, 55, 0.005}},
+                      Case{"lid_left_open", {200, 0.5, 1, 0, 0, 0, 0, 0, 0, 0, 0, false, 12}},
+                      Case{"phone_dark_desk", {160, 4, 1, 0, 0, 0, 0.8, 0.3, 6, 80, 0, false, 40}},
+                      Case{"phone_dark_desk_keystone10", {160, -3, 1, 0, 0, 90, 0.8, 0.25, 6, 80, 0, false, 35, 10}},
+                      Case{"phone_dark_desk_keystone15", {170, 2, 1, 0, 0, 180, 0.8, 0.25, 6, 80, 0, false, 50, 15}},
+                      Case{"phone_light_desk_keystone15", {170, -5, 1, 0, 0, 0, 0.8, 0.3, 6, 75, 0, false, 190, 15}}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // A pupil who fills with a pencil fills every box at one pressure, the paper's tooth showing

@@ -265,7 +265,12 @@ std::string Distortion::name() const {
     std::snprintf(text, sizeof text, "%gdpi rot%g scale%g shift%g,%g turn%d blur%g light%g noise%g jpeg%d%s%s", dpi,
                   rotation_deg, scale, shift_x_mm, shift_y_mm, turn, blur, uneven, noise, jpeg_quality,
                   salt > 0 ? (" salt" + std::to_string(salt)).c_str() : "", fax ? " fax" : "");
-    return text;
+    std::string out = text;
+    if (surround >= 0)
+        out += " desk" + std::to_string(surround);
+    if (keystone_deg != 0)
+        out += " keystone" + std::to_string(static_cast<int>(keystone_deg));
+    return out;
 }
 
 cv::Mat make_scan(const SheetLayout &layout, const std::vector<Mark> &marks, const Distortion &d,
@@ -304,11 +309,34 @@ cv::Mat make_scan(const SheetLayout &layout, const std::vector<Mark> &marks, con
         x1 = std::max(x1, c.x);
         y1 = std::max(y1, c.y);
     }
-    affine.at<double>(0, 2) -= x0;
-    affine.at<double>(1, 2) -= y0;
+    // On a desk the page lies with the desk around it.
+    const double around = d.surround >= 0 ? 0.08 * std::max(w, h) : 0;
+    affine.at<double>(0, 2) += around - x0;
+    affine.at<double>(1, 2) += around - y0;
+    const int outside = d.surround >= 0 ? d.surround : 255;
     cv::Mat placed;
-    cv::warpAffine(grey, placed, affine, cv::Size(static_cast<int>(std::ceil(x1 - x0)), static_cast<int>(std::ceil(y1 - y0))),
-                   cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+    cv::warpAffine(grey, placed, affine,
+                   cv::Size(static_cast<int>(std::ceil(x1 - x0 + 2 * around)), static_cast<int>(std::ceil(y1 - y0 + 2 * around))),
+                   cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(outside));
+    if (d.surround >= 0) {
+        // The desk is not quite even either.
+        cv::Mat grain(placed.size(), CV_8UC1);
+        cv::randn(grain, 0, 6);
+        cv::Mat desk = placed == outside;
+        cv::add(placed, grain, placed, desk);
+    }
+    if (d.keystone_deg != 0) {
+        // The page's plane turned about its middle line, seen from a phone one and a half page
+        // heights above: the far edge shorter, the page shorter too.
+        const double t = d.keystone_deg * CV_PI / 180, pw = placed.cols, ph = placed.rows;
+        const double far = (1.5 - 0.5 * std::sin(t)) / (1.5 + 0.5 * std::sin(t)), squeeze = std::cos(t);
+        const float inset = static_cast<float>(pw * (1 - far) / 2), top = static_cast<float>(ph * (1 - squeeze) / 2);
+        const std::vector<cv::Point2f> from{{0, 0}, {float(pw), 0}, {float(pw), float(ph)}, {0, float(ph)}};
+        const std::vector<cv::Point2f> to{{inset, top}, {float(pw) - inset, top}, {float(pw), float(ph) - top / 4},
+                                          {0, float(ph) - top / 4}};
+        cv::warpPerspective(placed, placed, cv::getPerspectiveTransform(from, to), placed.size(), cv::INTER_LINEAR,
+                            cv::BORDER_CONSTANT, cv::Scalar(outside));
+    }
     if (d.turn == 90)
         cv::rotate(placed, placed, cv::ROTATE_90_CLOCKWISE);
     else if (d.turn == 180)

@@ -53,6 +53,8 @@ struct Distortion {
     int jpeg_quality = 0;  ///< 0: no JPEG round trip
     double salt = 0;       ///< share of pixels turned black or white (a dusty glass, a fax line)
     bool fax = false;      ///< 1 bit a pixel, as a fax or a scanner's "black and white" mode writes
+    int surround = -1;     ///< the grey around the page (a desk under a phone, a lid left open); -1 none
+    double keystone_deg = 0; ///< the page tilted away from a phone held above it (its top further off)
     std::string name() const;
 };
 
