@@ -107,15 +107,23 @@ SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string 
 }
 
 SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string &series, const SheetLayout &frame_of,
-                                    const ScanPage &page, SheetFrame *frame_out) {
-    SheetFrame frame = locate_sheet(page.grey, page.dpi, frame_of);
+                                    const ScanPage &page, SheetFrame *frame_out, int assigned) {
+    SheetFrame frame = locate_sheet(page.grey, page.dpi, frame_of, assigned == 0);
     if (frame_out != nullptr)
         *frame_out = frame;
-    std::optional<SheetCode> code = parse_sheet_payload(frame.payload);
-    if (!code)
-        throw Refused("has a QR code that is not of an answer sheet (\"" + frame.payload + "\")");
-    if (code->series != series)
-        throw Refused("is a sheet of series " + code->series + ", not of the series " + series + " of this store");
+    std::optional<SheetCode> code;
+    if (frame.payload.empty()) {
+        code = SheetCode{series, assigned, 1}; // the teacher's word for it
+    } else {
+        code = parse_sheet_payload(frame.payload);
+        if (!code)
+            throw Refused("has a QR code that is not of an answer sheet (\"" + frame.payload + "\")");
+        if (code->series != series)
+            throw Refused("is a sheet of series " + code->series + ", not of the series " + series + " of this store");
+        if (assigned != 0 && code->variant != assigned)
+            throw Refused("is the sheet of variant " + std::to_string(code->variant) + " by its code, not of variant " +
+                          std::to_string(assigned) + " it was assigned");
+    }
     std::optional<SheetLayout> layout = sheets(code->variant, code->page);
     if (!layout)
         throw Refused("is the sheet of variant " + std::to_string(code->variant) + ", which the store does not hold");
@@ -151,7 +159,8 @@ SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string
 }
 
 void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &scans,
-                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop, int jobs) {
+                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop, int jobs,
+                 const Assignments &assignments) {
     const SheetLayout frame_of = frame_layout(store);
     const std::string series = store.summary().id;
     store.ensure_grading_tables();
@@ -171,6 +180,7 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         SeriesStore::PageReading reading;
         SheetFrame frame;
         std::string refusal;
+        bool unidentified = false, assigned = false;
     };
     struct Pending {
         std::string name, hash;
@@ -190,6 +200,8 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         if (stopped())
             return;
         PageOutcome out{p.name, p.page.page, std::nullopt, "", ""};
+        out.unidentified = read.unidentified;
+        out.assigned = read.assigned;
         if (!read.refusal.empty()) {
             out.reason = read.refusal;
             out.refusal = "the scan " + p.name + " page " + std::to_string(p.page.page) + " " + read.refusal;
@@ -234,6 +246,8 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
             continue;
         }
         const std::string hash = content_hash(bytes);
+        std::error_code ec;
+        const std::filesystem::path canonical = std::filesystem::weakly_canonical(scan, ec);
         try {
             read_scan_pages(bytes, [&](ScanPage &page) {
                 if (stopped())
@@ -249,10 +263,16 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
                     finish_oldest();
                 pending.push_back(Pending{name, hash, page, {}});
                 const ScanPage *image = &pending.back().page;
-                pending.back().reading = workers.run<Reading>([&sheets, &series, &frame_of, image] {
+                auto given = assignments.find({canonical, page.page});
+                const int assigned = given == assignments.end() ? 0 : given->second;
+                pending.back().reading = workers.run<Reading>([&sheets, &series, &frame_of, image, assigned] {
                     Reading read;
                     try {
-                        read.reading = read_sheet(sheets, series, frame_of, *image, &read.frame);
+                        read.reading = read_sheet(sheets, series, frame_of, *image, &read.frame, assigned);
+                        read.assigned = assigned != 0 && read.frame.payload.empty();
+                    } catch (const Unidentified &e) {
+                        read.refusal = e.what();
+                        read.unidentified = true;
                     } catch (const Refused &e) {
                         read.refusal = e.what();
                     }

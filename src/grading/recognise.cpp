@@ -446,30 +446,30 @@ double page_scale(const cv::Mat &grey, const SheetLayout &layout) {
     return std::sqrt(largest / (k * k) / (layout.width_pt * layout.height_pt));
 }
 
-SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLayout &layout);
+SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLayout &layout, bool need_code);
 
 } // namespace
 
-SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layout) {
+SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layout, bool need_code) {
     if (grey.empty() || grey.cols < 64 || grey.rows < 64)
         throw Refused("is too small an image for a sheet");
     const double px_per_pt =
         dpi > 0 ? dpi / 72 : std::max(grey.cols, grey.rows) / std::max(layout.width_pt, layout.height_pt);
     try {
-        return locate_at_scale(grey, px_per_pt, layout);
+        return locate_at_scale(grey, px_per_pt, layout, need_code);
     } catch (const Refused &) {
         // A page smaller in the image than the image is (a photo, a dark surround): at the scale
         // the page itself gives, if it stands out.
         const double page = page_scale(grey, layout);
         if (page <= 0 || std::abs(page / px_per_pt - 1) < 0.08)
             throw;
-        return locate_at_scale(grey, page, layout);
+        return locate_at_scale(grey, page, layout, need_code);
     }
 }
 
 namespace {
 
-SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLayout &layout) {
+SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLayout &layout, bool need_code) {
     const double mark_pt = layout.corner_marks[0].width();
 
     // The marks are looked for at about one pixel a point: fast, and blind to the small print.
@@ -546,8 +546,8 @@ SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLay
     std::sort(blacks.begin(), blacks.end());
     frame.black = (blacks[1] + blacks[2]) / 2;
     frame.payload = read_code(grey, frame.page_to_image, layout.qr);
-    if (frame.payload.empty())
-        throw Refused("has a QR code that cannot be read");
+    if (frame.payload.empty() && need_code)
+        throw Unidentified("has a QR code that cannot be read");
     return frame;
 }
 
@@ -747,8 +747,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
 
     // What an eraser leaves: light, no stroke in it, and far below every tick of the sheet.
     auto haze = [&](const BoxMeasure &b, double below) {
-        return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) && below > 0 &&
-               b.darkness <= levels.haze_share * below;
+        return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) &&
+               (!trace(b) || b.cover >= levels.haze_cover) && below > 0 && b.darkness <= levels.haze_share * below;
     };
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (states[i] == BoxState::flagged && haze(boxes[i], faintest))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/refused.h"
 #include "exports/answer_sheet.h"
 
 #include <opencv2/core.hpp>
@@ -27,11 +28,19 @@ struct SheetCode {
 };
 std::optional<SheetCode> parse_sheet_payload(const std::string &payload);
 
+/// Refused for a page that shows a sheet's corner marks but whose code cannot be read: the
+/// teacher may name its variant, and the page is then read as that variant's sheet.
+class Unidentified : public Refused {
+public:
+    using Refused::Refused;
+};
+
 /// Finds the corner marks of a sheet of `layout`'s geometry (every sheet of a series shares its
 /// corner marks and QR place), the page's turn and perspective, and reads the QR code. Refused
-/// with the reason (no marks, marks that do not form a sheet, no top-left mark, an unreadable code)
-/// when the page is not a sheet. `dpi` 0: estimated from the image's size.
-SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layout);
+/// with the reason (no marks, marks that do not form a sheet, no top-left mark) when the page is
+/// not a sheet, Unidentified when its code cannot be read and `need_code` (without it the frame
+/// comes with an empty payload). `dpi` 0: estimated from the image's size.
+SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layout, bool need_code = true);
 
 /// Every level a box is judged by, in one place. Darkness is measured on the sheet's own scale:
 /// 0 the paper around the box, 1 the black of the sheet's corner marks, so a grey pencil reads
@@ -57,7 +66,7 @@ struct MarkLevels {
     /// or a stray stroke does not.
     double stroke_span = 0.55;
     /// ... and its graphite covers at least this share of the box.
-    double stroke_cover = 0.06;
+    double stroke_cover = 0.05;
     /// ... drawn on a clean box: the paper away from the strokes is at most this much darker than
     /// the sheet's blank boxes (a cross over a fill is not a mark of its own).
     double clean_away = 0.06;
@@ -67,6 +76,9 @@ struct MarkLevels {
     /// A haze (what an eraser leaves) is blank only when its darkness is at most this share of
     /// the faintest tick of the sheet and no stroke is in it; nearer a tick it is flagged.
     double haze_share = 0.35;
+    /// ... and it is spread over at least this share of the box: a faint line that holds
+    /// together over less of it is a light stroke, not a haze.
+    double haze_cover = 0.2;
     /// Two ticks in a row that asks one answer are a double mark (a sure, wrong answer) when the
     /// fainter has at least this share of the firmer's darkness; fainter, the teacher decides
     /// which one the pupil meant.

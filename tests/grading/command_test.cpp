@@ -4,6 +4,7 @@
 #include "series_fixture.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -131,6 +132,54 @@ TEST(GradeCommand, ThreadsChangeNothingButTheTime) {
     EXPECT_EQ(lines[2], lines[0]);
     Outcome bad = run({"grade", store.string(), "--jobs", "-2"}, dir.path() / "err.txt");
     EXPECT_EQ(bad.status, 1);
+}
+
+// A sheet whose code cannot be read is listed for the teacher, who names its variant; a variant
+// named for a sheet whose code says another is refused.
+TEST(GradeCommand, ASheetWithoutItsCodeIsGradedAsTheVariantAssigned) {
+    ensure_gui_application();
+    TempDir dir;
+    std::filesystem::path store = SeriesFixture::get().copy_to(dir.path());
+    const SheetLayout layout = *SeriesStore::open(store).sheet_layout(2, 1);
+    std::mt19937 random(8);
+    FilledSheet f = fill_sheet(layout, random, {MarkStyle::full});
+    Distortion d{150};
+    cv::Mat scan = make_scan(SeriesFixture::get().printed(2), f.marks, d, random);
+    const double k = 150.0 / 72;
+    cv::rectangle(scan, cv::Rect(static_cast<int>(layout.qr.x0 * k) + 4, static_cast<int>(layout.qr.y0 * k) + 4,
+                                 static_cast<int>(layout.qr.width() * k) - 8, static_cast<int>(layout.qr.height() * k) - 8),
+                  cv::Scalar(255), cv::FILLED);
+    const std::filesystem::path torn = dir.write("torn.png", encode_scan(scan, d));
+    const std::vector<std::filesystem::path> others = make_scans(dir, store, 1);
+    const std::filesystem::path err = dir.path() / "err.txt";
+
+    Outcome first = run({"grade", store.string(), torn.string(), others[0].string()}, err);
+    EXPECT_EQ(first.status, 1);
+    std::string said = TempDir::read(err);
+    EXPECT_NE(said.find("torn.png page 1 has a QR code that cannot be read"), std::string::npos) << said;
+    EXPECT_NE(said.find("1 sheet not identified; name the variant of each and grade again: --assign '" + torn.string() +
+                        ":1=VARIANT'"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(first.out.find("torn.png"), std::string::npos) << "nothing of it graded";
+
+    Outcome second = run({"grade", store.string(), torn.string(), "--assign", torn.string() + ":1=2"}, err);
+    EXPECT_EQ(second.status, 0) << TempDir::read(err);
+    EXPECT_NE(second.out.find("torn.png page 1: variant 2, pupil " + std::to_string(f.pupil) + ", score "),
+              std::string::npos)
+        << second.out;
+    EXPECT_NE(second.out.find("variant assigned"), std::string::npos) << second.out;
+
+    Outcome wrong = run({"grade", store.string(), others[0].string(), "--assign", others[0].string() + ":1=3"}, err);
+    EXPECT_EQ(wrong.status, 1);
+    said = TempDir::read(err);
+    EXPECT_NE(said.find("is the sheet of variant 1 by its code, not of variant 3 it was assigned"), std::string::npos)
+        << said;
+    for (const std::string bad : {"torn.png=2", "torn.png:0=2", "torn.png:1=x", "missing.png:1=2"}) {
+        Outcome refused = run({"grade", store.string(), "--assign", (dir.path() / bad).string()}, err);
+        EXPECT_EQ(refused.status, 1) << bad;
+        EXPECT_NE(TempDir::read(err).find("--assign"), std::string::npos) << bad << ": " << TempDir::read(err);
+    }
 }
 
 /// Whole pages only: every stored page has all its boxes, no reading is without its page.

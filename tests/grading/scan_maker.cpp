@@ -413,7 +413,8 @@ std::string encode_scan(const cv::Mat &grey, const Distortion &d) {
 }
 
 FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const std::vector<MarkStyle> &styles_given,
-                       double right_share, double unclear_share, const std::vector<MarkStyle> &unclear, int pencil) {
+                       double right_share, double unclear_share, const std::vector<MarkStyle> &unclear, int pencil,
+                       double double_share, double blank_share) {
     FilledSheet f;
     std::vector<MarkStyle> styles = styles_given;
     if (pencil >= 0)
@@ -445,10 +446,26 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const st
         std::vector<std::size_t> right, wrong;
         for (std::size_t i : boxes)
             (std::find(key.begin(), key.end(), layout.boxes[i].option) != key.end() ? right : wrong).push_back(i);
+        if (blank_share > 0 && uniform(random, 0, 1) < blank_share)
+            continue;
         const bool choose_right = uniform(random, 0, 1) < right_share || wrong.empty();
         std::vector<std::size_t> chosen = right;
         if (!choose_right)
             chosen = {wrong[std::uniform_int_distribution<std::size_t>(0, wrong.size() - 1)(random)]};
+        const std::string &option = layout.boxes[chosen[0]].option;
+        if (double_share > 0 && chosen.size() == 1 && right.size() == 1 && option != "верно" && option != "неверно" &&
+            uniform(random, 0, 1) < double_share) {
+            // Two boxes of a one-answer row marked alike.
+            std::vector<std::size_t> others;
+            for (std::size_t j : boxes)
+                if (j != chosen[0])
+                    others.push_back(j);
+            const std::size_t j = others[std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random)];
+            mark(chosen[0], layout.boxes[chosen[0]].rect);
+            f.truth[j] = f.truth[chosen[0]];
+            f.marks.push_back({layout.boxes[j].rect, f.truth[j], f.truth[j] == MarkStyle::erased ? -1 : grey});
+            continue;
+        }
         for (std::size_t i : chosen) {
             mark(i, layout.boxes[i].rect);
             if (f.truth[i] != MarkStyle::erased && f.truth[i] != MarkStyle::cancelled)

@@ -77,11 +77,12 @@ struct FilledSheet {
     int pupil = 0;
 };
 /// `pencil` (a grey 0..255, -1 none): the pupil fills with a pencil of that pressure, every mark
-/// at that grey (the clear fills become pencil fills).
+/// at that grey (the clear fills become pencil fills). `double_share` of the rows that ask one
+/// answer get a second box marked alike (a double mark), `blank_share` of the rows none.
 FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const std::vector<MarkStyle> &styles,
                        double right_share = 0.7, double unclear_share = 0,
                        const std::vector<MarkStyle> &unclear = {MarkStyle::light, MarkStyle::crossed,
                                                                 MarkStyle::erased},
-                       int pencil = -1);
+                       int pencil = -1, double double_share = 0, double blank_share = 0);
 
 } // namespace varitask::testing
