@@ -61,6 +61,7 @@ struct SheetLayout {
     std::vector<std::pair<int, RectPt>> write_in; ///< open-answer tasks: where the pupil writes
     std::map<int, std::vector<std::string>> key;  ///< task → the boxes that make it right
     std::vector<SheetText> texts;                 ///< every printed line and letter
+    std::vector<RectPt> frames;                   ///< printed frames round a part of a row (the teacher's)
 };
 
 /// The payload of a sheet's QR code: the plain text "VT:<series id>:<variant>:<page>".
