@@ -292,7 +292,7 @@ struct Hand {
     int pencil = -1;          ///< -1 pen; 0 a class (55 % pen, pencil 120-190 for the others)
     std::vector<MarkStyle> styles{MarkStyle::full, MarkStyle::partial, MarkStyle::overflowing};
     double other_share = 0;   ///< marks in `others` instead
-    std::vector<MarkStyle> others;
+    std::vector<MarkStyle> others = {};
     double double_share = 0, blank_share = 0;
 };
 

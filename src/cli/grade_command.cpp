@@ -66,7 +66,7 @@ std::string page_line(const PageOutcome &out) {
     std::string line = out.file + " page " + std::to_string(out.page) + ": variant " +
                        std::to_string(g.variant) + ", pupil " + (g.pupil ? std::to_string(*g.pupil) : "?") +
                        ", score " + std::to_string(g.score) + "/" + std::to_string(g.max) +
-                       (out.assigned ? ", variant assigned" : "");
+                       (out.assigned ? ", variant assigned" : out.identified_by == "second code" ? ", by the second code" : "");
     std::string notes;
     for (const TaskGrade &t : g.tasks)
         if (!t.flagged && !t.note.empty())

@@ -112,6 +112,56 @@ std::vector<std::vector<bool>> qr_modules(const std::string &text) {
     return modules;
 }
 
+namespace {
+
+std::uint32_t series_hash(const std::string &series) {
+    std::uint32_t h = 2166136261u; // FNV-1a
+    for (unsigned char c : series)
+        h = (h ^ c) * 16777619u;
+    return h & 0xFFFu;
+}
+
+std::uint8_t crc8(std::uint32_t value, int bits) {
+    std::uint8_t crc = 0;
+    for (int i = bits - 1; i >= 0; --i) {
+        const bool bit = ((value >> i) & 1u) != 0;
+        const bool top = (crc & 0x80u) != 0;
+        crc = static_cast<std::uint8_t>(crc << 1);
+        if (bit != top)
+            crc ^= 0x07u; // x^8 + x^2 + x + 1
+    }
+    return crc;
+}
+
+} // namespace
+
+std::vector<bool> code_bits(const std::string &series, int variant, int page) {
+    if (variant < 0 || variant > 1023 || page < 1 || page > 4)
+        throw Refused("the sheet of variant " + std::to_string(variant) + " has no second code (variants 1 to 1023)");
+    const std::uint32_t value = static_cast<std::uint32_t>(variant) << 14 | static_cast<std::uint32_t>(page - 1) << 12 |
+                                series_hash(series);
+    const std::uint32_t word = value << 8 | crc8(value, 24);
+    std::vector<bool> bits;
+    for (int i = static_cast<int>(code_bit_count) - 1; i >= 0; --i)
+        bits.push_back(((word >> i) & 1u) != 0);
+    return bits;
+}
+
+std::optional<CodeBitsRead> read_code_bits(const std::vector<bool> &bits, const std::string &series) {
+    if (bits.size() != code_bit_count)
+        return std::nullopt;
+    std::uint32_t word = 0;
+    for (bool b : bits)
+        word = word << 1 | (b ? 1u : 0u);
+    const std::uint32_t value = word >> 8;
+    if (crc8(value, 24) != (word & 0xFFu) || (value & 0xFFFu) != series_hash(series))
+        return std::nullopt;
+    CodeBitsRead read{static_cast<int>(value >> 14), static_cast<int>((value >> 12) & 3u) + 1};
+    if (read.variant < 1)
+        return std::nullopt;
+    return read;
+}
+
 SheetLayout answer_sheet_layout(const Variant &v, const std::string &series) {
     SheetLayout s;
     s.series = series;
@@ -123,6 +173,11 @@ SheetLayout answer_sheet_layout(const Variant &v, const std::string &series) {
                       rect(W - edge - mark, H - edge - mark, mark, mark)};
     s.corner_hole_pt = hole;
     s.qr = rect(W - edge - mark - 3 * mm - qr_side, edge, qr_side, qr_side);
+    // The second code between the bottom corner marks (sheets of variants beyond its reach have none).
+    if (s.variant >= 1 && s.variant <= 1023)
+        for (std::size_t i = 0; i < code_bit_count; ++i)
+            s.code_boxes.push_back(rect(edge + mark + 8 * mm + static_cast<double>(i) * 4 * mm,
+                                        H - edge - mark / 2 - 1.5 * mm, 3 * mm, 3 * mm));
 
     const double left = edge + mark + 4 * mm, right = s.qr.x0 - 4 * mm;
     auto text = [&](std::string t, RectPt r, double size, bool bold = false) {
@@ -219,6 +274,13 @@ void draw_answer_sheet(QPainter &painter, const SheetLayout &s) {
     const RectPt &tl = s.corner_marks[0];
     double inset = (tl.width() - s.corner_hole_pt) / 2;
     fill({tl.x0 + inset, tl.y0 + inset, tl.x1 - inset, tl.y1 - inset}, Qt::white);
+
+    if (!s.code_boxes.empty()) {
+        const std::vector<bool> bits = code_bits(s.series, s.variant, s.page);
+        for (std::size_t i = 0; i < bits.size() && i < s.code_boxes.size(); ++i)
+            if (bits[i])
+                fill(s.code_boxes[i], Qt::black);
+    }
 
     std::vector<std::vector<bool>> modules = qr_modules(s.qr_payload);
     const double n = static_cast<double>(modules.size());

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,22 @@ struct SheetLayout {
     std::map<int, std::vector<std::string>> key;  ///< task → the boxes that make it right
     std::vector<SheetText> texts;                 ///< every printed line and letter
     std::vector<RectPt> frames;                   ///< printed frames round a part of a row (the teacher's)
+    std::vector<RectPt> code_boxes; ///< the second code's bit boxes, left to right (see code_bits)
 };
+
+/// The sheet's second code, read when its QR code is not (a fold, a spill, a torn corner): the
+/// variant (10 bits), the sheet's page (2 bits) and 12 bits of a hash of the series id, then a
+/// CRC-8 of those 24 bits; printed as a row of boxes, black for 1. Refused for a variant beyond
+/// what 10 bits hold.
+inline constexpr std::size_t code_bit_count = 32;
+std::vector<bool> code_bits(const std::string &series, int variant, int page);
+
+/// The variant and page that bits read from a sheet of the series `series` stand for; empty
+/// when their CRC or the series' hash does not hold.
+struct CodeBitsRead {
+    int variant = 0, page = 1;
+};
+std::optional<CodeBitsRead> read_code_bits(const std::vector<bool> &bits, const std::string &series);
 
 /// The payload of a sheet's QR code: the plain text "VT:<series id>:<variant>:<page>".
 std::string sheet_payload(const std::string &series, int variant, int page);

@@ -108,12 +108,26 @@ SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string 
 
 SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string &series, const SheetLayout &frame_of,
                                     const ScanPage &page, SheetFrame *frame_out, int assigned) {
-    SheetFrame frame = locate_sheet(page.grey, page.dpi, frame_of, assigned == 0);
-    if (frame_out != nullptr)
-        *frame_out = frame;
+    SheetFrame frame = locate_sheet(page.grey, page.dpi, frame_of, false);
     std::optional<SheetCode> code;
     if (frame.payload.empty()) {
-        code = SheetCode{series, assigned, 1}; // the teacher's word for it
+        // The second code, else the teacher's word for it.
+        std::optional<CodeBitsRead> second;
+        if (frame_of.code_boxes.size() == code_bit_count)
+            second = read_code_bits(read_code_boxes(page.grey, frame, frame_of.code_boxes), series);
+        if (second && assigned != 0 && second->variant != assigned)
+            throw Refused("is the sheet of variant " + std::to_string(second->variant) + " by its second code, not of variant " +
+                          std::to_string(assigned) + " it was assigned");
+        if (second) {
+            code = SheetCode{series, second->variant, second->page};
+            frame.identified_by = "second code";
+        } else if (assigned != 0) {
+            code = SheetCode{series, assigned, 1};
+            frame.identified_by = "assigned";
+        } else {
+            throw Unidentified(std::string("has a QR code that cannot be read") +
+                               (frame_of.code_boxes.empty() ? "" : ", nor its second code"));
+        }
     } else {
         code = parse_sheet_payload(frame.payload);
         if (!code)
@@ -128,6 +142,8 @@ SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string
     if (!layout)
         throw Refused("is the sheet of variant " + std::to_string(code->variant) + ", which the store does not hold");
 
+    if (frame_out != nullptr)
+        *frame_out = frame;
     SeriesStore::PageReading r;
     r.page = page.page;
     r.variant = code->variant;
@@ -181,6 +197,7 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         SheetFrame frame;
         std::string refusal;
         bool unidentified = false, assigned = false;
+        std::string identified_by;
     };
     struct Pending {
         std::string name, hash;
@@ -202,6 +219,7 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         PageOutcome out{p.name, p.page.page, std::nullopt, "", ""};
         out.unidentified = read.unidentified;
         out.assigned = read.assigned;
+        out.identified_by = read.identified_by;
         if (!read.refusal.empty()) {
             out.reason = read.refusal;
             out.refusal = "the scan " + p.name + " page " + std::to_string(p.page.page) + " " + read.refusal;
@@ -269,7 +287,8 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
                     Reading read;
                     try {
                         read.reading = read_sheet(sheets, series, frame_of, *image, &read.frame, assigned);
-                        read.assigned = assigned != 0 && read.frame.payload.empty();
+                        read.assigned = read.frame.identified_by == "assigned";
+                        read.identified_by = read.frame.identified_by;
                     } catch (const Unidentified &e) {
                         read.refusal = e.what();
                         read.unidentified = true;

@@ -30,6 +30,7 @@ struct PageOutcome {
     const std::map<std::string, std::string> *corrections = nullptr; ///< the variant's, as graded
     bool unidentified = false; ///< refused as a sheet whose code cannot be read: its variant may be assigned
     bool assigned = false;     ///< graded as the variant the teacher assigned, not by its code
+    std::string identified_by = {}; ///< what named the variant: "QR", "second code" or "assigned"
 };
 
 /// Variants the teacher assigned to pages whose code cannot be read: (scan file, page) → variant.

@@ -553,6 +553,33 @@ SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLay
 
 } // namespace
 
+std::vector<bool> read_code_boxes(const cv::Mat &grey, const SheetFrame &frame, const std::vector<RectPt> &boxes) {
+    std::vector<double> level;
+    for (const RectPt &b : boxes) {
+        // The middle of the box, a third of its side each way: clear of a slightly wrong frame.
+        const cv::Point2d c = centre(b);
+        const double r = std::min(b.width(), b.height()) / 3;
+        std::vector<cv::Point2d> corners{{c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r}, {c.x - r, c.y + r}},
+            seen;
+        cv::perspectiveTransform(corners, seen, cv::Mat(frame.page_to_image));
+        std::vector<cv::Point2f> seen_f(seen.begin(), seen.end());
+        const cv::Rect area = cv::boundingRect(seen_f) & cv::Rect(0, 0, grey.cols, grey.rows);
+        if (area.area() == 0)
+            return {};
+        level.push_back(cv::mean(grey(area))[0]);
+    }
+    if (level.empty())
+        return {};
+    const auto [lo, hi] = std::minmax_element(level.begin(), level.end());
+    if (*hi - *lo < 60)
+        return {};
+    const double middle = (*lo + *hi) / 2;
+    std::vector<bool> bits;
+    for (double l : level)
+        bits.push_back(l < middle);
+    return bits;
+}
+
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter) {
     // The box and a margin around it, at two pixels a point, straight from the scan.
     constexpr double k = 2, margin = 3;

@@ -18,6 +18,7 @@ struct SheetFrame {
     int rotation = 0;     ///< 0, 90, 180 or 270: the turn that brings the image upright
     double black = 0;     ///< the grey of the printed black (inside the corner marks)
     std::string payload;  ///< the QR code's text
+    std::string identified_by = "QR"; ///< what named the sheet's variant: "QR", "second code", "assigned"
 };
 
 /// The QR payload of a sheet: "VT:<series id>:<variant>:<page>".
@@ -87,6 +88,10 @@ struct MarkLevels {
     double firm_share = 0.45;
 };
 inline constexpr MarkLevels mark_levels{};
+
+/// The second code's bits as printed in its boxes (black 1); empty when the row shows no clear
+/// black and white (not printed there, or not there at all).
+std::vector<bool> read_code_boxes(const cv::Mat &grey, const SheetFrame &frame, const std::vector<RectPt> &boxes);
 
 /// What a box shows, measured inside its outline (outline and printed letter excluded), each a
 /// share of the measured area from 0 to 1.

@@ -98,6 +98,9 @@ std::optional<SheetLayout> SeriesStore::sheet_layout(int variant, int page) cons
             s.write_in.emplace_back(w.at("task").get<int>(), rect_of(w.at("rect_pt")));
         for (const auto &[task, boxes] : j.at("key").items())
             s.key[std::stoi(task)] = boxes.get<std::vector<std::string>>();
+        if (j.contains("code_boxes_pt")) // a store made before sheets had a second code has none
+            for (const auto &r : j.at("code_boxes_pt"))
+                s.code_boxes.push_back(rect_of(r));
     } catch (const nlohmann::json::exception &e) {
         refuse(file_, "is damaged: the sheet of variant " + std::to_string(variant) + " cannot be read (" +
                           e.what() + ")");

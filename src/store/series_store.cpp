@@ -72,6 +72,9 @@ nlohmann::json sheet_json(const SheetLayout &s) {
         write_in.push_back({{"task", task}, {"rect_pt", rect_json(r)}});
     for (const auto &[task, boxes_of] : s.key)
         key[std::to_string(task)] = boxes_of;
+    nlohmann::json code = nlohmann::json::array();
+    for (const RectPt &r : s.code_boxes)
+        code.push_back(rect_json(r));
     return {{"variant", s.variant},
             {"page", s.page},
             {"pdf_page", nullptr},
@@ -82,7 +85,8 @@ nlohmann::json sheet_json(const SheetLayout &s) {
             {"boxes", boxes},
             {"pupil_boxes", pupil},
             {"write_in", write_in},
-            {"key", key}};
+            {"key", key},
+            {"code_boxes_pt", code}};
 }
 
 const char *kind_name(AskedAnswer::Kind kind) {

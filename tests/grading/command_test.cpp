@@ -134,29 +134,45 @@ TEST(GradeCommand, ThreadsChangeNothingButTheTime) {
     EXPECT_EQ(bad.status, 1);
 }
 
-// A sheet whose code cannot be read is listed for the teacher, who names its variant; a variant
-// named for a sheet whose code says another is refused.
-TEST(GradeCommand, ASheetWithoutItsCodeIsGradedAsTheVariantAssigned) {
+// A sheet whose QR code cannot be read is named by its second code; one whose second code is
+// gone too is listed for the teacher, who names its variant; a variant named for a sheet whose
+// code says another is refused.
+TEST(GradeCommand, ASheetWithoutItsCodesIsGradedAsTheVariantAssigned) {
     ensure_gui_application();
     TempDir dir;
     std::filesystem::path store = SeriesFixture::get().copy_to(dir.path());
     const SheetLayout layout = *SeriesStore::open(store).sheet_layout(2, 1);
+    ASSERT_EQ(layout.code_boxes.size(), code_bit_count);
     std::mt19937 random(8);
     FilledSheet f = fill_sheet(layout, random, {MarkStyle::full});
     Distortion d{150};
     cv::Mat scan = make_scan(SeriesFixture::get().printed(2), f.marks, d, random);
     const double k = 150.0 / 72;
-    cv::rectangle(scan, cv::Rect(static_cast<int>(layout.qr.x0 * k) + 4, static_cast<int>(layout.qr.y0 * k) + 4,
-                                 static_cast<int>(layout.qr.width() * k) - 8, static_cast<int>(layout.qr.height() * k) - 8),
-                  cv::Scalar(255), cv::FILLED);
+    auto white_over = [&](const RectPt &r) {
+        cv::rectangle(scan, cv::Rect(static_cast<int>(r.x0 * k) + 4, static_cast<int>(r.y0 * k) + 4,
+                                     static_cast<int>(r.width() * k) - 8, static_cast<int>(r.height() * k) - 8),
+                      cv::Scalar(255), cv::FILLED);
+    };
+    white_over(layout.qr); // a spill, a fold
+    const std::filesystem::path folded = dir.write("folded.png", encode_scan(scan, d));
+    white_over({layout.code_boxes.front().x0 - 3, layout.code_boxes.front().y0 - 3, layout.code_boxes.back().x1 + 3,
+                layout.code_boxes.back().y1 + 3});
     const std::filesystem::path torn = dir.write("torn.png", encode_scan(scan, d));
+
+    Outcome by_second = run({"grade", store.string(), folded.string()}, dir.path() / "err.txt");
+    EXPECT_EQ(by_second.status, 0) << TempDir::read(dir.path() / "err.txt");
+    EXPECT_NE(by_second.out.find("folded.png page 1: variant 2, pupil " + std::to_string(f.pupil) + ", score "),
+              std::string::npos)
+        << by_second.out;
+    EXPECT_NE(by_second.out.find("by the second code"), std::string::npos) << by_second.out;
     const std::vector<std::filesystem::path> others = make_scans(dir, store, 1);
     const std::filesystem::path err = dir.path() / "err.txt";
 
     Outcome first = run({"grade", store.string(), torn.string(), others[0].string()}, err);
     EXPECT_EQ(first.status, 1);
     std::string said = TempDir::read(err);
-    EXPECT_NE(said.find("torn.png page 1 has a QR code that cannot be read"), std::string::npos) << said;
+    EXPECT_NE(said.find("torn.png page 1 has a QR code that cannot be read, nor its second code"), std::string::npos)
+        << said;
     EXPECT_NE(said.find("1 sheet not identified; name the variant of each and grade again: --assign '" + torn.string() +
                         ":1=VARIANT'"),
               std::string::npos)
