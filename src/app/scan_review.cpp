@@ -62,8 +62,8 @@ SheetRow sheet_row(const SheetGrade &g) {
 }
 
 RefusedRow refused_row(const PageOutcome &o) {
-    return {file_name(o.file), o.page > 0 ? std::to_string(o.page) : "—",
-            o.reason.empty() ? o.refusal : o.reason};
+    return {file_name(o.file), o.page > 0 ? std::to_string(o.page) : "—", o.reason.empty() ? o.refusal : o.reason,
+            o.file, o.page, o.unidentified};
 }
 
 std::vector<ReviewBox> review_boxes(const StoredSheet &s) {

@@ -24,6 +24,9 @@ SheetRow sheet_row(const SheetGrade &grade);
 /// A row of the pages that were not graded.
 struct RefusedRow {
     std::string file, page, reason;
+    std::string path;          ///< the scan as named (for assigning its variant)
+    int page_number = 0;       ///< 0: the whole file was refused
+    bool unidentified = false; ///< a sheet whose codes cannot be read: the teacher may name its variant
 };
 RefusedRow refused_row(const PageOutcome &outcome);
 
