@@ -434,6 +434,10 @@ void run_taught(benchmark::State &state, const Taught &set) {
             for (const TaskGrade &t : g.tasks)
                 if (t.flagged)
                     unsure.insert(t.task);
+            for (std::size_t i = 0; i < r.boxes.size() && i < m.filled.truth.size(); ++i)
+                if (r.boxes[i].state == "flagged" && std::getenv("BENCH_GRADING_DUMP") != nullptr)
+                    std::fprintf(stderr, "flagged: %s (darkness %.3f)\n", style_name(m.filled.truth[i]),
+                                 r.boxes[i].darkness);
             for (std::size_t i = 0; i < m.layout.boxes.size() && i < r.boxes.size(); ++i) {
                 const bool ticked = r.boxes[i].state == "ticked", blank = r.boxes[i].state == "blank";
                 const bool wrong = (ticked && !meant(m.filled.truth[i])) || (blank && meant(m.filled.truth[i]));

@@ -819,7 +819,9 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
             continue;
         if (ticks >= asks) {
             for (std::size_t i : unclear)
-                if (boxes[i].crossed_out || (boxes[i].darkness < firmest && haze(boxes[i], 1.5 * faintest_tick)))
+                if (boxes[i].crossed_out ||
+                    (boxes[i].darkness < firmest &&
+                     haze(boxes[i], levels.haze_row_share / levels.haze_share * faintest_tick)))
                     states[i] = BoxState::blank;
             continue;
         }

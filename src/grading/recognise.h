@@ -77,6 +77,10 @@ struct MarkLevels {
     /// A haze (what an eraser leaves) is blank only when its darkness is at most this share of
     /// the faintest tick of the sheet and no stroke is in it; nearer a tick it is flagged.
     double haze_share = 0.35;
+    /// Beside as many ticks as its row asks, a haze at most this share of the faintest of them is
+    /// an answer rubbed out (blank); its own grey is lighter than any pencil fill (fill_ink).
+    /// Nearer the tick it may be a second answer pressed lightly: flagged.
+    double haze_row_share = 0.5;
     /// ... and it is spread over at least this share of the box: a faint line that holds
     /// together over less of it is a light stroke, not a haze.
     double haze_cover = 0.2;
