@@ -4,6 +4,9 @@
 #include "core/files.h"
 #include "core/refused.h"
 #include "grading/recognise.h"
+#include "sheets/box_name.h"
+#include "sheets/sheet_code.h"
+#include "sheets/sheet_rows.h"
 
 #include <cstdio>
 #include <set>
@@ -67,19 +70,20 @@ SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string 
     std::vector<BoxMeasure> measures;
     std::vector<BoxRow> rows;
     for (const SheetBox &b : layout->boxes) {
-        measures.push_back(measure_box(page.grey, frame, b.rect, b.option != "верно" && b.option != "неверно"));
+        measures.push_back(measure_box(page.grey, frame, b.rect, !is_verdict_box(b.option)));
         r.boxes.push_back({std::to_string(b.task), b.option, 0, ""});
-        // A row: the task, and for an ordered key its position ("1:A" is row 1 of the task), which
-        // asks one answer; a task asks as many as its key has (the teacher's верно / неверно one).
-        const bool positioned = b.option.size() > 2 && b.option[1] == ':';
+        // A position of an ordered key asks one answer; a task asks as many as its key has (the
+        // teacher's верно / неверно one).
         auto key = layout->key.find(b.task);
-        const int asks = key == layout->key.end() ? 0 : positioned ? 1 : static_cast<int>(key->second.size());
-        rows.push_back({b.task * 4 + (positioned ? b.option[0] - '0' : 0), asks});
+        const int asks = key == layout->key.end()    ? 0
+                         : is_ordered_box(b.option) ? 1
+                                                     : static_cast<int>(key->second.size());
+        rows.push_back({box_row_code(b), asks});
     }
     for (const PupilBox &b : layout->pupil_boxes) {
         measures.push_back(measure_box(page.grey, frame, b.rect, true));
-        r.boxes.push_back({"pupil", std::to_string(b.column) + ":" + std::to_string(b.digit), 0, ""});
-        rows.push_back({100000 + b.column, 1});
+        r.boxes.push_back({"pupil", BoxName::pupil_box(b.column, b.digit).text(), 0, ""});
+        rows.push_back({pupil_row_code(b), 1});
     }
     std::vector<BoxState> states = decide_boxes(measures, rows);
     for (std::size_t i = 0; i < r.boxes.size(); ++i) {

@@ -3,7 +3,7 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
-#include "exports/answer_sheet.h"
+#include "sheets/sheet_json.h"
 
 #include "store/sqlite_statement.h"
 
@@ -51,38 +51,6 @@ long long pragma(sqlite3 *db, const char *name, const std::filesystem::path &fil
     std::string sql = std::string("PRAGMA ") + name;
     Statement s(db, sql.c_str(), file);
     return s.step("cannot be read") ? s.integer(0) : 0;
-}
-
-nlohmann::json rect_json(const RectPt &r) {
-    return {r.x0, r.y0, r.x1, r.y1};
-}
-
-/// A sheet's layout as `sheets layout` prints it (pdf_page is put in when the PDF is done).
-nlohmann::json sheet_json(const SheetLayout &s) {
-    nlohmann::json marks = nlohmann::json::array(), boxes = nlohmann::json::array(),
-                   pupil = nlohmann::json::array(), write_in = nlohmann::json::array(),
-                   key = nlohmann::json::object();
-    for (const RectPt &m : s.corner_marks)
-        marks.push_back(rect_json(m));
-    for (const SheetBox &b : s.boxes)
-        boxes.push_back({{"task", b.task}, {"option", b.option}, {"rect_pt", rect_json(b.rect)}});
-    for (const PupilBox &b : s.pupil_boxes)
-        pupil.push_back({{"column", b.column}, {"digit", b.digit}, {"rect_pt", rect_json(b.rect)}});
-    for (const auto &[task, r] : s.write_in)
-        write_in.push_back({{"task", task}, {"rect_pt", rect_json(r)}});
-    for (const auto &[task, boxes_of] : s.key)
-        key[std::to_string(task)] = boxes_of;
-    return {{"variant", s.variant},
-            {"page", s.page},
-            {"pdf_page", nullptr},
-            {"corner_marks_pt", marks},
-            {"corner_hole_pt", s.corner_hole_pt},
-            {"qr_pt", rect_json(s.qr)},
-            {"qr_payload", s.qr_payload},
-            {"boxes", boxes},
-            {"pupil_boxes", pupil},
-            {"write_in", write_in},
-            {"key", key}};
 }
 
 const char *kind_name(AskedAnswer::Kind kind) {
@@ -356,7 +324,7 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
             SheetLayout layout = answer_sheet_layout(v, series_id_);
             sheet.bind(1, static_cast<long long>(v.nom_file))
                 .bind(2, static_cast<long long>(layout.page))
-                .bind(3, sheet_json(layout).dump())
+                .bind(3, sheet_json(layout))
                 .step();
         }
         exec(db_, "COMMIT", file_, "cannot be written");

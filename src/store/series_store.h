@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exports/answer_sheet.h"
+#include "sheets/sheet_layout.h"
 #include "tasks/press_request.h"
 #include "variants/series_sink.h"
 #include "variants/variant.h"
