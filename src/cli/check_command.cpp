@@ -13,7 +13,7 @@
 #include "tasks/field_reader.h"
 #include "tasks/task_kinds.h"
 #include "variants/attempts.h"
-#include "variants/press.h"
+#include "variants/build_variant.h"
 
 #include <cmath>
 #include <iomanip>

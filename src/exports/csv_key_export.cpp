@@ -1,4 +1,4 @@
-#include "exports/series_export.h"
+#include "exports/csv_key_export.h"
 
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -23,7 +23,7 @@ std::string field(const std::string &utf8) {
     return out + "\"";
 }
 
-class CsvKeyExport final : public SeriesExport {
+class CsvKeyExport final : public SeriesSink {
 public:
     explicit CsvKeyExport(const std::filesystem::path &file) : file_(file) {
         // The byte order mark lets spreadsheets take the file as UTF-8 when it is opened directly.
@@ -62,7 +62,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SeriesExport> csv_key_export(const std::filesystem::path &file) {
+std::unique_ptr<SeriesSink> csv_key_export(const std::filesystem::path &file) {
     return std::make_unique<CsvKeyExport>(file);
 }
 

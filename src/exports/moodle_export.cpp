@@ -1,4 +1,4 @@
-#include "exports/series_export.h"
+#include "exports/moodle_export.h"
 
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -444,7 +444,7 @@ private:
     int error_ = 0;
 };
 
-class MoodleExport final : public SeriesExport {
+class MoodleExport final : public SeriesSink {
 public:
     MoodleExport(const std::filesystem::path &file, const std::string &project_name, bool pictures)
         : file_(file), category_(category_base(project_name)), pictures_(pictures) {
@@ -522,7 +522,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SeriesExport> moodle_export(const std::filesystem::path &file,
+std::unique_ptr<SeriesSink> moodle_export(const std::filesystem::path &file,
                                             const std::string &project_name, bool pictures) {
     return std::make_unique<MoodleExport>(file, project_name, pictures);
 }

@@ -1,4 +1,4 @@
-#include "variants/press.h"
+#include "variants/build_variant.h"
 
 #include "core/cp1251.h"
 #include "core/files.h"

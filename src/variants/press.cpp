@@ -1,5 +1,8 @@
 #include "variants/press.h"
 
+#include "variants/build_variant.h"
+#include "variants/html_documents.h"
+
 #include "core/canvas.h"
 #include "core/folder_lock.h"
 #include "core/pending_file.h"
@@ -137,11 +140,6 @@ bool is_document_or_picture(const std::string &name) {
         return name.size() >= end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
     };
     return (name.rfind("kro", 0) == 0 && ends(".html")) || (name.rfind("www_", 0) == 0 && ends(".bmp"));
-}
-
-/// The numbered pictures in ImageF: "www 3.bmp".
-bool is_numbered_picture(const std::string &name) {
-    return name.rfind("www", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".bmp") == 0;
 }
 
 int thread_count(const PressRequest &request) {

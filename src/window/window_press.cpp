@@ -3,6 +3,7 @@
 #include "core/number.h"
 #include "core/number_text.h"
 #include "tasks/project_tables.h"
+#include "variants/html_documents.h"
 
 #include <algorithm>
 #include <cmath>

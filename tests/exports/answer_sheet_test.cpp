@@ -7,7 +7,7 @@
 #include "platform/gui_app.h"
 #include "tasks/block_reader.h"
 #include "tools.h"
-#include "variants/press.h"
+#include "variants/build_variant.h"
 
 #include <QPainter>
 #include <QPdfWriter>

@@ -2,7 +2,7 @@
 // the answer its wording asks calls for, and keyed to that answer only.
 #include "../kept_variants.h"
 #include "core/cp1251.h"
-#include "exports/series_export.h"
+#include "exports/moodle_export.h"
 #include "readers.h"
 #include "tasks/block_reader.h"
 #include "variants/press.h"

@@ -1,4 +1,4 @@
-#include "exports/series_export.h"
+#include "exports/pdf_export.h"
 
 #include "core/cp1251.h"
 #include "core/refused.h"

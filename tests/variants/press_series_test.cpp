@@ -6,6 +6,8 @@
 #include "core/folder_lock.h"
 #include "platform/canvas_qt.h"
 #include "variants/press.h"
+#include "variants/build_variant.h"
+#include "variants/html_documents.h"
 
 #include <gtest/gtest.h>
 
