@@ -1,6 +1,7 @@
 #include "exports/csv_key_export.h"
 
 #include "core/cp1251.h"
+#include "core/csv.h"
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
@@ -9,19 +10,6 @@
 
 namespace varitask {
 namespace {
-
-/// One field of RFC 4180: quoted when it holds a comma, a quote or a line break; quotes doubled.
-std::string field(const std::string &utf8) {
-    if (utf8.find_first_of(",\"\r\n") == std::string::npos)
-        return utf8;
-    std::string out = "\"";
-    for (char c : utf8) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
 
 class CsvKeyExport final : public SeriesSink {
 public:
@@ -35,9 +23,10 @@ public:
         std::string rows;
         for (const VariantTask &task : v.tasks) {
             std::string letters = task.option_mode == 2 ? std::string() : task.key;
-            rows += field(to_utf8(v.number_text)) + "," + std::to_string(task.number) + "," +
-                    field(to_utf8(letters)) + "," + field(plain_text(answer_content(task), v)) + "," +
-                    field(task.written ? to_utf8(asked_answer_text(task.asked)) : std::string()) + "\r\n";
+            rows += csv_line({to_utf8(v.number_text), std::to_string(task.number), to_utf8(letters),
+                              plain_text(answer_content(task), v),
+                              task.written ? to_utf8(asked_answer_text(task.asked)) : std::string()},
+                             "\r\n");
         }
         file_.write(rows);
         file_.check();

@@ -1,6 +1,7 @@
 // Grading: scans in, page by page into the store, grades and tables out of it.
 #include "grading/grading.h"
 
+#include "core/csv.h"
 #include "core/files.h"
 #include "core/refused.h"
 #include "grading/recognise.h"
@@ -14,19 +15,6 @@
 
 namespace varitask {
 namespace {
-
-/// A CSV field, quoted when it needs to be.
-std::string field(const std::string &text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
-}
 
 std::string number(double value) {
     char text[32];
@@ -200,13 +188,15 @@ std::string grades_csv(const SeriesStore &store, const std::map<int, std::string
             if (!t.flagged && !t.note.empty())
                 notes += (notes.empty() ? "" : "; ") + ("задание " + std::to_string(t.task) + ": " + t.note);
         std::string pupil = g.pupil ? std::to_string(*g.pupil) : "";
-        out += field(g.file) + "," + std::to_string(g.page) + "," + std::to_string(g.variant) + "," + pupil + ",";
+        std::vector<std::string> cells{g.file, std::to_string(g.page), std::to_string(g.variant), pupil};
         if (with_names) {
             auto n = g.pupil ? names.find(*g.pupil) : names.end();
-            out += field(n != names.end() ? n->second : "") + ",";
+            cells.push_back(n != names.end() ? n->second : "");
         }
-        out += std::to_string(g.score) + "," + std::to_string(g.max) + "," + (g.needs_review() ? "yes" : "no") + "," +
-               field(g.answers()) + "," + field(notes) + "\n";
+        for (std::string cell : {std::to_string(g.score), std::to_string(g.max),
+                                 std::string(g.needs_review() ? "yes" : "no"), g.answers(), notes})
+            cells.push_back(std::move(cell));
+        out += csv_line(cells, "\n");
     }
     return out;
 }
@@ -215,8 +205,9 @@ std::string boxes_csv(const SeriesStore &store) {
     std::string out = "file,page,variant,task,option,darkness,state\n";
     for (const auto &p : store.pages())
         for (const auto &b : p.boxes)
-            out += field(p.file) + "," + std::to_string(p.page) + "," + std::to_string(p.variant) + "," + field(b.task) +
-                   "," + field(b.option) + "," + number(b.darkness) + "," + b.state + "\n";
+            out += csv_line({p.file, std::to_string(p.page), std::to_string(p.variant), b.task, b.option,
+                             number(b.darkness), b.state},
+                            "\n");
     return out;
 }
 

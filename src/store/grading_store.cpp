@@ -13,6 +13,7 @@ namespace varitask {
 namespace {
 
 using detail::exec;
+using detail::in_transaction;
 using detail::refuse;
 using detail::Statement;
 using detail::utc_now;
@@ -33,18 +34,6 @@ CREATE TABLE IF NOT EXISTS corrections (
     variant INTEGER NOT NULL, task TEXT NOT NULL, value TEXT NOT NULL, made TEXT NOT NULL,
     PRIMARY KEY (variant, task));
 )";
-
-/// Runs `body` in one write transaction: all of it is stored, or (refused) none of it.
-template <class Body> void in_transaction(sqlite3 *db, const std::filesystem::path &file, Body body) {
-    exec(db, "BEGIN IMMEDIATE", file, "cannot be written");
-    try {
-        body();
-        exec(db, "COMMIT", file, "cannot be written");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-}
 
 bool has_grading_tables(sqlite3 *db, const std::filesystem::path &file) {
     Statement s(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'readings'", file);

@@ -18,6 +18,7 @@ namespace varitask {
 namespace {
 
 using detail::exec;
+using detail::in_transaction;
 using detail::refuse;
 using detail::Statement;
 using detail::utc_now;
@@ -198,22 +199,22 @@ SeriesStore SeriesStore::create(const std::filesystem::path &file, const PressRe
     SeriesStore store(file, open_db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
     sqlite3 *db = store.db_;
     exec(db, "PRAGMA journal_mode = WAL", file, "cannot be created");
-    exec(db, "BEGIN IMMEDIATE", file, "cannot be created");
-    exec(db, schema, file, "cannot be created");
-    exec(db, ("PRAGMA application_id = " + std::to_string(application_id)).c_str(), file,
-         "cannot be created");
-    exec(db, ("PRAGMA user_version = " + std::to_string(store_schema_version)).c_str(), file,
-         "cannot be created");
-    Statement insert(
-        db, "INSERT INTO series (id, seed, request, date, created, first) VALUES (?, ?, ?, ?, ?, ?)", file);
-    insert.bind(1, series_id(request, seed))
-        .bind(2, std::to_string(seed))
-        .bind(3, request_json(request))
-        .bind(4, utf8(request.date))
-        .bind(5, utc_now())
-        .bind(6, static_cast<long long>(request.first))
-        .step();
-    exec(db, "COMMIT", file, "cannot be created");
+    in_transaction(db, file, [&] {
+        exec(db, schema, file, "cannot be created");
+        exec(db, ("PRAGMA application_id = " + std::to_string(application_id)).c_str(), file,
+             "cannot be created");
+        exec(db, ("PRAGMA user_version = " + std::to_string(store_schema_version)).c_str(), file,
+             "cannot be created");
+        Statement insert(
+            db, "INSERT INTO series (id, seed, request, date, created, first) VALUES (?, ?, ?, ?, ?, ?)", file);
+        insert.bind(1, series_id(request, seed))
+            .bind(2, std::to_string(seed))
+            .bind(3, request_json(request))
+            .bind(4, utf8(request.date))
+            .bind(5, utc_now())
+            .bind(6, static_cast<long long>(request.first))
+            .step();
+    }, "cannot be created");
     return store;
 }
 
@@ -266,8 +267,7 @@ int SeriesStore::next_variant() const {
 void SeriesStore::add(const Variant &v, bool with_sheet) {
     if (with_sheet && series_id_.empty())
         series_id_ = summary().id;
-    exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
-    try {
+    in_transaction(db_, file_, [&] {
         Statement variant(db_, "INSERT INTO variants (number, tasks, pictures) VALUES (?, ?, ?)", file_);
         variant.bind(1, static_cast<long long>(v.nom_file))
             .bind(2, static_cast<long long>(v.tasks.size()))
@@ -327,16 +327,11 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
                 .bind(3, sheet_json(layout))
                 .step();
         }
-        exec(db_, "COMMIT", file_, "cannot be written");
-    } catch (const Refused &) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 void SeriesStore::set_sheets(const std::filesystem::path &pdf, const std::map<int, int> &pdf_pages) {
-    exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
-    try {
+    in_transaction(db_, file_, [&] {
         Statement s(db_, "UPDATE series SET sheets = ?", file_);
         s.bind(1, pdf.string()).step();
         Statement page(db_, "UPDATE sheets SET pdf_page = ? WHERE variant = ? AND page = 1", file_);
@@ -344,11 +339,7 @@ void SeriesStore::set_sheets(const std::filesystem::path &pdf, const std::map<in
             page.bind(1, static_cast<long long>(pdf_page)).bind(2, static_cast<long long>(variant)).step();
             page.reset();
         }
-        exec(db_, "COMMIT", file_, "cannot be written");
-    } catch (const Refused &) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 std::string SeriesStore::sheets_json() const {
