@@ -1,4 +1,4 @@
-#include "cli/eval_commands.h"
+#include "cli/commands.h"
 
 #include "checks/equation_answers.h"
 #include "checks/inequality_answers.h"

@@ -1,7 +1,6 @@
 // Grading: scans in, page by page into the store, grades and tables out of it.
 #include "grading/grading.h"
 
-#include "core/csv.h"
 #include "core/files.h"
 #include "core/refused.h"
 #include "grading/recognise.h"
@@ -15,12 +14,6 @@
 
 namespace varitask {
 namespace {
-
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
-}
 
 /// Any stored sheet: every sheet of a series has its marks and code in the same place.
 SheetLayout frame_layout(const SeriesStore &store) {
@@ -174,70 +167,6 @@ void store_correction(SeriesStore &store, int variant, const std::string &task, 
         throw Refused("the store holds no sheet of variant " + std::to_string(variant));
     check_correction(*layout, task, value);
     store.set_correction(variant, task, value);
-}
-
-std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names) {
-    const bool with_names = !names.empty();
-    std::string out = std::string("file,page,variant,pupil,") + (with_names ? "name," : "") +
-                      "score,max,flagged,answers,notes\n";
-    for (const SheetGrade &g : stored_grades(store)) {
-        std::string notes;
-        for (const std::string &f : g.flags)
-            notes += (notes.empty() ? "" : "; ") + f;
-        for (const TaskGrade &t : g.tasks)
-            if (!t.flagged && !t.note.empty())
-                notes += (notes.empty() ? "" : "; ") + ("задание " + std::to_string(t.task) + ": " + t.note);
-        std::string pupil = g.pupil ? std::to_string(*g.pupil) : "";
-        std::vector<std::string> cells{g.file, std::to_string(g.page), std::to_string(g.variant), pupil};
-        if (with_names) {
-            auto n = g.pupil ? names.find(*g.pupil) : names.end();
-            cells.push_back(n != names.end() ? n->second : "");
-        }
-        for (std::string cell : {std::to_string(g.score), std::to_string(g.max),
-                                 std::string(g.needs_review() ? "yes" : "no"), g.answers(), notes})
-            cells.push_back(std::move(cell));
-        out += csv_line(cells, "\n");
-    }
-    return out;
-}
-
-std::string boxes_csv(const SeriesStore &store) {
-    std::string out = "file,page,variant,task,option,darkness,state\n";
-    for (const auto &p : store.pages())
-        for (const auto &b : p.boxes)
-            out += csv_line({p.file, std::to_string(p.page), std::to_string(p.variant), b.task, b.option,
-                             number(b.darkness), b.state},
-                            "\n");
-    return out;
-}
-
-std::map<int, std::string> read_class_list(const std::filesystem::path &file) {
-    std::istringstream in(read_file(file));
-    std::map<int, std::string> names;
-    std::string line;
-    int line_number = 0;
-    while (std::getline(in, line)) {
-        ++line_number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line_number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
-            line.erase(0, 3);
-        if (line.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        std::size_t semi = line.find(';');
-        std::string num = line.substr(0, semi);
-        num.erase(0, num.find_first_not_of(" \t"));
-        num.erase(num.find_last_not_of(" \t") + 1);
-        bool whole = !num.empty() && num.size() <= 3 && num.find_first_not_of("0123456789") == std::string::npos;
-        if (!whole) {
-            if (line_number == 1)
-                continue; // a header line
-            throw Refused("the class list " + shown(file) + ", line " + std::to_string(line_number) +
-                          ": \"number;name\" expected");
-        }
-        names[std::stoi(num)] = semi == std::string::npos ? "" : line.substr(semi + 1);
-    }
-    return names;
 }
 
 } // namespace varitask

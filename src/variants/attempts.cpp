@@ -7,7 +7,8 @@
 #include "placeholders/zalepa.h"
 #include "tasks/task_kinds.h"
 #include "variants/answer_words.h"
-#include "variants/solvers.h"
+#include "variants/fractional.h"
+#include "variants/inequality_system.h"
 #include "variants/term_shuffle.h"
 
 #include <map>

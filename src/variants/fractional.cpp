@@ -1,4 +1,4 @@
-#include "variants/solvers.h"
+#include "variants/fractional.h"
 
 #include "core/cp1251.h"
 #include "core/number.h"

@@ -1,4 +1,4 @@
-#include "variants/solvers.h"
+#include "variants/inequality_system.h"
 
 #include "core/cp1251.h"
 #include "core/number_text.h"

@@ -3,6 +3,7 @@
 #include "../grading/scan_maker.h"
 #include "../grading/series_fixture.h"
 #include "app/scan_review.h"
+#include "grading/grade_reports.h"
 #include "app/scan_review_dialog.h"
 #include "window_fixture.h"
 

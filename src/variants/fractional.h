@@ -8,13 +8,6 @@
 
 namespace varitask {
 
-/// A system of two inequalities ("kv_nrs"), halves joined by "|". Its answer is about the integer
-/// solutions of both: answer flag "b" or "p" the greatest, "m" the least, "s" their sum, any other
-/// flag their number. The second answer is the least (for "b", "p") or the greatest (for "m").
-/// Rejected (a new attempt) when the integer solutions asked for are infinitely many.
-Rejection solve_inequality_system(ProgramState &s, RandomStream &draws, const std::string &text, int option_mode, std::string &html,
-                                  Answer &answer);
-
 /// A fractional equation ("dr_urv"), drawn by dr_ur in document mode (the picture named by n_pic):
 /// its fractions combined over a common denominator give an equation of degree at most 2, solved by
 /// the solving table; a root at which a denominator vanishes is excluded. Rejected when the combined

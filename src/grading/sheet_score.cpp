@@ -1,5 +1,5 @@
 // A sheet's score from its readings, its key and the teacher's corrections.
-#include "grading/grade.h"
+#include "grading/sheet_score.h"
 
 #include "core/refused.h"
 #include "sheets/box_name.h"
