@@ -22,7 +22,7 @@ public:
     void add(const Variant &v) override {
         std::string rows;
         for (const VariantTask &task : v.tasks) {
-            std::string letters = task.option_mode == 2 ? std::string() : task.key;
+            std::string letters = task.option_mode == OptionMode::none ? std::string() : task.key;
             rows += csv_line({to_utf8(v.number_text), std::to_string(task.number), to_utf8(letters),
                               plain_text(answer_content(task), v),
                               task.written ? to_utf8(asked_answer_text(task.asked)) : std::string()},

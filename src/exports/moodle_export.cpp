@@ -372,9 +372,9 @@ std::string question(const Variant &v, const VariantTask &task, bool pictures) {
 
     std::vector<std::size_t> keyed = keyed_options(task);
     const std::vector<Content> &options = task.content.options;
-    if (task.option_mode != 2 && options.size() >= 2 && keyed.size() == 2 && task.keyed_in_order)
+    if (task.option_mode != OptionMode::none && options.size() >= 2 && keyed.size() == 2 && task.keyed_in_order)
         return ordered_choice(v, task, question_text, prefix, keyed, pictures);
-    if (task.option_mode != 2 && options.size() >= 2 && !keyed.empty()) {
+    if (task.option_mode != OptionMode::none && options.size() >= 2 && !keyed.empty()) {
         bool single = keyed.size() == 1;
         std::size_t wrong = options.size() - keyed.size();
         // The import takes only its grade steps: 100 / k written as it writes them.

@@ -26,7 +26,7 @@ std::vector<SheetBoxRow> sheet_rows(const Variant &v, std::map<int, std::vector<
         if (!t.written)
             continue;
         std::string number = std::to_string(t.number);
-        if (t.option_mode == 2 || t.options.empty()) {
+        if (t.option_mode == OptionMode::none || t.options.empty()) {
             SheetBoxRow r;
             r.task = t.number;
             r.label = number;

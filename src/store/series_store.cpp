@@ -377,7 +377,7 @@ std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
         t.block = s.text(1);
         t.block_task = static_cast<int>(s.integer(2));
         t.keyword = s.text(3);
-        t.option_mode = static_cast<int>(s.integer(4));
+        t.option_mode = static_cast<OptionMode>(s.integer(4));
         for (const auto &k : nlohmann::json::parse(s.text(5), nullptr, false))
             if (k.is_number_integer())
                 t.keyed.push_back(k.get<int>());

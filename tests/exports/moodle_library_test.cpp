@@ -90,7 +90,7 @@ TEST(MoodleLibrary, EveryQuestionIsKeyedToTheAnswerItsWordingAsks) {
                     QString value = it.next().captured(1);
                     EXPECT_TRUE(number.match(value).hasMatch()) << value.toStdString();
                 }
-                if (!no_options && t.option_mode != 2) {
+                if (!no_options && t.option_mode != OptionMode::none) {
                     if (t.keyed_in_order) {
                         ++kinds_seen["ordered options"];
                         EXPECT_EQ(q.type, "cloze");
