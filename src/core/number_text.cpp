@@ -91,4 +91,10 @@ std::string vir_ch(std::string_view x_ch) {
     return std::string(x_ch.substr(0, n));
 }
 
+/// The number text without its sign blank: 7 gives "7".
+std::string plain_number(double value) {
+    std::string text = num_to_text(value);
+    return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
+}
+
 } // namespace varitask

@@ -17,12 +17,6 @@
 namespace varitask {
 namespace {
 
-/// The number text without its sign blank: 7 gives "7".
-std::string plain_number(double value) {
-    std::string text = num_to_text(value);
-    return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
-}
-
 class VariantBuilder {
 public:
     VariantBuilder(ProgramState &s, Services &drawing, RandomStream &draws, bool no_options,

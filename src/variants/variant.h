@@ -45,7 +45,7 @@ struct VariantTask {
     TaskContent content; ///< the cells above as the pupil reads them (fill_content), for the exports
 };
 
-/// One press: everything the documents and the exports are made of.
+/// One variant of a series, built in memory: everything its documents and the exports are made of.
 struct Variant {
     double nom_file = 1;               ///< the number of this variant
     std::string number_text;           ///< N of "kroN.html" and of the title: 7 gives "7"

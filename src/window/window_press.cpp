@@ -9,16 +9,6 @@
 #include <cmath>
 
 namespace varitask {
-namespace {
-
-/// The number text without its sign blank: 7 gives "7".
-std::string plain_number(double value) {
-    std::string text = num_to_text(value);
-    return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
-}
-
-} // namespace
-
 PressRequest window_press_request(const WindowState &s, bool whole_series) {
     const Form1Controls &f = s.form;
     PressRequest r;
