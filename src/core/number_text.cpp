@@ -97,4 +97,12 @@ std::string plain_number(double value) {
     return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
 }
 
+std::string without_blanks(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ')
+            out += c;
+    return out;
+}
+
 } // namespace varitask

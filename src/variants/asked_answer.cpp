@@ -14,27 +14,19 @@ namespace {
 
 constexpr int largest_denominator = 100;
 
-std::string blanks_removed(const std::string &text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ')
-            out += c;
-    return out;
-}
-
 /// The number text with its sign blank: "- 9" (the negative root of a pure quadratic) is "-9".
 std::string number_text(const std::string &text) {
-    std::string digits = blanks_removed(text);
+    std::string digits = without_blanks(text);
     return digits[0] == '-' ? digits : " " + digits;
 }
 
 bool is_number(const std::string &text) {
-    std::string digits = blanks_removed(text);
+    std::string digits = without_blanks(text);
     return !digits.empty() && is_number_text(digits);
 }
 
 double value_of(const std::string &text) {
-    return text_to_number(blanks_removed(text));
+    return text_to_number(without_blanks(text));
 }
 
 /// A number text that is not whole: a decimal point, or a small value's negative exponent.

@@ -55,11 +55,7 @@ struct Spread {
 
 /// The text a pupil reads: blanks do not tell two options apart.
 std::string as_read(const std::string &text) {
-    std::string read;
-    for (char c : text)
-        if (c != ' ')
-            read += c;
-    return read;
+    return without_blanks(text);
 }
 
 /// A number as its option shows it: decimal commas, and the minus right before the digits (the

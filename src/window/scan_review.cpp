@@ -1,5 +1,5 @@
 // The scan review's rules: table rows, how each box is drawn, what a click on it corrects.
-#include "app/scan_review.h"
+#include "window/scan_review.h"
 
 #include "sheets/box_name.h"
 
@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-namespace varitask::app {
+namespace varitask {
 namespace {
 
 std::string file_name(const std::string &path) {
@@ -190,4 +190,4 @@ std::string sheet_caption(const SheetGrade &g) {
     return text;
 }
 
-} // namespace varitask::app
+} // namespace varitask
