@@ -19,15 +19,15 @@ namespace varitask {
 /// What the teacher asked a press to write besides the HTML documents; an empty path asks for
 /// nothing of its kind.
 struct OutputsAsked {
-    std::filesystem::path pdf;           ///< the pupils' copies, and FILE_otv.pdf with the key
-    bool sheets = false;                 ///< with pdf: an answer sheet after each variant's pages
-    std::filesystem::path moodle;        ///< the Moodle XML bank
-    std::string moodle_category;         ///< windows-1251: the bank's categories are named so
-    bool moodle_pictures = false;        ///< formulas as PNG pictures, not TeX
-    std::filesystem::path key_csv;       ///< the key as CSV
-    std::filesystem::path series;        ///< the series store
+    std::filesystem::path pdf;     ///< the pupils' copies, and FILE_otv.pdf with the key
+    bool sheets = false;           ///< with pdf: an answer sheet after each variant's pages
+    std::filesystem::path moodle;  ///< the Moodle XML bank
+    std::string moodle_category;   ///< windows-1251: the bank's categories are named so
+    bool moodle_pictures = false;  ///< formulas as PNG pictures, not TeX
+    std::filesystem::path key_csv; ///< the key as CSV
+    std::filesystem::path series;  ///< the series store
     /// Each output named beside the file, for the message when two name the same file
-    /// ("--pdf", "--moodle", ...); empty names: the outputs' kinds.
+    /// ("--pdf", "--moodle", ...; by default the outputs' kinds).
     std::string pdf_name = "pdf", key_name = "pdf (its key)", moodle_name = "moodle", csv_name = "key csv",
                 series_name = "series store";
 };

@@ -37,13 +37,15 @@ std::optional<BoxName> BoxName::of_task(const std::string &name) {
         return verdict_box(name == right_verdict);
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
         return option_box(name[0]);
-    if (name.size() == 3 && name[0] >= '1' && name[0] <= '9' && name[1] == ':' && name[2] >= 'A' && name[2] <= 'Z')
+    if (name.size() == 3 && name[0] >= '1' && name[0] <= '9' && name[1] == ':' && name[2] >= 'A' &&
+        name[2] <= 'Z')
         return ordered_box(name[0] - '0', name[2]);
     return std::nullopt;
 }
 
 std::optional<BoxName> BoxName::of_pupil(const std::string &name) {
-    if (name.size() == 3 && name[0] >= '1' && name[0] <= '9' && name[1] == ':' && name[2] >= '0' && name[2] <= '9')
+    if (name.size() == 3 && name[0] >= '1' && name[0] <= '9' && name[1] == ':' && name[2] >= '0' &&
+        name[2] <= '9')
         return pupil_box(name[0] - '0', name[2] - '0');
     return std::nullopt;
 }

@@ -60,9 +60,11 @@ SheetLayout sheet_from_json(const std::string &json) {
         s.qr = rect_of(j.at("qr_pt"));
         s.qr_payload = j.at("qr_payload").get<std::string>();
         for (const auto &b : j.at("boxes"))
-            s.boxes.push_back({b.at("task").get<int>(), b.at("option").get<std::string>(), rect_of(b.at("rect_pt"))});
+            s.boxes.push_back(
+                {b.at("task").get<int>(), b.at("option").get<std::string>(), rect_of(b.at("rect_pt"))});
         for (const auto &b : j.at("pupil_boxes"))
-            s.pupil_boxes.push_back({b.at("column").get<int>(), b.at("digit").get<int>(), rect_of(b.at("rect_pt"))});
+            s.pupil_boxes.push_back(
+                {b.at("column").get<int>(), b.at("digit").get<int>(), rect_of(b.at("rect_pt"))});
         for (const auto &w : j.at("write_in"))
             s.write_in.emplace_back(w.at("task").get<int>(), rect_of(w.at("rect_pt")));
         for (const auto &[task, boxes] : j.at("key").items())

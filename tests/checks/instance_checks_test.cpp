@@ -13,8 +13,8 @@ TEST(ReadsAlike, BlanksDoNotTellTextsApart) {
         bool alike;
     };
     const Case cases[] = {
-        {"-2", "- 2", true},   {" 3", "3", true},     {"1 5", "15", true}, {"", " ", true},
-        {"2", "-2", false},    {"0,5", "0.5", false}, {"x", "X", false},
+        {"-2", "- 2", true}, {" 3", "3", true},     {"1 5", "15", true}, {"", " ", true},
+        {"2", "-2", false},  {"0,5", "0.5", false}, {"x", "X", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(reads_alike(c.a, c.b), c.alike) << '"' << c.a << "\" \"" << c.b << '"';
@@ -48,7 +48,9 @@ TEST(InstanceFaults, TableOfInstances) {
         {"a key that points elsewhere",
          task({" 3", " 4"}, "A", " 4"),
          {"the key A does not point at the answer \" 4\""}},
-        {"a key past the options", task({" 3", " 4"}, "C", " 4"), {"the key C does not point at the answer \" 4\""}},
+        {"a key past the options",
+         task({" 3", " 4"}, "C", " 4"),
+         {"the key C does not point at the answer \" 4\""}},
         {"no key", task({" 3", " 4"}, "", " 4"), {"the key  does not point at the answer \" 4\""}},
         {"a pair answer has no text to point at", pair, {}},
         {"no options: neither check", bare, {}},

@@ -15,12 +15,9 @@ TEST(BoxName, EveryKindReadsBackAsWritten) {
         std::string text;
     };
     const Case cases[] = {
-        {BoxName::option_box('A'), "A"},
-        {BoxName::option_box('J'), "J"},
-        {BoxName::ordered_box(1, 'C'), "1:C"},
-        {BoxName::ordered_box(2, 'A'), "2:A"},
-        {BoxName::verdict_box(true), "верно"},
-        {BoxName::verdict_box(false), "неверно"},
+        {BoxName::option_box('A'), "A"},       {BoxName::option_box('J'), "J"},
+        {BoxName::ordered_box(1, 'C'), "1:C"}, {BoxName::ordered_box(2, 'A'), "2:A"},
+        {BoxName::verdict_box(true), "верно"}, {BoxName::verdict_box(false), "неверно"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.box.text(), c.text);
@@ -51,8 +48,8 @@ TEST(SheetCode, PayloadReadsBackAndOtherCodesDoNot) {
     EXPECT_EQ(code->series, "K7M2PQ9X");
     EXPECT_EQ(code->variant, 12);
     EXPECT_EQ(code->page, 1);
-    for (const char *text : {"", "VT:", "VT:S:1", "VT::1:1", "XX:S:1:1", "VT:S:a:1", "VT:S:1:", "VT:S:1234567:1",
-                             "VT:S:-1:1"})
+    for (const char *text :
+         {"", "VT:", "VT:S:1", "VT::1:1", "XX:S:1:1", "VT:S:a:1", "VT:S:1:", "VT:S:1234567:1", "VT:S:-1:1"})
         EXPECT_FALSE(parse_sheet_payload(text)) << text;
 }
 
