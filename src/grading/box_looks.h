@@ -2,7 +2,7 @@
 // How each box of a graded sheet is shown to the teacher, on the annotated copy and in the review
 // dialog alike: what needs the teacher stands out, and nothing else does.
 
-#include "grading/grade.h"
+#include "grading/sheet_score.h"
 
 #include <map>
 #include <string>

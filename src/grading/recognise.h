@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/refused.h"
-#include "exports/answer_sheet.h"
+#include "sheets/sheet_layout.h"
 
 #include <opencv2/core.hpp>
 
@@ -20,14 +20,6 @@ struct SheetFrame {
     std::string payload;  ///< the QR code's text
     std::string identified_by = "QR"; ///< what named the sheet's variant: "QR", "second code", "assigned"
 };
-
-/// The QR payload of a sheet: "VT:<series id>:<variant>:<page>".
-struct SheetCode {
-    std::string series;
-    int variant = 0;
-    int page = 0;
-};
-std::optional<SheetCode> parse_sheet_payload(const std::string &payload);
 
 /// Refused for a page that shows a sheet's corner marks but whose code cannot be read: the
 /// teacher may name its variant, and the page is then read as that variant's sheet.

@@ -8,7 +8,7 @@
 #include "platform/gui_app.h"
 #include "tasks/block_reader.h"
 #include "tools.h"
-#include "variants/press.h"
+#include "variants/build_variant.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -61,7 +61,7 @@ TEST(AnswerSheet, EveryTaskHasItsBoxesAndTheKeyNamesThem) {
         for (const SheetBox &b : s.boxes)
             if (b.task == t.number)
                 options.insert(b.option);
-        if (t.option_mode == 2) {
+        if (t.option_mode == OptionMode::none) {
             EXPECT_EQ(options, (std::set<std::string>{"верно", "неверно"}));
         } else if (t.keyed_in_order) {
             ordered = true;
@@ -170,27 +170,6 @@ TEST(AnswerSheet, ThePrintedPageShowsTheLayoutAndItsCodeReadsBack) {
         EXPECT_GE(module_mm, 0.7);
         EXPECT_NEAR(s.qr.width() * 25.4 / 72, 26, 0.5);
     }
-}
-
-// The second code names the variant and page of its own series only, and no bit read wrong
-// names another sheet.
-TEST(SecondCode, ReadsBackAndRefusesAnyBitReadWrong) {
-    for (const auto &[variant, page] : std::vector<std::pair<int, int>>{{1, 1}, {7, 1}, {512, 2}, {1023, 4}}) {
-        SCOPED_TRACE("variant " + std::to_string(variant));
-        const std::vector<bool> bits = code_bits("G2RXHXQA", variant, page);
-        ASSERT_EQ(bits.size(), code_bit_count);
-        std::optional<CodeBitsRead> read = read_code_bits(bits, "G2RXHXQA");
-        ASSERT_TRUE(read);
-        EXPECT_EQ(read->variant, variant);
-        EXPECT_EQ(read->page, page);
-        EXPECT_FALSE(read_code_bits(bits, "G2RXHXQB")) << "another series";
-        for (std::size_t i = 0; i < bits.size(); ++i) {
-            std::vector<bool> wrong = bits;
-            wrong[i] = !wrong[i];
-            EXPECT_FALSE(read_code_bits(wrong, "G2RXHXQA")) << "bit " << i << " read wrong";
-        }
-    }
-    EXPECT_THROW(code_bits("G2RXHXQA", 1024, 1), Refused);
 }
 
 } // namespace

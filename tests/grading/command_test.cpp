@@ -1,6 +1,7 @@
 // `varitask grade` itself: the line per page, the tables, corrections from the command line, and a
 // run killed or interrupted at random moments that leaves a sound store of whole pages.
 #include "scan_maker.h"
+#include "sheets/sheet_code.h"
 #include "series_fixture.h"
 
 #include <gtest/gtest.h>
