@@ -337,7 +337,10 @@ void measure_cover(const cv::Mat &patch, const cv::Rect &inner, const cv::Rect &
     }
     cv::Mat covered(area.size(), CV_8UC1, cv::Scalar(0));
     double ink_sum = 0;
-    int counted = 0, count = 0;
+    int counted = 0, count = 0, outside = 0;
+    // The letter's lines as a blur leaves them may reach a little beyond its place.
+    const cv::Rect letter_zone =
+        letter.area() > 0 ? cv::Rect(letter.x - 2, letter.y - 2, letter.width + 4, letter.height + 4) : cv::Rect();
     std::vector<int> xs, ys;
     for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x) {
@@ -349,12 +352,14 @@ void measure_cover(const cv::Mat &patch, const cv::Rect &inner, const cv::Rect &
             covered.at<std::uint8_t>(y, x) = 255;
             ink_sum += n;
             ++count;
+            outside += !letter_zone.contains(at);
             xs.push_back(x);
             ys.push_back(y);
         }
     if (counted == 0 || count == 0)
         return;
     m.cover = static_cast<double>(count) / counted;
+    m.cover_outside = static_cast<double>(outside) / counted;
     m.ink = ink_sum / count;
     // The reach between the 5th and the 95th hundredth, so that a speck does not stretch it.
     auto reach = [](std::vector<int> &v, int side) {
@@ -729,7 +734,10 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         return b.cross || (b.cover >= levels.stroke_cover && b.span_x >= levels.stroke_span &&
                            b.span_y >= levels.stroke_span && b.joined);
     };
-    auto trace = [&](const BoxMeasure &b) { return b.cover >= levels.trace_cover && b.joined; };
+    auto trace = [&](const BoxMeasure &b) {
+        const bool across = b.span_x >= levels.stroke_span && b.span_y >= levels.stroke_span;
+        return b.cover >= levels.trace_cover && b.joined && (b.cover_outside >= levels.trace_outside || across);
+    };
 
     std::vector<double> marked;
     for (std::size_t i = 0; i < boxes.size(); ++i) {

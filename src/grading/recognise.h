@@ -55,6 +55,9 @@ struct MarkLevels {
     /// A box whose graphite covers at least this share is not blank, however light its strokes:
     /// a light ✓, X or scribble.
     double trace_cover = 0.04;
+    /// ... of which at least this share lies beyond the letter's place, or which reaches across
+    /// the box (stroke_span): what a blur leaves of the printed letter is no trace.
+    double trace_outside = 0.03;
     /// A stroke mark (✓, X, scribble) spans at least this share of the box across and down; a dot
     /// or a stray stroke does not.
     double stroke_span = 0.55;
@@ -105,6 +108,7 @@ struct BoxMeasure {
     double span_x = 0, span_y = 0; ///< how far the covered part reaches across and down the box
     bool joined = false; ///< the covered part is mostly one piece (a drawn mark, not specks)
     double cover_core = 0; ///< share of the box deep inside the covered part (a fill's body)
+    double cover_outside = 0; ///< share of the box covered beyond the letter's place
     double away = 0;     ///< mean darkness of the paper away from the covered part
 };
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter);
