@@ -183,11 +183,27 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         std::string refusal;
         bool unidentified = false, assigned = false;
         std::string identified_by;
+        std::string hash;          ///< the file's, when a worker took it whole
+        std::string file_refusal;  ///< why the file, taken whole, is no scan
     };
     struct Pending {
         std::string name, hash;
         ScanPage page;
         std::future<Reading> reading;
+        std::string bytes; ///< a file a worker decodes itself
+    };
+    // A page read on a worker, into its stored form or why it is refused.
+    auto read_page = [&sheets, &series, &frame_of](Reading &read, const ScanPage &page, int assigned) {
+        try {
+            read.reading = read_sheet(sheets, series, frame_of, page, &read.frame, assigned);
+            read.assigned = read.frame.identified_by == "assigned";
+            read.identified_by = read.frame.identified_by;
+        } catch (const Unidentified &e) {
+            read.refusal = e.what();
+            read.unidentified = true;
+        } catch (const Refused &e) {
+            read.refusal = e.what();
+        }
     };
     std::deque<Pending> pending; // before the workers: they are joined first
     WorkQueue workers(jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
@@ -201,6 +217,12 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         pending.pop_front();
         if (stopped())
             return;
+        if (!read.file_refusal.empty()) {
+            each({p.name, 0, std::nullopt, "the scan " + p.name + " " + read.file_refusal, read.file_refusal});
+            return;
+        }
+        if (!read.hash.empty())
+            p.hash = read.hash;
         PageOutcome out{p.name, p.page.page, std::nullopt, "", ""};
         out.unidentified = read.unidentified;
         out.assigned = read.assigned;
@@ -248,9 +270,36 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
             each({name, 0, std::nullopt, e.what(), e.what()});
             continue;
         }
-        const std::string hash = content_hash(bytes);
         std::error_code ec;
         const std::filesystem::path canonical = std::filesystem::weakly_canonical(scan, ec);
+        auto assigned_to = [&](int page) {
+            auto given = assignments.find({canonical, page});
+            return given == assignments.end() ? 0 : given->second;
+        };
+        const ScanKind kind = scan_kind(bytes);
+        if (kind == ScanKind::png || kind == ScanKind::jpeg || kind == ScanKind::bmp) {
+            // One image: hashed, decoded and read on a worker, while the next files are.
+            while (pending.size() >= most_waiting)
+                finish_oldest();
+            pending.push_back(Pending{name, "", ScanPage{}, {}, std::move(bytes)});
+            Pending *p = &pending.back();
+            const int assigned = assigned_to(1);
+            p->reading = workers.run<Reading>([p, assigned, &read_page] {
+                Reading read;
+                read.hash = content_hash(p->bytes);
+                try {
+                    read_scan_pages(p->bytes, [&](ScanPage &page) { p->page = page; });
+                } catch (const Refused &e) {
+                    read.file_refusal = e.what();
+                    return read;
+                }
+                std::string().swap(p->bytes);
+                read_page(read, p->page, assigned);
+                return read;
+            });
+            continue;
+        }
+        const std::string hash = content_hash(bytes);
         try {
             read_scan_pages(bytes, [&](ScanPage &page) {
                 if (stopped())
@@ -264,26 +313,15 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
                 }
                 while (pending.size() >= most_waiting)
                     finish_oldest();
-                pending.push_back(Pending{name, hash, page, {}});
+                pending.push_back(Pending{name, hash, page, {}, {}});
                 const ScanPage *image = &pending.back().page;
-                auto given = assignments.find({canonical, page.page});
-                const int assigned = given == assignments.end() ? 0 : given->second;
-                pending.back().reading = workers.run<Reading>([&sheets, &series, &frame_of, image, assigned] {
+                const int assigned = assigned_to(page.page);
+                pending.back().reading = workers.run<Reading>([image, assigned, &read_page] {
                     Reading read;
-                    try {
-                        read.reading = read_sheet(sheets, series, frame_of, *image, &read.frame, assigned);
-                        read.assigned = read.frame.identified_by == "assigned";
-                        read.identified_by = read.frame.identified_by;
-                    } catch (const Unidentified &e) {
-                        read.refusal = e.what();
-                        read.unidentified = true;
-                    } catch (const Refused &e) {
-                        read.refusal = e.what();
-                    }
+                    read_page(read, *image, assigned);
                     return read;
                 });
             });
-            finish_all();
         } catch (const Refused &e) {
             if (stopped())
                 break;
@@ -291,6 +329,7 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
             each({name, 0, std::nullopt, "the scan " + name + " " + e.what(), e.what()});
         }
     }
+    finish_all();
     // Once stopped, what is under way is let finish and not stored.
     while (!pending.empty()) {
         pending.front().reading.wait();
