@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/refused.h"
 #include "platform/gui_app.h"
+#include "platform/program_fonts.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -50,7 +51,7 @@ struct QtCanvas::Impl {
 QtCanvas::QtCanvas() {
     ensure_gui_application();
     impl_ = std::make_unique<Impl>();
-    impl_->font.setFamily("Times New Roman");
+    impl_->font = program_font(program_fonts().serif);
     impl_->font.setBold(true);
     impl_->font.setItalic(true);
     impl_->font.setPointSizeF(12);

@@ -29,6 +29,10 @@ def main():
               os.path.join(share, "icons", "hicolor", "scalable", "apps", "varitask.svg")]
     source_blocks = os.path.join(os.path.dirname(__file__), "..", "..", "data", "blocks")
     wanted += [os.path.join(folder, "blocks", b) for b in os.listdir(source_blocks)]
+    # The fonts the pictures and PDFs are drawn in, with their licence.
+    wanted += [os.path.join(folder, "fonts", f) for f in (
+        "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+        "LiberationSerif-BoldItalic.ttf", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LICENSE")]
     faults += [f"not installed: {w}" for w in wanted if not os.path.isfile(w)]
     if not os.access(program, os.X_OK):
         faults.append(f"{program} cannot be run")
