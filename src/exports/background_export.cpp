@@ -43,6 +43,14 @@ public:
         changed_.notify_all();
     }
 
+    void begin_complete() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            complete_asked_ = true;
+        }
+        changed_.notify_all();
+    }
+
     void complete() override {
         std::unique_lock<std::mutex> lock(mutex_);
         complete_asked_ = true;

@@ -4,6 +4,8 @@ namespace varitask {
 
 std::vector<std::filesystem::path> finish_all(const std::vector<std::unique_ptr<SeriesExport>> &exports) {
     for (const auto &e : exports)
+        e->begin_complete();
+    for (const auto &e : exports)
         e->complete();
     std::vector<std::filesystem::path> written;
     for (const auto &e : exports)

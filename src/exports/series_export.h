@@ -44,15 +44,15 @@ std::unique_ptr<SeriesExport> csv_key_export(const std::filesystem::path &file);
 /// The export run on a thread of its own: add() copies the variant into a short queue (so memory
 /// stays flat however long the series) and returns, while the worker feeds the inner export in
 /// order. A failure of the worker refuses the next add(), or complete(), in the caller's thread.
-/// complete() waits until the worker has written and completed everything; commit() renames in
-/// the caller's thread. Dropped unfinished, the worker is stopped and the inner export dropped
+/// begin_complete() asks the worker to complete once the queue is written; complete() waits until
+/// it has; commit() renames in the caller's thread. Dropped unfinished, the worker is stopped and the inner export dropped
 /// as it would be without the thread. The inner export is used and destroyed on the worker only.
 std::unique_ptr<SeriesExport> background_export(std::unique_ptr<SeriesExport> inner);
 
 /// Each export put on a thread of its own, so that they also run beside one another.
 std::vector<std::unique_ptr<SeriesExport>> in_background(std::vector<std::unique_ptr<SeriesExport>> exports);
 
-/// Completes every export, then commits them all, so that a write failure of one leaves none
+/// Completes every export at once, then commits them all, so that a write failure of one leaves none
 /// renamed. Returns every file written.
 std::vector<std::filesystem::path> finish_all(const std::vector<std::unique_ptr<SeriesExport>> &exports);
 

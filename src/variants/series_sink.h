@@ -22,6 +22,11 @@ public:
     /// fails. Nothing is renamed yet.
     virtual void complete() = 0;
 
+    /// Sets the completing going without waiting for it, where the sink writes on a thread of
+    /// its own, so that every sink of a press completes (and waits for its disk) at once;
+    /// complete() then waits for it. Does nothing for a sink that writes in the caller's thread.
+    virtual void begin_complete() {}
+
     /// Renames the completed files into place and returns them.
     virtual std::vector<std::filesystem::path> commit() = 0;
 
