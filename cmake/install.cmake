@@ -1,5 +1,6 @@
 # Installation in the layout a Linux desktop expects (XDG):
 #   bin/varitask                                    the program (installed by src/cli)
+#   lib/varitask/libvaritask_grading.so             the grading code, loaded to grade (src/grading)
 #   share/varitask/                                 data/ as the program folder: the task blocks,
 #                                                   the demo project, the help page, the pictures,
 #                                                   fonts/ (the fonts drawn in, with their licence)
