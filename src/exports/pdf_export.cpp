@@ -208,6 +208,7 @@ class KeyExport final : public SeriesExport {
 public:
     explicit KeyExport(const std::filesystem::path &file) : key_(file) {}
 
+    void prepare() override { key_.pages().prepare_fonts(); }
     void add(const Variant &v) override { key_.add(v); }
     void complete() override { key_.pages().complete(); }
 
@@ -226,6 +227,8 @@ class PdfExport final : public SeriesExport {
 public:
     PdfExport(const std::filesystem::path &file, const PdfSheets &sheets)
         : copies_(file, sheets), key_(background_export(std::make_unique<KeyExport>(pdf_key_path(file)))) {}
+
+    void prepare() override { copies_.pages().prepare_fonts(); }
 
     void add(const Variant &v) override {
         key_->add(v); // queued: the key's thread draws it while the copies are drawn here

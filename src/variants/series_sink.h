@@ -15,6 +15,10 @@ class SeriesSink {
 public:
     virtual ~SeriesSink();
 
+    /// Sets up, on the thread the sink writes on, what its first variant would otherwise wait
+    /// for (the fonts it draws in); called before the first add(). Nothing by default.
+    virtual void prepare() {}
+
     /// Writes one variant; refused, naming the file, when writing fails.
     virtual void add(const Variant &v) = 0;
 
