@@ -101,8 +101,14 @@ public:
 
 private:
     void work() {
-        // The pictures' surface and its font are set up before the first variant is asked for.
-        std::unique_ptr<Canvas> canvas = pictures_ ? warmed(pictures_) : nullptr;
+        // The pictures' surface and its font are set up before the first variant is asked for;
+        // a surface refused here is refused again, and reported, with the variant.
+        std::unique_ptr<Canvas> canvas;
+        try {
+            if (pictures_)
+                canvas = warmed(pictures_);
+        } catch (const Refused &) {
+        }
         for (;;) {
             int i = 0;
             {
