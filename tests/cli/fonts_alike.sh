@@ -48,9 +48,10 @@ press() {
     local name=$1 out="$work/press"
     rm -rf "$out"
     mkdir -p "$out"
+    # (stderr is kept apart: a sanitizer's report at the exit is no part of the series)
     "$varitask" build "$project" --variants 4 --seed 29 --workdir "$out/w" --pdf "$out/s.pdf" --sheets \
-        --moodle "$out/s.xml" --moodle-pictures --key-csv "$out/s.csv" >"$out/stdout" 2>"$out/stderr" ||
-        fail "$name: the press failed: $(cat "$out/stderr")"
+        --moodle "$out/s.xml" --moodle-pictures --key-csv "$out/s.csv" >"$out/stdout" 2>"$work/$name.stderr" ||
+        fail "$name: the press failed: $(cat "$work/$name.stderr")"
     for pdf in s s_otv; do
         pdftotext "$out/$pdf.pdf" "$out/$pdf.text" || fail "$name: $pdf.pdf cannot be read"
         pdffonts "$out/$pdf.pdf" >"$out/$pdf.fonts" || fail "$name: $pdf.pdf cannot be read"
