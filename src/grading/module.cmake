@@ -4,17 +4,22 @@
 # these sources and nothing of the layers below: those it takes from the program that loads it,
 # which exports its own functions for that (src/cli/CMakeLists.txt). The static library `grading`
 # above is the same code for the tests and benchmarks.
+# (Only where the program itself is built: the fuzz build takes the grading layer alone.)
+if(NOT TARGET Qt6::Widgets OR NOT TARGET CLI11::CLI11)
+    return()
+endif()
+get_filename_component(src ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 get_target_property(grading_sources grading SOURCES)
 list(TRANSFORM grading_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 add_library(varitask_grading MODULE
     ${grading_sources}
-    ${PROJECT_SOURCE_DIR}/src/cli/grade_command.cpp
-    ${PROJECT_SOURCE_DIR}/src/app/scan_review.cpp
-    ${PROJECT_SOURCE_DIR}/src/app/scan_review_dialog.cpp
-    ${PROJECT_SOURCE_DIR}/src/app/sheet_view.cpp
-    ${PROJECT_SOURCE_DIR}/src/app/grading_module.cpp
+    ${src}/cli/grade_command.cpp
+    ${src}/app/scan_review.cpp
+    ${src}/app/scan_review_dialog.cpp
+    ${src}/app/sheet_view.cpp
+    ${src}/app/grading_module.cpp
 )
-target_include_directories(varitask_grading PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(varitask_grading PRIVATE ${src})
 target_include_directories(varitask_grading SYSTEM PRIVATE ${OpenCV_INCLUDE_DIRS})
 target_link_libraries(varitask_grading PRIVATE varitask_warnings opencv_core opencv_imgproc opencv_calib3d
                       PkgConfig::ZXING PkgConfig::POPPLER_CPP Qt6::Widgets
