@@ -2,7 +2,7 @@
 // (cli/grading_on_demand.cpp): the whole `grade` command, and the scan review dialog. What they
 // use of the other layers comes from the program that loads them.
 #include "app/scan_review_dialog.h"
-#include "cli/eval_commands.h"
+#include "cli/commands.h"
 
 #include <CLI/CLI.hpp>
 

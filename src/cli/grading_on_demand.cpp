@@ -2,7 +2,7 @@
 // program loads only to grade: `varitask grade` and the scan review dialog. Every other command,
 // and the window until the dialog opens, starts without them.
 #include "app/scan_review_open.h"
-#include "cli/eval_commands.h"
+#include "cli/commands.h"
 #include "core/refused.h"
 
 #include <CLI/CLI.hpp>

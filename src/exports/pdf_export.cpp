@@ -1,9 +1,10 @@
-#include "exports/series_export.h"
+#include "exports/pdf_export.h"
 
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
 #include "exports/answer_sheet.h"
+#include "exports/background_export.h"
 #include "exports/pdf_layout.h"
 #include "exports/pdf_pages.h"
 #include "variants/wording.h"
@@ -204,7 +205,7 @@ private:
 };
 
 /// The key as an export of its own, to be written on a thread of its own.
-class KeyExport final : public SeriesExport {
+class KeyExport final : public SeriesSink {
 public:
     explicit KeyExport(const std::filesystem::path &file) : key_(file) {}
 
@@ -223,7 +224,7 @@ private:
 
 /// The copies on the caller's thread, the key beside them on a thread of its own: the key no
 /// longer waits for the copies' pages, and both files are completed (and reach the disk) at once.
-class PdfExport final : public SeriesExport {
+class PdfExport final : public SeriesSink {
 public:
     PdfExport(const std::filesystem::path &file, const PdfSheets &sheets)
         : copies_(file, sheets), key_(background_export(std::make_unique<KeyExport>(pdf_key_path(file)))) {}
@@ -252,7 +253,7 @@ public:
 
 private:
     PupilCopies copies_;
-    std::unique_ptr<SeriesExport> key_;
+    std::unique_ptr<SeriesSink> key_;
     int variants_ = 0;
 };
 
@@ -264,7 +265,7 @@ std::filesystem::path pdf_key_path(const std::filesystem::path &file) {
     return key;
 }
 
-std::unique_ptr<SeriesExport> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets) {
+std::unique_ptr<SeriesSink> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets) {
     return std::make_unique<PdfExport>(file, sheets);
 }
 

@@ -1,9 +1,9 @@
 # The grading module, libvaritask_grading.so: the grading code, the grade command and the scan
-# review dialog, loaded by the program only to grade (src/cli/grading_on_demand.cpp), so that every
+# review dialog with its model (window/scan_review.cpp), loaded by the program only to grade (src/cli/grading_on_demand.cpp), so that every
 # other command and the window start without OpenCV, poppler and zxing. It holds its own build of
 # these sources and nothing of the layers below: those it takes from the program that loads it,
-# which exports its own functions for that (src/cli/CMakeLists.txt). The static library `grading`
-# above is the same code for the tests and benchmarks.
+# which exports its own functions for that (src/cli/CMakeLists.txt). The static libraries
+# `grading` and `window_scan_review` are the same code for the tests and benchmarks.
 # (Only where the program itself is built: the fuzz build takes the grading layer alone.)
 if(NOT TARGET Qt6::Widgets OR NOT TARGET CLI11::CLI11)
     return()
@@ -14,7 +14,7 @@ list(TRANSFORM grading_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 add_library(varitask_grading MODULE
     ${grading_sources}
     ${src}/cli/grade_command.cpp
-    ${src}/app/scan_review.cpp
+    ${src}/window/scan_review.cpp
     ${src}/app/scan_review_dialog.cpp
     ${src}/app/sheet_view.cpp
     ${src}/app/grading_module.cpp
