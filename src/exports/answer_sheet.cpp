@@ -3,6 +3,7 @@
 #include "sheets/sheet_code.h"
 
 #include "core/refused.h"
+#include "platform/program_fonts.h"
 
 #include <QBrush>
 #include <QFont>
@@ -78,7 +79,7 @@ void draw_answer_sheet(QPainter &painter, const SheetLayout &s) {
     for (const RectPt &r : s.frames)
         frame(r);
 
-    QFont font("Liberation Sans");
+    QFont font = program_font(program_fonts().sans);
     for (const SheetText &t : s.texts) {
         font.setPixelSize(std::max(1, static_cast<int>(t.size_pt + 0.5)));
         font.setBold(t.bold);

@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "grading/box_looks.h"
 #include "grading/sheet_image.h"
+#include "platform/program_fonts.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -92,7 +93,7 @@ void AnnotatedCopies::add(const PageOutcome &graded) {
             }
         }
     }
-    QFont font("Liberation Sans");
+    QFont font = program_font(program_fonts().sans);
     font.setPixelSize(16);
     font.setBold(true);
     p.setFont(font);
