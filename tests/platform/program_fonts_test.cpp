@@ -10,13 +10,16 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace varitask {
 namespace {
 
 class FontFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / "varitask-font-files";
+        // A folder of this run's own: suites of several checkouts may run at once on one machine.
+        root = std::filesystem::temp_directory_path() / ("varitask-font-files-" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "first");
         std::filesystem::create_directories(root / "second");
