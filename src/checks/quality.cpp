@@ -1,8 +1,10 @@
 #include "checks/quality.h"
 
+#include "checks/formula_value.h"
 #include "checks/shown_equation.h"
 #include "checks/shown_text.h"
 #include "core/cp1251.h"
+#include "fractions/formula_reading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,8 @@ using detail::utf8;
 /// with a root sign (its slanted strokes) is its texts in the order printed, as "root(...)": its
 /// bars are the root's, not a fraction's.
 std::string picture_text(const Drawing &d) {
+    if (!d.formula.empty())
+        return formula_plain(d.formula);
     const bool root = std::any_of(d.ops.begin(), d.ops.end(), [](const DrawOp &op) {
         return op.kind == DrawOp::Kind::line && op.y1 != op.y2 && op.x1 != op.x2;
     });
@@ -295,6 +299,152 @@ std::string triviality(const VariantTask &t, const std::vector<std::string> &opt
     return {};
 }
 
+/// A windows-1251 text in lower case.
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    for (char &c : out) {
+        auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF))
+            c = static_cast<char>(b + 32);
+        else if (b == 0xA8)
+            c = static_cast<char>(0xB8);
+    }
+    return out;
+}
+
+/// Which of the solutions the wording asks for.
+enum class Asked { any, greatest, least, positive, negative, non_negative, non_zero, whole, natural, no_solution_value };
+
+Asked asked_by(const std::string &question) {
+    const std::string q = lowered(question);
+    auto has = [&](const char *word) { return q.find(cp(word)) != std::string::npos; };
+    for (const char *word : {"сумм", "произведен", "количеств", "сколько", "средн", "разност", "значение выражения",
+                             "модул", "квадрат корн", "куб корн"})
+        if (has(word))
+            return Asked::no_solution_value;
+    if (has("больш"))
+        return Asked::greatest;
+    if (has("меньш"))
+        return Asked::least;
+    if (has("ненулев") || has("не равн") && has("нул"))
+        return Asked::non_zero;
+    if (has("неотрицательн"))
+        return Asked::non_negative;
+    if (has("отрицательн"))
+        return Asked::negative;
+    if (has("положительн"))
+        return Asked::positive;
+    if (has("натуральн"))
+        return Asked::natural;
+    if (has("цел"))
+        return Asked::whole;
+    return Asked::any;
+}
+
+/// True when another solution `other` is right as well under the wording (or right instead of
+/// the key, for "the greatest" and "the least").
+bool also_right_under(Asked asked, Real other, Real key) {
+    switch (asked) {
+    case Asked::any:
+        return true;
+    case Asked::greatest:
+        return other > key;
+    case Asked::least:
+        return other < key;
+    case Asked::positive:
+        return other > 0;
+    case Asked::negative:
+        return other < 0;
+    case Asked::non_negative:
+        return other >= 0;
+    case Asked::non_zero:
+        return other != 0;
+    case Asked::whole:
+        return other == std::floor(other);
+    case Asked::natural:
+        return other == std::floor(other) && other >= 1;
+    case Asked::no_solution_value:
+        return false;
+    }
+    return false;
+}
+
+/// The relation the pupil reads in the expression cell: the shown equation or inequality, or the
+/// formula picture's text; empty for a system, a word problem or nothing of the kind.
+std::string shown_relation(const VariantTask &t, const std::vector<PictureFile> &pictures) {
+    if (!t.shown_equation.empty())
+        return t.shown_equation.find(';') == std::string::npos ? t.shown_equation : std::string();
+    for (const Run &run : t.content.expression)
+        if (run.kind == Run::Kind::formula && run.picture >= 0 &&
+            static_cast<std::size_t>(run.picture) < pictures.size())
+            return formula_plain(pictures[static_cast<std::size_t>(run.picture)].drawing.formula);
+    return {};
+}
+
+/// How far a number text may stand from what it means: a decimal cut to four places or more
+/// stands for a value within its last place.
+Real step_of(const std::string &text) {
+    std::size_t sep = text.find_first_of(".,");
+    if (sep == std::string::npos)
+        return 0;
+    std::size_t places = 0;
+    while (sep + 1 + places < text.size() && is_digit(text[sep + 1 + places]))
+        ++places;
+    return places >= 4 ? std::pow(Real(10), -static_cast<Real>(places)) : 0;
+}
+
+/// How far from 0 whole numbers are tried as roots the engine did not hand on.
+constexpr int whole_roots_tried = 40;
+
+/// An option or another root that satisfies what the pupil reads and is as right as the key
+/// under the wording; empty when there is none.
+std::string also_right(const VariantTask &t, const std::vector<PictureFile> &pictures,
+                       const std::vector<std::string> &options) {
+    const std::string relation = shown_relation(t, pictures);
+    if (relation.empty() || relation.find_first_of("xX") == std::string::npos)
+        return {};
+    const Asked asked = asked_by(t.question);
+    if (asked == Asked::no_solution_value)
+        return {};
+    // The key as the pupil reads it; the options beside it, and the other root the engine found,
+    // which a press without options (and a bank) would mark wrong.
+    std::string key_text;
+    std::vector<std::pair<std::string, std::string>> others; // what, text
+    const bool one_value = t.asked.kind == AskedAnswer::Kind::value && t.asked.values.size() == 1;
+    if (t.option_mode == 0 && t.keyed_options.size() == 1 && t.keyed_options[0] < options.size() &&
+        !is_pair_list(options)) {
+        key_text = without_blanks(options[t.keyed_options[0]]);
+        for (std::size_t k = 0; k < options.size(); ++k)
+            if (k != t.keyed_options[0])
+                others.push_back({std::string("the option ") + static_cast<char>('A' + k), without_blanks(options[k])});
+    } else if (t.option_mode == 2 && one_value) {
+        key_text = without_blanks(t.answer);
+    } else {
+        return {};
+    }
+    if (one_value && !t.second_answer.empty())
+        others.push_back({"the other root", without_blanks(t.second_answer)});
+    const Real key = constant_value(key_text);
+    if (!std::isfinite(key) || !satisfies(relation, key, step_of(key_text)))
+        return {}; // the key is no solution: the wording asks for something else
+    for (const auto &[what, text] : others) {
+        const Real v = constant_value(text);
+        if (!std::isfinite(v) || std::fabs(v - key) <= 1e-9L * std::max(Real(1), std::fabs(key)))
+            continue;
+        if (satisfies(relation, v, step_of(text)) && also_right_under(asked, v, key))
+            return what + " \"" + utf8(text) + "\" satisfies \"" + utf8(relation) + "\" as well as the key \"" +
+                   utf8(key_text) + "\"";
+    }
+    // A whole root the engine did not hand on (one it dropped, or the second of an equation
+    // whose engine finds one): the pupil who finds it is as right.
+    if (one_value && relation.find_first_of("<>") == std::string::npos)
+        for (int k = -whole_roots_tried; k <= whole_roots_tried; ++k)
+            if (k != key && satisfies(relation, k) && also_right_under(asked, k, key))
+                return "the root " + std::to_string(k) + " satisfies \"" + utf8(relation) +
+                       "\" as well as the key \"" + utf8(key_text) + "\"";
+    return {};
+}
+
 } // namespace
 
 InstanceFlaws instance_flaws(const VariantTask &t, const std::vector<PictureFile> &pictures) {
@@ -304,6 +454,7 @@ InstanceFlaws instance_flaws(const VariantTask &t, const std::vector<PictureFile
         flaws.giveaway = odd_one_out(options, t.keyed_options[0]);
     flaws.ambiguous = misread(t, t.options);
     flaws.trivial = triviality(t, options);
+    flaws.also_right = also_right(t, pictures, options);
     return flaws;
 }
 
@@ -336,6 +487,7 @@ void TaskQuality::add(const VariantTask &t, const std::vector<PictureFile> &pict
     note(giveaway_, flaws.giveaway);
     note(ambiguous_, flaws.ambiguous);
     note(trivial_, flaws.trivial);
+    note(also_right_, flaws.also_right);
 }
 
 double TaskQuality::top_share() const {
@@ -376,6 +528,7 @@ std::vector<QualityFinding> TaskQuality::findings() const {
     flaw(giveaway_, "giveaway options", QualityRules::giveaway_share);
     flaw(ambiguous_, "ambiguous options", 0);
     flaw(trivial_, "trivial instances", QualityRules::trivial_share);
+    flaw(also_right_, "another answer is also right", 0);
     return out;
 }
 

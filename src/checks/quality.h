@@ -20,6 +20,9 @@ struct InstanceFlaws {
     std::string giveaway;  ///< the right option is the odd one out: in what
     std::string ambiguous; ///< an option reads two ways: which and why
     std::string trivial;   ///< the instance asks nothing: why
+    /// an option besides the key (without options: the other root) satisfies the shown equation
+    /// or inequality and is right under the wording as well: which
+    std::string also_right;
 };
 
 /// The flaws of one built task; `pictures` are its variant's (a formula reads as what it prints).
@@ -47,7 +50,8 @@ struct QualityRules {
     static constexpr double giveaway_share = 0.20;
     /// Trivial instances warn above this share of runs.
     static constexpr double trivial_share = 0.05;
-    // An ambiguous option warns in any run: the same template writes it again.
+    // An ambiguous option, and another answer that is also right, warn in any run: the same
+    // template writes it again.
 };
 
 /// The runs of one task, gathered one by one.
@@ -71,7 +75,7 @@ private:
     };
     int runs_ = 0;
     std::map<std::string, int> seen_;
-    Flaw giveaway_, ambiguous_, trivial_;
+    Flaw giveaway_, ambiguous_, trivial_, also_right_;
 };
 
 } // namespace varitask::checks
