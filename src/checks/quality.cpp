@@ -467,6 +467,13 @@ std::string seen_instance(const VariantTask &t, const std::vector<PictureFile> &
     return seen;
 }
 
+std::string seen_question(const VariantTask &t, const std::vector<PictureFile> &pictures) {
+    std::string seen = plain(t.content.question, pictures) + " | " + plain(t.content.expression, pictures);
+    if (t.content.question.empty() && t.content.expression.empty())
+        seen = t.question + " | " + t.expression;
+    return without_blanks(seen);
+}
+
 int QualityRules::fewest_distinct(int runs) {
     return std::min(20, runs / 10);
 }
@@ -474,7 +481,11 @@ int QualityRules::fewest_distinct(int runs) {
 void TaskQuality::add(const VariantTask &t, const std::vector<PictureFile> &pictures) {
     ++runs_;
     std::string seen = seen_instance(t, pictures);
-    ++seen_[seen];
+    std::string question = seen_question(t, pictures);
+    auto [at, first] = seen_.try_emplace(question, 0, seen);
+    ++at->second.first;
+    if (runs_ <= QualityRules::class_size)
+        class_questions_.insert(question);
     InstanceFlaws flaws = instance_flaws(t, pictures);
     auto note = [&](Flaw &f, const std::string &what) {
         if (what.empty())
@@ -492,8 +503,8 @@ void TaskQuality::add(const VariantTask &t, const std::vector<PictureFile> &pict
 
 double TaskQuality::top_share() const {
     int top = 0;
-    for (const auto &[seen, count] : seen_)
-        top = std::max(top, count);
+    for (const auto &[question, seen] : seen_)
+        top = std::max(top, seen.first);
     return runs_ > 0 ? static_cast<double>(top) / runs_ : 0;
 }
 
@@ -504,19 +515,22 @@ std::vector<QualityFinding> TaskQuality::findings() const {
     };
     const int fewest = QualityRules::fewest_distinct(runs_);
     const double top = top_share();
-    if (distinct() < fewest || (runs_ >= 30 && top > QualityRules::top_share)) {
+    const bool whole_class = runs_ >= QualityRules::class_size;
+    if (distinct() < fewest || (whole_class && top > QualityRules::top_share)) {
         std::string most;
         int top_count = 0;
-        for (const auto &[seen, count] : seen_)
-            if (count > top_count) {
-                top_count = count;
-                most = seen;
+        for (const auto &[question, seen] : seen_)
+            if (seen.first > top_count) {
+                top_count = seen.first;
+                most = seen.second;
             }
-        out.push_back({"few distinct instances",
-                       std::to_string(distinct()) + " distinct in " + std::to_string(runs_) +
-                           " runs (fewer than " + std::to_string(fewest) + " warn), the most frequent in " +
-                           percent(top_count) + " of them (above 10% warns)",
-                       utf8(most)});
+        std::string detail = std::to_string(distinct()) + " distinct questions in " + std::to_string(runs_) +
+                             " runs (fewer than " + std::to_string(fewest) + " warn), the most frequent in " +
+                             percent(top_count) + " of them (above 10% warns)";
+        if (whole_class)
+            detail += ", " + std::to_string(in_a_class()) + " in the first " +
+                      std::to_string(QualityRules::class_size);
+        out.push_back({"few distinct instances", detail, utf8(most)});
     }
     auto flaw = [&](const Flaw &f, const char *what, double share) {
         if (f.count > 0 && f.count > share * runs_)

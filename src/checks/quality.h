@@ -9,6 +9,7 @@
 #include "variants/variant.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ InstanceFlaws instance_flaws(const VariantTask &t, const std::vector<PictureFile
 /// them, formulas as what they print ("3/4") (windows-1251).
 std::string seen_instance(const VariantTask &t, const std::vector<PictureFile> &pictures);
 
+/// The question as the pupil reads it, options aside: question and expression, formulas as they
+/// read, blanks dropped (windows-1251). Two instances that differ only in their options' order or
+/// distractors ask the same question.
+std::string seen_question(const VariantTask &t, const std::vector<PictureFile> &pictures);
+
 /// One warning about a task over its runs.
 struct QualityFinding {
     std::string what;    ///< "few distinct instances", "giveaway options", ...
@@ -43,8 +49,10 @@ struct QualityFinding {
 struct QualityRules {
     /// Fewer distinct instances than runs / 10 (at most 20) warn: 20 in 200 runs.
     static int fewest_distinct(int runs);
-    /// The most frequent instance may take at most this share of the runs (3 pupils of 30).
+    /// The most frequent question may take at most this share of the runs (3 pupils of 30).
     static constexpr double top_share = 0.10;
+    /// A class: how many distinct questions its first this many runs ask is reported beside.
+    static constexpr int class_size = 30;
     /// Giveaway options warn above this share of runs (chance alone gives a sign to one option
     /// of four in 1/8 of the runs).
     static constexpr double giveaway_share = 0.20;
@@ -60,7 +68,10 @@ public:
     void add(const VariantTask &t, const std::vector<PictureFile> &pictures);
 
     int runs() const { return runs_; }
+    /// Distinct questions as the pupil reads them (seen_question), over all runs and over the
+    /// first runs of a class.
     int distinct() const { return static_cast<int>(seen_.size()); }
+    int in_a_class() const { return static_cast<int>(class_questions_.size()); }
     /// The share of the runs the most frequent instance took.
     double top_share() const;
 
@@ -74,7 +85,8 @@ private:
         std::string example;
     };
     int runs_ = 0;
-    std::map<std::string, int> seen_;
+    std::map<std::string, std::pair<int, std::string>> seen_; ///< question: runs, the first instance
+    std::set<std::string> class_questions_;
     Flaw giveaway_, ambiguous_, trivial_, also_right_;
 };
 

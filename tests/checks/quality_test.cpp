@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,27 @@ TEST(QualityTest, DistinctInstancesOverTheRuns) {
             EXPECT_NE(findings[0].example.find("x+"), std::string::npos);
         }
     }
+}
+
+TEST(QualityTest, VarietyIsCountedOverTheQuestionOptionsAside) {
+    // One equation in 200 runs, its options shuffled and its distractors drawn anew every run:
+    // one question, however many option lists.
+    TaskQuality quality;
+    for (int run = 0; run < 200; ++run) {
+        VariantTask t = with_options({std::to_string(run % 7), "4", std::to_string(run % 5 + 10), "-1"});
+        t.expression = "x+3=5";
+        t.shown_equation = "x+3=5";
+        std::rotate(t.options.begin(), t.options.begin() + run % 4, t.options.end());
+        quality.add(t, {});
+    }
+    EXPECT_EQ(quality.distinct(), 1);
+    EXPECT_EQ(quality.in_a_class(), 1);
+    EXPECT_DOUBLE_EQ(quality.top_share(), 1.0);
+    std::vector<QualityFinding> findings = quality.findings();
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings[0].what, "few distinct instances");
+    EXPECT_NE(findings[0].detail.find("1 distinct questions in 200 runs"), std::string::npos) << findings[0].detail;
+    EXPECT_NE(findings[0].detail.find("1 in the first 30"), std::string::npos) << findings[0].detail;
 }
 
 TEST(QualityTest, AFlawWarnsAboveItsShareOfTheRuns) {
