@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace varitask::checks {
@@ -167,6 +168,16 @@ std::optional<std::string> second_number(const std::string &o) {
     return n.size() < 2 ? std::nullopt : std::optional<std::string>(n[1]);
 }
 
+/// Whether an option's solutions are one pair, two pairs turned round ({a; b}; {b; a}), or others.
+std::optional<std::string> pair_form(const std::string &o) {
+    std::vector<std::string> n = numbers_in(o);
+    if (n.size() == 2)
+        return std::string("one pair");
+    if (n.size() == 4)
+        return std::string(n[0] == n[3] && n[1] == n[2] ? "a pair and the same turned round" : "two pairs");
+    return std::nullopt;
+}
+
 std::optional<std::string> sign_of(const std::string &o) {
     std::vector<std::string> n = numbers_in(o);
     if (n.empty())
@@ -185,7 +196,8 @@ std::string odd_one_out(const std::vector<std::string> &options, std::size_t rig
         return {};
     const bool pairs = is_pair_list(options);
     static const SharedPart pair_parts[] = {{"the first number of the pair", first_number},
-                                            {"the second number of the pair", second_number}};
+                                            {"the second number of the pair", second_number},
+                                            {"the form of the answer", pair_form}};
     static const SharedPart number_parts[] = {{"the sign", sign_of}, {"the form of the number", form}};
     const SharedPart *begin = pairs ? std::begin(pair_parts) : std::begin(number_parts);
     const SharedPart *end = pairs ? std::end(pair_parts) : std::end(number_parts);
@@ -393,6 +405,8 @@ Real step_of(const std::string &text) {
     return places >= 4 ? std::pow(Real(10), -static_cast<Real>(places)) : 0;
 }
 
+const Real undefined_key = std::numeric_limits<Real>::quiet_NaN();
+
 /// How far from 0 whole numbers are tried as roots the engine did not hand on.
 constexpr int whole_roots_tried = 40;
 
@@ -445,6 +459,248 @@ std::string also_right(const VariantTask &t, const std::vector<PictureFile> &pic
     return {};
 }
 
+/// The question as one lower-case line, as the pupil reads it (formulas as they read).
+std::string question_line(const VariantTask &t, const std::vector<PictureFile> &pictures) {
+    if (!t.content.question.empty())
+        return lowered(plain(t.content.question, pictures));
+    std::string out;
+    for (std::size_t i = 0; i < t.question.size(); ++i) {
+        if (t.question[i] == '<') {
+            std::size_t end = t.question.find('>', i);
+            if (end != std::string::npos) {
+                out += ' ';
+                i = end;
+                continue;
+            }
+        }
+        out += t.question[i];
+    }
+    return lowered(out);
+}
+
+bool holds_word(const std::string &line, const char *word_utf8) {
+    return line.find(cp(word_utf8)) != std::string::npos;
+}
+
+/// The give-away the wording makes: the key the only option of the sign or kind it asks for.
+std::string only_allowed(const VariantTask &t, const std::vector<std::string> &options) {
+    if (t.option_mode != 0 || t.keyed_options.size() != 1 || options.size() < 3 || is_pair_list(options))
+        return {};
+    const Asked asked = asked_by(t.question);
+    const char *what = asked == Asked::positive       ? "positive"
+                       : asked == Asked::negative     ? "negative"
+                       : asked == Asked::non_negative ? "non-negative"
+                       : asked == Asked::natural      ? "natural"
+                       : asked == Asked::non_zero     ? "non-zero"
+                                                      : nullptr;
+    if (what == nullptr)
+        return {};
+    auto allowed = [&](Real v) {
+        switch (asked) {
+        case Asked::positive:
+            return v > 0;
+        case Asked::negative:
+            return v < 0;
+        case Asked::non_negative:
+            return v >= 0;
+        case Asked::natural:
+            return v >= 1 && v == std::floor(v);
+        case Asked::non_zero:
+            return v != 0;
+        default:
+            return true;
+        }
+    };
+    for (std::size_t k = 0; k < options.size(); ++k) {
+        Real v = constant_value(without_blanks(options[k]));
+        if (!std::isfinite(v))
+            return {};
+        if (allowed(v) != (k == t.keyed_options[0]))
+            return {};
+    }
+    return std::string("the key is the only ") + what + " option, and the wording asks for a " + what + " one";
+}
+
+/// Plural wording ("сумма корней", "оба корня", "все корни", "корни уравнения") over an equation
+/// with one real root, a double root or none; empty otherwise.
+std::string plural_on_one_root(const VariantTask &t, const std::vector<PictureFile> &pictures) {
+    const std::string q = question_line(t, pictures);
+    const bool plural = holds_word(q, "корни") || holds_word(q, "оба корня") || holds_word(q, "обоих корн") ||
+                        ((holds_word(q, "корней") && !holds_word(q, "если корней") &&
+                          !holds_word(q, "корней нет") && !holds_word(q, "нет корней")));
+    if (!plural)
+        return {};
+    const std::string relation = shown_relation(t, pictures);
+    if (relation.find_first_of("<>") != std::string::npos)
+        return {};
+    if (!t.shown_equation.empty() && t.shown_equation.find(';') == std::string::npos) {
+        ShownEquation eq = read_shown_equation(t.expression);
+        if (!eq.ok() || eq.relation != Relation::equal)
+            return {};
+        if (eq.poly.degree() == 1)
+            return "\"" + utf8(t.shown_equation) + "\" has one root";
+        if (eq.poly.degree() == 2) {
+            Real a = eq.poly.at(2), b = eq.poly.at(1), c = eq.poly.at(0);
+            Real d = b * b - 4 * a * c;
+            if (std::fabs(d) <= 1e-9L * std::max(Real(1), b * b))
+                return "\"" + utf8(t.shown_equation) + "\" has the double root " + detail::number(-b / (2 * a));
+            if (d < 0)
+                return "\"" + utf8(t.shown_equation) + "\" has no real root";
+        }
+        return {};
+    }
+    if (relation.empty())
+        return {};
+    // A formula: the roots the engine accepted.
+    const Real first = constant_value(without_blanks(t.answer)), second = constant_value(without_blanks(t.second_answer));
+    if (!std::isfinite(first))
+        return {};
+    if (!std::isfinite(second) || std::fabs(first - second) <= 1e-9L * std::max(Real(1), std::fabs(first)))
+        return "\"" + utf8(relation) + "\" has the one root " + utf8(without_blanks(t.answer));
+    return {};
+}
+
+/// Zero or a negative number among the options where the question asks a length, a price, a time,
+/// a speed or a count of things, and the key is positive.
+std::string implausible(const VariantTask &t, const std::vector<PictureFile> &pictures,
+                        const std::vector<std::string> &options, bool &asks_quantity) {
+    asks_quantity = false;
+    const std::string q = question_line(t, pictures);
+    if (holds_word(q, "корн") || holds_word(q, "решени") || holds_word(q, "уравнени"))
+        return {};
+    static const char *const quantities[] = {"сторон",  "длин",  "ширин",   "высот", "периметр", "площад",
+                                             "радиус",  "рубл",  "стоит",   "стоим", "цен",      "минут",
+                                             "час",     "секунд", "скорост", "км",   "сколько",  "количеств"};
+    for (const char *word : quantities)
+        asks_quantity = asks_quantity || holds_word(q, word);
+    if (!asks_quantity || t.option_mode != 0 || t.keyed_options.size() != 1 || t.keyed_options[0] >= options.size())
+        return {};
+    const Real key = constant_value(without_blanks(options[t.keyed_options[0]]));
+    if (!(key > 0))
+        return {};
+    for (std::size_t k = 0; k < options.size(); ++k) {
+        Real v = constant_value(without_blanks(options[k]));
+        if (std::isfinite(v) && v <= 0)
+            return std::string("the option ") + static_cast<char>('A' + k) + " \"" + utf8(without_blanks(options[k])) +
+                   "\" where the question asks a length, a price, a time, a speed or a count";
+    }
+    return {};
+}
+
+/// A unit's forms after a number: one (1, 21), a few (2 to 4, 22), many (5 to 20, 25, 0).
+struct UnitForms {
+    const char *one, *few, *many;
+};
+
+const UnitForms units[] = {
+    {"рубль", "рубля", "рублей"},          {"копейка", "копейки", "копеек"},
+    {"час", "часа", "часов"},               {"минута", "минуты", "минут"},
+    {"секунда", "секунды", "секунд"},       {"день", "дня", "дней"},
+    {"километр", "километра", "километров"}, {"метр", "метра", "метров"},
+    {"сантиметр", "сантиметра", "сантиметров"}, {"литр", "литра", "литров"},
+    {"деталь", "детали", "деталей"},        {"тетрадь", "тетради", "тетрадей"},
+    {"ручка", "ручки", "ручек"},            {"книга", "книги", "книг"},
+    {"страница", "страницы", "страниц"},    {"штука", "штуки", "штук"},
+    {"процент", "процента", "процентов"},   {"ученик", "ученика", "учеников"},
+    {"задача", "задачи", "задач"},          {"год", "года", "лет"},
+};
+
+/// The form a whole number asks of the unit after it.
+const char *form_after(long long n, const UnitForms &u) {
+    long long tens = n % 100, last = n % 10;
+    if (last == 1 && tens != 11)
+        return u.one;
+    if (last >= 2 && last <= 4 && (tens < 12 || tens > 14))
+        return u.few;
+    return u.many;
+}
+
+/// A unit after a number in the wrong form for it ("63 рублей", "5 рубля"); empty when every
+/// one agrees. A number after a word that asks the genitive ("более", "около", "из", ...) is left
+/// alone, and so is a decimal (always "a few").
+std::string unit_agreement(const VariantTask &t, const std::vector<PictureFile> &pictures) {
+    const std::string q = question_line(t, pictures);
+    std::size_t i = 0;
+    while (i < q.size()) {
+        if (!is_digit(q[i]) || (i > 0 && (is_digit(q[i - 1]) || detail::is_separator(q[i - 1])))) {
+            ++i;
+            continue;
+        }
+        std::size_t start = i;
+        while (i < q.size() && is_digit(q[i]))
+            ++i;
+        if (i < q.size() && detail::is_separator(q[i]) && i + 1 < q.size() && is_digit(q[i + 1]))
+            continue; // a decimal
+        const std::string digits = q.substr(start, std::min<std::size_t>(i - start, 15));
+        std::size_t w = i;
+        while (w < q.size() && (q[w] == ' ' || q[w] == '\xA0'))
+            ++w;
+        std::size_t e = w;
+        while (e < q.size() && static_cast<unsigned char>(q[e]) >= 0xC0)
+            ++e;
+        const std::string word = q.substr(w, e - w);
+        // The word before the number.
+        std::size_t b = start;
+        while (b > 0 && (q[b - 1] == ' ' || q[b - 1] == '\xA0' || q[b - 1] == '-'))
+            --b;
+        std::size_t a = b;
+        while (a > 0 && static_cast<unsigned char>(q[a - 1]) >= 0xC0)
+            --a;
+        const std::string before = q.substr(a, b - a);
+        bool genitive = false;
+        for (const char *g : {"более", "менее", "больше", "меньше", "около", "до", "от", "из", "с", "со", "без",
+                              "для", "свыше", "каждых", "кроме", "после", "вместо"})
+            genitive = genitive || before == cp(g);
+        if (word.empty() || genitive)
+            continue;
+        for (const UnitForms &u : units) {
+            if (word != cp(u.one) && word != cp(u.few) && word != cp(u.many))
+                continue;
+            const char *wanted = form_after(std::stoll(digits), u);
+            if (word != cp(wanted))
+                return "\"" + utf8(digits + " " + word) + "\" instead of \"" + utf8(digits) + " " + wanted + "\"";
+        }
+    }
+    return {};
+}
+
+/// What is shown written as no one writes it: a term "+ 0" or "- 0", a factor 1 before x ("1x"),
+/// a blank inside a bracket ("( 2x", "x )"); empty when there is none.
+std::string cosmetic(const VariantTask &t, const std::vector<PictureFile> &pictures) {
+    std::vector<std::string> shown = {plain(t.content.expression, pictures)};
+    if (t.content.expression.empty())
+        shown[0] = t.shown_equation;
+    for (const Run &run : t.content.question)
+        if (run.kind == Run::Kind::formula && run.picture >= 0 &&
+            static_cast<std::size_t>(run.picture) < pictures.size())
+            shown.push_back(formula_plain(pictures[static_cast<std::size_t>(run.picture)].drawing.formula));
+    for (const std::string &raw : shown) {
+        const std::string text = without_blanks(raw);
+        for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+            const char c = text[i], next = text[i + 1];
+            const char after = i + 2 < text.size() ? text[i + 2] : '\0';
+            const char before = i > 0 ? text[i - 1] : '\0';
+            if ((c == '+' || c == '-') && next == '0' && !is_digit(after) && !detail::is_separator(after) &&
+                before != '^' && before != 'e' && before != 'E')
+                return "\"" + utf8(std::string(1, c)) + " 0\" in \"" + utf8(raw) + "\"";
+            if (c == '1' && (next == 'x' || next == 'X') && !is_digit(before) && !detail::is_separator(before) &&
+                before != '^' && before != '/')
+                return "\"1x\" in \"" + utf8(raw) + "\"";
+        }
+        for (std::size_t i = 0; i + 1 < raw.size(); ++i)
+            if ((raw[i] == '(' && raw[i + 1] == ' ') || (raw[i] == ' ' && raw[i + 1] == ')'))
+                return "a blank inside a bracket in \"" + utf8(raw) + "\"";
+    }
+    return {};
+}
+
+/// "Отметьте": the wording asks the pupil to mark options, which a press without options (and a
+/// bank without them) does not show.
+std::string marks_options(const VariantTask &t, const std::vector<PictureFile> &pictures) {
+    const std::string q = question_line(t, pictures);
+    return holds_word(q, "отметьте") || holds_word(q, "отметь ") ? "the wording says \"Отметьте\"" : std::string();
+}
+
 } // namespace
 
 InstanceFlaws instance_flaws(const VariantTask &t, const std::vector<PictureFile> &pictures) {
@@ -455,6 +711,13 @@ InstanceFlaws instance_flaws(const VariantTask &t, const std::vector<PictureFile
     flaws.ambiguous = misread(t, t.options);
     flaws.trivial = triviality(t, options);
     flaws.also_right = also_right(t, pictures, options);
+    if (flaws.giveaway.empty())
+        flaws.giveaway = only_allowed(t, options);
+    flaws.plural = plural_on_one_root(t, pictures);
+    flaws.implausible = implausible(t, pictures, options, flaws.asks_quantity);
+    flaws.agreement = unit_agreement(t, pictures);
+    flaws.cosmetic = cosmetic(t, pictures);
+    flaws.marking = marks_options(t, pictures);
     return flaws;
 }
 
@@ -499,6 +762,20 @@ void TaskQuality::add(const VariantTask &t, const std::vector<PictureFile> &pict
     note(ambiguous_, flaws.ambiguous);
     note(trivial_, flaws.trivial);
     note(also_right_, flaws.also_right);
+    note(plural_, flaws.plural);
+    note(implausible_, flaws.implausible);
+    note(agreement_, flaws.agreement);
+    note(cosmetic_, flaws.cosmetic);
+    note(marking_, flaws.marking);
+    if (flaws.asks_quantity) {
+        // A zero or negative option is implausible only where the answer is positive in every run.
+        Real key = undefined_key;
+        if (t.option_mode == 0 && t.keyed_options.size() == 1 && t.keyed_options[0] < t.options.size())
+            key = constant_value(without_blanks(option_texts(t, pictures)[t.keyed_options[0]]));
+        else
+            key = constant_value(without_blanks(t.answer));
+        keys_positive_ = keys_positive_ && key > 0;
+    }
 }
 
 double TaskQuality::top_share() const {
@@ -543,6 +820,12 @@ std::vector<QualityFinding> TaskQuality::findings() const {
     flaw(ambiguous_, "ambiguous options", 0);
     flaw(trivial_, "trivial instances", QualityRules::trivial_share);
     flaw(also_right_, "another answer is also right", 0);
+    flaw(plural_, "plural wording on a single root", 0);
+    if (keys_positive_)
+        flaw(implausible_, "implausible options", 0);
+    flaw(agreement_, "unit number agreement", 0);
+    flaw(cosmetic_, "cosmetics in what is shown", 0);
+    flaw(marking_, "\"Отметьте\" without options", 0);
     return out;
 }
 

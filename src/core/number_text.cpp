@@ -91,4 +91,8 @@ std::string vir_ch(std::string_view x_ch) {
     return std::string(x_ch.substr(0, n));
 }
 
+std::string unsigned_text(const std::string &number_text) {
+    return !number_text.empty() && number_text[0] == ' ' ? number_text.substr(1) : number_text;
+}
+
 } // namespace varitask
