@@ -81,6 +81,8 @@ std::string plain(const Content &content, const std::vector<PictureFile> &pictur
             out += run.text;
         } else if (run.kind == Run::Kind::symbol) {
             out += '?';
+        } else if (run.kind == Run::Kind::line_break) {
+            out += "; "; // two lines do not run into one another ("= 1" and "x - y")
         } else if (run.kind == Run::Kind::table) {
             std::vector<std::string> rows;
             for (const auto &row : run.rows) {
@@ -665,9 +667,9 @@ std::string unit_agreement(const VariantTask &t, const std::vector<PictureFile> 
 }
 
 /// What is shown written as no one writes it: a term "+ 0" or "- 0", a factor 1 before x ("1x"),
-/// a blank inside a bracket ("( 2x", "x )"); empty when there is none.
+/// two signs in a row ("+-6"), a blank inside a bracket ("( 2x", "x )"); empty when there is none.
 std::string cosmetic(const VariantTask &t, const std::vector<PictureFile> &pictures) {
-    std::vector<std::string> shown = {plain(t.content.expression, pictures)};
+    std::vector<std::string> shown = {plain(t.content.expression, pictures), plain(t.content.question, pictures)};
     if (t.content.expression.empty())
         shown[0] = t.shown_equation;
     for (const Run &run : t.content.question)
@@ -683,6 +685,8 @@ std::string cosmetic(const VariantTask &t, const std::vector<PictureFile> &pictu
             if ((c == '+' || c == '-') && next == '0' && !is_digit(after) && !detail::is_separator(after) &&
                 before != '^' && before != 'e' && before != 'E')
                 return "\"" + utf8(std::string(1, c)) + " 0\" in \"" + utf8(raw) + "\"";
+            if ((c == '+' && next == '-') || (c == '-' && next == '+'))
+                return "\"" + utf8(text.substr(i, 2)) + "\" in \"" + utf8(raw) + "\"";
             if (c == '1' && (next == 'x' || next == 'X') && !is_digit(before) && !detail::is_separator(before) &&
                 before != '^' && before != '/')
                 return "\"1x\" in \"" + utf8(raw) + "\"";

@@ -102,8 +102,15 @@ std::string drawn_pair(const std::string &correct, const SystemRoots &roots, Ran
     std::size_t q = static_cast<std::size_t>(std::floor(3 * static_cast<double>(random.next()))) + 1;
     // Solutions (a; b) and (b; a): the distractors take that form too, or the key alone has it.
     const bool turned = !roots[1][1].empty() && roots[1][1] == roots[1][3] && roots[1][2] == roots[2][1];
-    if (turned)
+    if (turned) {
+        // Not the key's two solutions in the other order: that would be the answer again.
+        auto key_pair = [&] {
+            return (first == roots[1][1] && other == roots[1][2]) || (first == roots[1][2] && other == roots[1][1]);
+        };
+        for (int draw = 0; draw < max_redraws && key_pair(); ++draw)
+            other = partner();
         return "{ " + first + "; " + other + "};{ " + other + "; " + first + "};";
+    }
     return "{ " + first + "; " + roots[1][2] + "};{ " + other + "; " + roots[1][q] + "};";
 }
 
