@@ -340,7 +340,7 @@ Asked asked_by(const std::string &question) {
         return Asked::greatest;
     if (has("меньш"))
         return Asked::least;
-    if (has("ненулев") || has("не равн") && has("нул"))
+    if (has("ненулев") || (has("не равн") && has("нул")))
         return Asked::non_zero;
     if (has("неотрицательн"))
         return Asked::non_negative;
