@@ -57,8 +57,10 @@ struct QualityRules {
     static int fewest_distinct(int runs);
     /// The most frequent question may take at most this share of the runs (3 pupils of 30).
     static constexpr double top_share = 0.10;
-    /// A class: how many distinct questions its first this many runs ask is reported beside.
+    /// A class: how many distinct questions its first this many runs ask is reported beside, with
+    /// a note (not a warning) below `fewest_in_a_class`: a few pupils of the class share a question.
     static constexpr int class_size = 30;
+    static constexpr int fewest_in_a_class = 25;
     /// Giveaway options warn above this share of runs (chance alone gives a sign to one option
     /// of four in 1/8 of the runs).
     static constexpr double giveaway_share = 0.20;
