@@ -228,7 +228,7 @@ std::string misread(const VariantTask &t, const std::vector<std::string> &option
         if (minus != std::string::npos && minus + 1 < o.size() && o[minus + 1] == ' ')
             return "\"" + utf8(o) + "\" has a blank after its minus";
     }
-    const bool two_roots = t.option_mode == 1 || t.asked.kind == AskedAnswer::Kind::ordered ||
+    const bool two_roots = t.option_mode == OptionMode::two_letters || t.asked.kind == AskedAnswer::Kind::ordered ||
                            t.asked.kind == AskedAnswer::Kind::any_order;
     if (!two_roots || is_pair_list(options))
         return {};
@@ -427,13 +427,13 @@ std::string also_right(const VariantTask &t, const std::vector<PictureFile> &pic
     std::string key_text;
     std::vector<std::pair<std::string, std::string>> others; // what, text
     const bool one_value = t.asked.kind == AskedAnswer::Kind::value && t.asked.values.size() == 1;
-    if (t.option_mode == 0 && t.keyed_options.size() == 1 && t.keyed_options[0] < options.size() &&
+    if (t.option_mode == OptionMode::one_letter && t.keyed_options.size() == 1 && t.keyed_options[0] < options.size() &&
         !is_pair_list(options)) {
         key_text = without_blanks(options[t.keyed_options[0]]);
         for (std::size_t k = 0; k < options.size(); ++k)
             if (k != t.keyed_options[0])
                 others.push_back({std::string("the option ") + static_cast<char>('A' + k), without_blanks(options[k])});
-    } else if (t.option_mode == 2 && one_value) {
+    } else if (t.option_mode == OptionMode::none && one_value) {
         key_text = without_blanks(t.answer);
     } else {
         return {};
@@ -486,7 +486,7 @@ bool holds_word(const std::string &line, const char *word_utf8) {
 
 /// The give-away the wording makes: the key the only option of the sign or kind it asks for.
 std::string only_allowed(const VariantTask &t, const std::vector<std::string> &options) {
-    if (t.option_mode != 0 || t.keyed_options.size() != 1 || options.size() < 3 || is_pair_list(options))
+    if (t.option_mode != OptionMode::one_letter || t.keyed_options.size() != 1 || options.size() < 3 || is_pair_list(options))
         return {};
     const Asked asked = asked_by(t.question);
     const char *what = asked == Asked::positive       ? "positive"
@@ -575,7 +575,7 @@ std::string implausible(const VariantTask &t, const std::vector<PictureFile> &pi
                                              "час",     "секунд", "скорост", "км",   "сколько",  "количеств"};
     for (const char *word : quantities)
         asks_quantity = asks_quantity || holds_word(q, word);
-    if (!asks_quantity || t.option_mode != 0 || t.keyed_options.size() != 1 || t.keyed_options[0] >= options.size())
+    if (!asks_quantity || t.option_mode != OptionMode::one_letter || t.keyed_options.size() != 1 || t.keyed_options[0] >= options.size())
         return {};
     const Real key = constant_value(without_blanks(options[t.keyed_options[0]]));
     if (!(key > 0))
@@ -710,7 +710,7 @@ std::string marks_options(const VariantTask &t, const std::vector<PictureFile> &
 InstanceFlaws instance_flaws(const VariantTask &t, const std::vector<PictureFile> &pictures) {
     InstanceFlaws flaws;
     const std::vector<std::string> options = option_texts(t, pictures);
-    if (t.option_mode != 2 && t.keyed_options.size() == 1)
+    if (t.option_mode != OptionMode::none && t.keyed_options.size() == 1)
         flaws.giveaway = odd_one_out(options, t.keyed_options[0]);
     flaws.ambiguous = misread(t, t.options);
     flaws.trivial = triviality(t, options);
@@ -774,7 +774,7 @@ void TaskQuality::add(const VariantTask &t, const std::vector<PictureFile> &pict
     if (flaws.asks_quantity) {
         // A zero or negative option is implausible only where the answer is positive in every run.
         Real key = undefined_key;
-        if (t.option_mode == 0 && t.keyed_options.size() == 1 && t.keyed_options[0] < t.options.size())
+        if (t.option_mode == OptionMode::one_letter && t.keyed_options.size() == 1 && t.keyed_options[0] < t.options.size())
             key = constant_value(without_blanks(option_texts(t, pictures)[t.keyed_options[0]]));
         else
             key = constant_value(without_blanks(t.answer));

@@ -1,4 +1,4 @@
-#include "exports/series_export.h"
+#include "exports/pdf_export.h"
 
 #include "core/cp1251.h"
 #include "core/refused.h"
@@ -190,7 +190,7 @@ TEST_F(PdfExportTest, KeyHoldsEveryVariantsKeyLettersInOrder) {
         SCOPED_TRACE("variant " + series[i].number_text);
         std::vector<std::pair<int, std::string>> expected;
         for (const VariantTask &t : series[i].tasks)
-            expected.emplace_back(t.number, t.option_mode == 2 ? "" : t.key);
+            expected.emplace_back(t.number, t.option_mode == OptionMode::none ? "" : t.key);
         EXPECT_EQ(rows[i], expected);
     }
     // The answers as the pupil sees them stand beside the letters.
@@ -227,7 +227,7 @@ namespace {
 TEST_F(PdfExportTest, AnExactRootInTheKeyIsDrawnWithItsSign) {
     Variant v = testing::fixture_variant(1);
     v.tasks = {testing::plain_task(1, "<b>x</b><sup>2</sup>=73", {}, " 8.544", " 8.54400")};
-    v.tasks[0].option_mode = 2;
+    v.tasks[0].option_mode = OptionMode::none;
     v.tasks[0].asked.kind = AskedAnswer::Kind::value;
     v.tasks[0].asked.values = {{" sqrt(73)", std::sqrt(73.0)}};
     fill_content(v);
