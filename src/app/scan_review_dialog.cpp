@@ -111,18 +111,19 @@ void ScanReviewDialog::build() {
     auto *left = new QWidget(splitter);
     auto *left_layout = new QVBoxLayout(left);
     left_layout->setContentsMargins(0, 0, 0, 0);
-    table_ = new QTableWidget(0, 6, left);
+    table_ = new QTableWidget(0, 7, left);
     table_->setObjectName("sheets");
     table_->setHorizontalHeaderLabels({QString::fromUtf8("Файл"), QString::fromUtf8("Стр."),
                                        QString::fromUtf8("Вариант"), QString::fromUtf8("Ученик"),
-                                       QString::fromUtf8("Баллы"), QString::fromUtf8("Отметки")});
+                                       QString::fromUtf8("Баллы"), QString::fromUtf8("Опознан"),
+                                       QString::fromUtf8("Отметки")});
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setSectionResizeMode(5, QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(6, QHeaderView::Stretch);
     table_->setWordWrap(false);
     left_layout->addWidget(table_, 3);
     refused_box_ = new QGroupBox(QString::fromUtf8("Не приняты"), left);
@@ -479,17 +480,17 @@ void ScanReviewDialog::show_tables() {
     int selected_row = -1;
     for (std::size_t i = 0; i < sheets_.size(); ++i) {
         const int row = static_cast<int>(i);
-        SheetRow r = sheet_row(sheets_[i].grade);
-        const std::string texts[] = {r.file, r.page, r.variant, r.pupil, r.score, r.flags};
-        for (int c = 0; c < 6; ++c) {
+        SheetRow r = sheet_row(sheets_[i].grade, sheets_[i].reading.identified_by);
+        const std::string texts[] = {r.file, r.page, r.variant, r.pupil, r.score, r.identified_by, r.flags};
+        for (int c = 0; c < 7; ++c) {
             QTableWidgetItem *item = cell(texts[c]);
             if (c == 0)
                 item->setToolTip(qt_utf8(r.path));
-            if (c == 5 && !r.flags.empty())
+            if (c == 6 && !r.flags.empty())
                 item->setToolTip(qt_utf8(r.flags));
             if (r.needs_review) {
                 item->setBackground(QColor(255, 226, 184));
-                if (c == 5)
+                if (c == 6)
                     item->setForeground(QColor(150, 70, 0));
             }
             table_->setItem(row, c, item);

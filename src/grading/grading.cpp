@@ -133,6 +133,7 @@ SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string
     r.variant = code->variant;
     r.sheet_page = code->page;
     r.rotation = frame.rotation;
+    r.identified_by = frame.identified_by;
     std::vector<BoxMeasure> measures;
     std::vector<BoxRow> rows;
     for (const SheetBox &b : layout->boxes) {

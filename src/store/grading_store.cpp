@@ -24,7 +24,7 @@ CREATE TABLE IF NOT EXISTS scans (
 CREATE TABLE IF NOT EXISTS pages (
     scan INTEGER NOT NULL REFERENCES scans(id), page INTEGER NOT NULL, variant INTEGER NOT NULL,
     sheet_page INTEGER NOT NULL, rotation INTEGER NOT NULL, note TEXT NOT NULL, graded TEXT NOT NULL,
-    boxes INTEGER NOT NULL,
+    boxes INTEGER NOT NULL, identified_by TEXT NOT NULL DEFAULT '',
     PRIMARY KEY (scan, page));
 CREATE TABLE IF NOT EXISTS readings (
     scan INTEGER NOT NULL, page INTEGER NOT NULL, task TEXT NOT NULL, option TEXT NOT NULL,
@@ -40,12 +40,25 @@ bool has_grading_tables(sqlite3 *db, const std::filesystem::path &file) {
     return s.step("cannot be read") && s.integer(0) == 1;
 }
 
+/// Whether the pages say what identified each sheet: stores graded before they did have no
+/// such column, and their pages read as identified by nothing said.
+bool pages_say_identified_by(sqlite3 *db, const std::filesystem::path &file) {
+    Statement s(db, "SELECT count(*) FROM pragma_table_info('pages') WHERE name = 'identified_by'", file);
+    return s.step("cannot be read") && s.integer(0) == 1;
+}
+
 } // namespace
 
 void SeriesStore::ensure_grading_tables() {
-    if (has_grading_tables(db_, file_))
+    if (!has_grading_tables(db_, file_)) {
+        in_transaction(db_, file_, [&] { exec(db_, grading_schema, file_, "cannot be written"); });
         return;
-    in_transaction(db_, file_, [&] { exec(db_, grading_schema, file_, "cannot be written"); });
+    }
+    if (!pages_say_identified_by(db_, file_))
+        in_transaction(db_, file_, [&] {
+            exec(db_, "ALTER TABLE pages ADD COLUMN identified_by TEXT NOT NULL DEFAULT ''", file_,
+                 "cannot be written");
+        });
 }
 
 std::optional<int> SeriesStore::first_sheet() const {
@@ -87,7 +100,7 @@ void SeriesStore::put_page(const PageReading &page) {
         clear.bind(1, scan_id).bind(2, static_cast<long long>(page.page)).step();
         Statement put(db_,
                       "INSERT OR REPLACE INTO pages (scan, page, variant, sheet_page, rotation, note, graded, "
-                      "boxes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                      "boxes, identified_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                       file_);
         put.bind(1, scan_id)
             .bind(2, static_cast<long long>(page.page))
@@ -97,6 +110,7 @@ void SeriesStore::put_page(const PageReading &page) {
             .bind(6, page.note)
             .bind(7, utc_now())
             .bind(8, static_cast<long long>(page.boxes.size()))
+            .bind(9, page.identified_by)
             .step();
         Statement box(db_,
                       "INSERT INTO readings (scan, page, task, option, darkness, state) VALUES (?, ?, ?, ?, ?, ?)",
@@ -132,10 +146,11 @@ std::vector<SeriesStore::PageReading> SeriesStore::pages() const {
     std::vector<PageReading> out;
     if (!has_grading_tables(db_, file_))
         return out;
-    Statement q(db_,
-                "SELECT p.scan, s.file, s.hash, p.page, p.variant, p.sheet_page, p.rotation, p.note FROM pages p "
-                "JOIN scans s ON s.id = p.scan ORDER BY s.file, p.page",
-                file_);
+    const std::string pages_sql =
+        std::string("SELECT p.scan, s.file, s.hash, p.page, p.variant, p.sheet_page, p.rotation, p.note, ") +
+        (pages_say_identified_by(db_, file_) ? "p.identified_by" : "''") +
+        " FROM pages p JOIN scans s ON s.id = p.scan ORDER BY s.file, p.page";
+    Statement q(db_, pages_sql.c_str(), file_);
     Statement r(db_,
                 "SELECT task, option, darkness, state FROM readings WHERE scan = ? AND page = ? ORDER BY rowid",
                 file_);
@@ -148,6 +163,7 @@ std::vector<SeriesStore::PageReading> SeriesStore::pages() const {
         p.sheet_page = static_cast<int>(q.integer(5));
         p.rotation = static_cast<int>(q.integer(6));
         p.note = q.text(7);
+        p.identified_by = q.text(8);
         r.bind(1, q.integer(0)).bind(2, static_cast<long long>(p.page));
         while (r.step("cannot be read"))
             p.boxes.push_back({r.text(0), r.text(1), sqlite3_column_double(r.raw(), 2), r.text(3)});

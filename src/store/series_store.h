@@ -119,6 +119,9 @@ public:
         int sheet_page = 1;    ///< the sheet's page within the variant
         int rotation = 0;      ///< how the page lay in the scan: 0, 90, 180, 270 degrees
         std::string note;      ///< why the page needs review beyond its boxes (empty when none)
+        /// What named the sheet's variant: "QR", "second code" or "assigned" (by the teacher);
+        /// empty for pages stored before this was kept.
+        std::string identified_by;
         std::vector<BoxReading> boxes;
     };
 

@@ -41,9 +41,20 @@ std::pair<int, int> column_digit(const std::string &option) {
     return b ? std::pair<int, int>{b->position, b->digit} : std::pair<int, int>{0, 0};
 }
 
+/// What identified the sheet, as the teacher reads it.
+std::string identified_text(const std::string &by) {
+    if (by == "QR")
+        return "QR";
+    if (by == "second code")
+        return "второй код";
+    if (by == "assigned")
+        return "учитель";
+    return "—";
+}
+
 } // namespace
 
-SheetRow sheet_row(const SheetGrade &g) {
+SheetRow sheet_row(const SheetGrade &g, const std::string &identified_by) {
     SheetRow r;
     r.file = file_name(g.file);
     r.path = g.file;
@@ -52,6 +63,7 @@ SheetRow sheet_row(const SheetGrade &g) {
     r.pupil = g.pupil ? std::to_string(*g.pupil) : "?";
     r.score = std::to_string(g.score) + "/" + std::to_string(g.max);
     r.flags = flag_text(g);
+    r.identified_by = identified_text(identified_by);
     r.needs_review = g.needs_review();
     return r;
 }

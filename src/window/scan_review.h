@@ -17,9 +17,11 @@ struct SheetRow {
     std::string file; ///< the scan's file name (the folder in `path`)
     std::string path;
     std::string page, variant, pupil, score, flags;
+    std::string identified_by; ///< what named the variant: "QR", "второй код", "учитель"; "—" when not kept
     bool needs_review = false;
 };
-SheetRow sheet_row(const SheetGrade &grade);
+/// `identified_by` as the store keeps it ("QR", "second code", "assigned" or empty).
+SheetRow sheet_row(const SheetGrade &grade, const std::string &identified_by = {});
 
 /// A row of the pages that were not graded.
 struct RefusedRow {

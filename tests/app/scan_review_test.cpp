@@ -73,6 +73,16 @@ protected:
     std::string s = std::to_string(st), o = std::to_string(ot), p = std::to_string(op);
 };
 
+// The table says what named each sheet's variant, as the store keeps it; pages stored before
+// it was kept say nothing.
+TEST(ScanReviewRow, SaysWhatIdentifiedTheSheet) {
+    const SheetGrade grade;
+    const std::pair<const char *, const char *> cases[] = {
+        {"QR", "QR"}, {"second code", "второй код"}, {"assigned", "учитель"}, {"", "—"}};
+    for (const auto &[stored, shown] : cases)
+        EXPECT_EQ(sheet_row(grade, stored).identified_by, shown) << stored;
+}
+
 TEST_F(ScanReviewRules, AClickTogglesTheBoxInTheTasksAnswer) {
     ASSERT_TRUE(st && ot && op) << "variant 1 has a single-answer, an ordered and an open task";
     struct Case {
@@ -254,7 +264,7 @@ protected:
             out.push_back(
                 table->item(r, 2)->text().toStdString() + " " + table->item(r, 3)->text().toStdString() +
                 " " + table->item(r, 4)->text().toStdString() +
-                (table->item(r, 5)->text().startsWith(QString::fromUtf8("нужна проверка")) ? " flagged"
+                (table->item(r, 6)->text().startsWith(QString::fromUtf8("нужна проверка")) ? " flagged"
                                                                                            : ""));
         return out;
     }
@@ -308,8 +318,9 @@ TEST_F(ScanReviewTest, ScansFillTheTableAndRefusedPagesAreListed) {
                                                  "2 7 " + score(max_of(2) - open_tasks(2), 2) + " flagged",
                                                  "3 23 " + score(max_of(3) - 1, 3)}));
     auto *table = d->findChild<QTableWidget *>("sheets");
-    EXPECT_EQ(table->item(1, 5)->text().toStdString().rfind("нужна проверка: задание ", 0), 0u);
+    EXPECT_EQ(table->item(1, 6)->text().toStdString().rfind("нужна проверка: задание ", 0), 0u);
     EXPECT_NE(table->item(1, 0)->background(), table->item(0, 0)->background()); // the flagged row stands out
+    EXPECT_EQ(table->item(0, 5)->text().toStdString(), "QR"); // what named the sheet
 
     // The pages that are no sheets, named with file, page and reason; the rest is graded.
     ASSERT_EQ(d->refused().size(), 2u);
@@ -351,6 +362,7 @@ TEST_F(ScanReviewTest, ASheetThatCannotBeIdentifiedIsAssignedItsVariant) {
     wait_until_done(d);
     EXPECT_TRUE(take_messages().empty());
     EXPECT_EQ(rows(d), (std::vector<std::string>{"2 9 " + score(max_of(2), 2)}));
+    EXPECT_EQ(d->findChild<QTableWidget *>("sheets")->item(0, 5)->text().toStdString(), "учитель");
     ASSERT_EQ(d->refused().size(), 1u);
     EXPECT_EQ(d->refused()[0].file, "notes.txt");
 }

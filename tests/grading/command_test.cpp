@@ -186,6 +186,13 @@ TEST(GradeCommand, ASheetWithoutItsCodesIsGradedAsTheVariantAssigned) {
               std::string::npos)
         << second.out;
     EXPECT_NE(second.out.find("variant assigned"), std::string::npos) << second.out;
+    // The store keeps what named each sheet, for the review.
+    std::map<std::string, std::string> identified;
+    for (const SeriesStore::PageReading &p : SeriesStore::open(store).pages())
+        identified[std::filesystem::path(p.file).filename().string()] = p.identified_by;
+    EXPECT_EQ(identified, (std::map<std::string, std::string>{{"folded.png", "second code"},
+                                                              {others[0].filename().string(), "QR"},
+                                                              {"torn.png", "assigned"}}));
 
     Outcome wrong = run({"grade", store.string(), others[0].string(), "--assign", others[0].string() + ":1=3"}, err);
     EXPECT_EQ(wrong.status, 1);
