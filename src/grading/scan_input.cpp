@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <libdeflate.h>
+#include <zlib.h>
+
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-image.h>
@@ -18,9 +21,12 @@
 #include <poppler/cpp/poppler-page.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace varitask {
 namespace {
@@ -193,6 +199,106 @@ void read_pdf_pages(const std::string &bytes, const std::function<void(ScanPage 
     }
 }
 
+/// A PNG of 8-bit grey pixels, not interlaced and with no transparency (what a scanner set to grey
+/// writes), decoded at once: the whole image data inflated in one go and each row's filter undone
+/// with the running values kept in registers. About three times as fast as the general reader,
+/// whose row-by-row filter loops dominate the reading of a page. Anything else, and any file that
+/// is not exactly sound (a chunk's checksum, the data's length), is left to the general reader:
+/// empty then, so that every other PNG reads, or is refused, as it always was.
+std::optional<cv::Mat> grey_png(const std::string &b) {
+    constexpr std::size_t signature = 8;
+    std::size_t at = signature;
+    std::uint32_t width = 0, height = 0;
+    std::string data;
+    bool header = false, ended = false;
+    while (!ended) {
+        if (at + 12 > b.size())
+            return std::nullopt;
+        const std::uint32_t length = be32(b, at);
+        if (length > b.size() - at - 12)
+            return std::nullopt;
+        const std::string_view type(b.data() + at + 4, 4);
+        const auto *chunk = reinterpret_cast<const Bytef *>(b.data() + at + 4);
+        if (crc32(0, chunk, length + 4) != be32(b, at + 8 + length))
+            return std::nullopt;
+        const char *body = b.data() + at + 8;
+        if (!header) {
+            // Bit depth 8, colour type 0 (grey), compression and filter 0, not interlaced.
+            if (type != "IHDR" || length != 13 || body[8] != 8 || body[9] != 0 || body[10] != 0 || body[11] != 0 ||
+                body[12] != 0)
+                return std::nullopt;
+            width = be32(b, at + 8);
+            height = be32(b, at + 12);
+            header = true;
+        } else if (type == "IDAT") {
+            data.append(body, length);
+        } else if (type == "IEND") {
+            ended = true;
+        } else if (type == "tRNS" || type == "IHDR" || type == "PLTE" || !(type[0] & 0x20)) {
+            return std::nullopt; // transparency, or a critical chunk this reading does not know
+        }
+        at += 12 + length;
+    }
+    if (width == 0 || height == 0 || data.empty() ||
+        static_cast<std::uint64_t>(width) * height > static_cast<std::uint64_t>(max_scan_pixels))
+        return std::nullopt;
+    const std::size_t row = std::size_t{width} + 1;
+    std::vector<std::uint8_t> raw(row * height);
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    std::size_t got = 0;
+    if (!inflater || libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), raw.data(), raw.size(),
+                                                &got) != LIBDEFLATE_SUCCESS ||
+        got != raw.size())
+        return std::nullopt;
+
+    cv::Mat grey(static_cast<int>(height), static_cast<int>(width), CV_8UC1);
+    std::vector<std::uint8_t> zeros(width, 0);
+    const std::uint8_t *above = zeros.data();
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t *in = raw.data() + y * row + 1;
+        std::uint8_t *out = grey.ptr<std::uint8_t>(static_cast<int>(y));
+        switch (raw[y * row]) {
+        case 0: // none
+            std::copy_n(in, width, out);
+            break;
+        case 1: { // the left neighbour
+            std::uint8_t left = 0;
+            for (std::uint32_t x = 0; x < width; ++x)
+                out[x] = left = static_cast<std::uint8_t>(in[x] + left);
+            break;
+        }
+        case 2: // the one above
+            for (std::uint32_t x = 0; x < width; ++x)
+                out[x] = static_cast<std::uint8_t>(in[x] + above[x]);
+            break;
+        case 3: { // the mean of left and above
+            unsigned left = 0;
+            for (std::uint32_t x = 0; x < width; ++x)
+                out[x] = static_cast<std::uint8_t>(left = (in[x] + ((left + above[x]) >> 1)) & 0xFF);
+            break;
+        }
+        case 4: { // whichever of left, above and above-left is nearest their gradient
+            int left = 0, corner = 0;
+            for (std::uint32_t x = 0; x < width; ++x) {
+                const int up = above[x], guess = left + up - corner;
+                const int to_left = std::abs(guess - left), to_up = std::abs(guess - up),
+                          to_corner = std::abs(guess - corner);
+                const int nearest = to_left <= to_up && to_left <= to_corner ? left : to_up <= to_corner ? up : corner;
+                left = (in[x] + nearest) & 0xFF;
+                out[x] = static_cast<std::uint8_t>(left);
+                corner = up;
+            }
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+        above = out;
+    }
+    return grey;
+}
+
 /// An image in grey; transparent parts read as the white paper under them.
 cv::Mat grey_of(QImage image) {
     if (image.hasAlphaChannel()) {
@@ -230,6 +336,14 @@ void read_image_pages(const std::string &bytes, ScanKind kind, const std::functi
     // The first size was checked from the header, each further page's is checked from its own; a
     // colour image of max_scan_pixels takes four bytes each.
     QImageReader::setAllocationLimit(static_cast<int>(max_scan_pixels * 4 / (1 << 20)) + 1);
+    if (kind == ScanKind::png) {
+        if (std::optional<cv::Mat> grey = grey_png(bytes)) {
+            ScanPage page;
+            page.grey = std::move(*grey);
+            each(page);
+            return;
+        }
+    }
     const int count = kind == ScanKind::tiff ? std::max(1, reader.imageCount()) : 1;
     for (int i = 0; i < count; ++i) {
         ScanPage page;

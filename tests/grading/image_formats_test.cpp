@@ -7,6 +7,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <zlib.h>
 
 namespace varitask::testing {
 namespace {
@@ -91,6 +92,93 @@ TEST(ImageFormats, EveryPageOfAMultiPageTiffIsRead) {
         EXPECT_EQ(outcomes[i].grade->variant, variants[i]);
         EXPECT_EQ(outcomes[i].grade->pupil, pupils[static_cast<std::size_t>(variants[i] - 1)]);
     }
+}
+
+/// A PNG of grey pixels written row by row with the filter `filter_of(row)` gives it (0 none,
+/// 1 left, 2 above, 3 their mean, 4 the nearest of left, above and above-left), and the chunks
+/// given placed before the image data.
+std::string grey_png(const cv::Mat &grey, const std::function<int(int)> &filter_of, const std::string &before = {}) {
+    auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string &type, const std::string &body) {
+        const std::string typed = type + body;
+        return be32(static_cast<std::uint32_t>(body.size())) + typed +
+               be32(static_cast<std::uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef *>(typed.data()), static_cast<uInt>(typed.size()))));
+    };
+    std::string rows;
+    for (int y = 0; y < grey.rows; ++y) {
+        const int filter = filter_of(y);
+        rows += static_cast<char>(filter);
+        for (int x = 0; x < grey.cols; ++x) {
+            const int left = x > 0 ? grey.at<uchar>(y, x - 1) : 0, up = y > 0 ? grey.at<uchar>(y - 1, x) : 0,
+                      corner = x > 0 && y > 0 ? grey.at<uchar>(y - 1, x - 1) : 0;
+            const int guess = left + up - corner, to_left = std::abs(guess - left), to_up = std::abs(guess - up),
+                      to_corner = std::abs(guess - corner);
+            const int nearest = to_left <= to_up && to_left <= to_corner ? left : to_up <= to_corner ? up : corner;
+            const int predicted[] = {0, left, up, (left + up) / 2, nearest};
+            rows += static_cast<char>((grey.at<uchar>(y, x) - predicted[filter]) & 0xFF);
+        }
+    }
+    std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
+    uLongf packed_size = static_cast<uLongf>(packed.size());
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(packed.data()), &packed_size,
+                        reinterpret_cast<const Bytef *>(rows.data()), static_cast<uLong>(rows.size()), 6),
+              Z_OK);
+    packed.resize(packed_size);
+    const std::string header = be32(static_cast<std::uint32_t>(grey.cols)) +
+                               be32(static_cast<std::uint32_t>(grey.rows)) + std::string("\x08\0\0\0\0", 5);
+    // The image data in two chunks, as writers that flush as they go leave it.
+    const std::size_t half = packed.size() / 2;
+    return std::string("\x89PNG\r\n\x1a\n") + chunk("IHDR", header) + before +
+           chunk("IDAT", packed.substr(0, half)) + chunk("IDAT", packed.substr(half)) + chunk("IEND", "");
+}
+
+cv::Mat only_page(const std::string &bytes) {
+    cv::Mat read;
+    read_scan_pages(bytes, [&](ScanPage &p) { read = p.grey.clone(); });
+    return read;
+}
+
+// A scanner's grey PNG reads pixel for pixel whatever filter each row was written with; one with
+// a transparent grey reads that grey as the paper under it; one whose data is damaged is refused.
+TEST(ImageFormats, GreyPngsReadPixelForPixel) {
+    ensure_gui_application();
+    cv::Mat grey(23, 37, CV_8UC1);
+    cv::randu(grey, 0, 256);
+    grey.row(5).setTo(0);
+    grey.col(7).setTo(255);
+    const std::vector<std::pair<const char *, std::function<int(int)>>> filters{
+        {"none", [](int) { return 0; }},  {"left", [](int) { return 1; }},    {"above", [](int) { return 2; }},
+        {"mean", [](int) { return 3; }},  {"nearest", [](int) { return 4; }}, {"each row its own", [](int y) { return y % 5; }},
+    };
+    for (const auto &[name, filter_of] : filters) {
+        SCOPED_TRACE(name);
+        const cv::Mat read = only_page(grey_png(grey, filter_of));
+        ASSERT_EQ(read.size(), grey.size());
+        EXPECT_EQ(cv::countNonZero(read != grey), 0);
+    }
+
+    // Grey 0 transparent: those pixels are the white paper.
+    const std::string transparent_black = std::string("\0\0\0\x02tRNS\0\0", 10) + std::string("\x76\x8f\x35\x56", 4);
+    std::string with_transparency = grey_png(grey, [](int y) { return y % 5; }, transparent_black);
+    const std::size_t trns = with_transparency.find("tRNS");
+    ASSERT_NE(trns, std::string::npos);
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(&with_transparency[trns]), 6));
+    for (int i = 0; i < 4; ++i)
+        with_transparency[trns + 6 + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
+    cv::Mat expected = grey.clone();
+    expected.setTo(255, grey == 0);
+    const cv::Mat read = only_page(with_transparency);
+    ASSERT_EQ(read.size(), grey.size());
+    EXPECT_EQ(cv::countNonZero(read != expected), 0);
+
+    // A byte of the image data changed: its checksum no longer holds.
+    std::string damaged = grey_png(grey, [](int) { return 4; });
+    damaged[damaged.find("IDAT") + 20] ^= 0x10;
+    EXPECT_THROW(only_page(damaged), Refused);
 }
 
 } // namespace
