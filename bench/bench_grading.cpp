@@ -10,6 +10,7 @@
 //   unclear_silent_pct of them, read wrong and not flagged
 //   exact_pct         sheets not flagged whose grade is exactly right
 //   flagged_pct       sheets the teacher has to look at
+//   kb_per_scan       the mean size of a scan file (what the content hash reads)
 // BENCH_GRADING_SEED=N draws other sheets than the usual ones (the decisions were drawn from the
 // usual ones); BENCH_GRADING_MEASURES prints every marked box's measures and reading.
 //
@@ -242,6 +243,10 @@ void run_set(benchmark::State &state, const Set &set) {
     }
     const double n = static_cast<double>(set.scans.size());
     state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    double bytes = 0;
+    for (const Made &m : set.scans)
+        bytes += static_cast<double>(m.bytes.size());
+    state.counters["kb_per_scan"] = bytes / 1024 / n;
     state.counters["wrong_variant"] = wrong_variant;
     state.counters["refused"] = refused;
     state.counters["clear_boxes"] = clear;

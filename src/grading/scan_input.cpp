@@ -12,6 +12,7 @@
 #include <QImageReader>
 
 #include <libdeflate.h>
+#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <poppler/cpp/poppler-document.h>
@@ -450,9 +451,23 @@ void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage
 }
 
 std::string content_hash(const std::string &bytes) {
-    QByteArray hash = QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                               QCryptographicHash::Sha256);
-    return hash.toHex().toStdString();
+    // The library's digest uses the processor's SHA instructions where it has them: a few times
+    // as fast as Qt's, the same digest (stores keep it, and a scan is known again by it).
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1 || length != 32) {
+        QByteArray hash = QCryptographicHash::hash(
+            QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), QCryptographicHash::Sha256);
+        return hash.toHex().toStdString();
+    }
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(64);
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
 }
 
 } // namespace varitask

@@ -181,5 +181,16 @@ TEST(ImageFormats, GreyPngsReadPixelForPixel) {
     EXPECT_THROW(only_page(damaged), Refused);
 }
 
+// A scan is known again by its content hash, which stores keep: SHA-256 in hex, whatever computes it.
+TEST(ImageFormats, TheContentHashIsTheStoredDigest) {
+    const std::pair<std::string, const char *> cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {std::string(1'000'000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto &[bytes, digest] : cases)
+        EXPECT_EQ(content_hash(bytes), digest) << bytes.size() << " bytes";
+}
+
 } // namespace
 } // namespace varitask::testing
