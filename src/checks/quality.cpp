@@ -8,6 +8,7 @@
 #include "fractions/formula_reading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -485,6 +486,17 @@ bool holds_word(const std::string &line, const char *word_utf8) {
     return line.find(cp(word_utf8)) != std::string::npos;
 }
 
+/// The word at the start of a word of the line: "сколько" but not "несколько".
+bool starts_word(const std::string &line, const char *word_utf8) {
+    const std::string word = cp(word_utf8);
+    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+        const unsigned char before = at > 0 ? static_cast<unsigned char>(line[at - 1]) : ' ';
+        if (before < 0x80 && !std::isalpha(before))
+            return true;
+    }
+    return false;
+}
+
 /// The give-away the wording makes: the key the only option of the sign or kind it asks for.
 std::string only_allowed(const VariantTask &t, const std::vector<std::string> &options) {
     if (t.option_mode != OptionMode::one_letter || t.keyed_options.size() != 1 || options.size() < 3 || is_pair_list(options))
@@ -564,28 +576,39 @@ std::string plural_on_one_root(const VariantTask &t, const std::vector<PictureFi
 }
 
 /// Zero or a negative number among the options where the question asks a length, a price, a time,
-/// a speed or a count of things, and the key is positive.
+/// a speed, a count of things or a natural number, and the key is positive; a negative one where it
+/// asks how many solutions or roots there are (none is a count a pupil may well give).
 std::string implausible(const VariantTask &t, const std::vector<PictureFile> &pictures,
                         const std::vector<std::string> &options, bool &asks_quantity) {
     asks_quantity = false;
     const std::string q = question_line(t, pictures);
-    if (holds_word(q, "корн") || holds_word(q, "решени") || holds_word(q, "уравнени"))
-        return {};
+    const bool about_solutions = holds_word(q, "корн") || holds_word(q, "решени") || holds_word(q, "уравнени");
+    const bool counts_solutions = about_solutions && (starts_word(q, "сколько") || starts_word(q, "число ") ||
+                                                      starts_word(q, "количеств"));
+    const bool natural = holds_word(q, "натуральн");
     static const char *const quantities[] = {"сторон",  "длин",  "ширин",   "высот", "периметр", "площад",
                                              "радиус",  "рубл",  "стоит",   "стоим", "цен",      "минут",
                                              "час",     "секунд", "скорост", "км",   "сколько",  "количеств"};
-    for (const char *word : quantities)
-        asks_quantity = asks_quantity || holds_word(q, word);
+    if (counts_solutions || natural) {
+        asks_quantity = true;
+    } else if (!about_solutions) {
+        for (const char *word : quantities)
+            asks_quantity = asks_quantity || holds_word(q, word);
+    }
     if (!asks_quantity || t.option_mode != OptionMode::one_letter || t.keyed_options.size() != 1 || t.keyed_options[0] >= options.size())
         return {};
     const Real key = constant_value(without_blanks(options[t.keyed_options[0]]));
     if (!(key > 0))
         return {};
+    const bool zero_allowed = counts_solutions && !natural;
+    const char *asked = natural            ? "a natural number"
+                        : counts_solutions ? "how many solutions there are"
+                                           : "a length, a price, a time, a speed or a count";
     for (std::size_t k = 0; k < options.size(); ++k) {
         Real v = constant_value(without_blanks(options[k]));
-        if (std::isfinite(v) && v <= 0)
+        if (std::isfinite(v) && (v < 0 || (v == 0 && !zero_allowed)))
             return std::string("the option ") + static_cast<char>('A' + k) + " \"" + utf8(without_blanks(options[k])) +
-                   "\" where the question asks a length, a price, a time, a speed or a count";
+                   "\" where the question asks " + asked;
     }
     return {};
 }
