@@ -741,6 +741,51 @@ double TaskQuality::top_share() const {
     return runs_ > 0 ? static_cast<double>(top) / runs_ : 0;
 }
 
+namespace {
+std::string one_decimal(double v) {
+    const long tenths = static_cast<long>(std::floor(v * 10)); // 24.96 is not yet 25
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+} // namespace
+
+double TaskQuality::expected_in_a_class() const {
+    if (runs_ == 0)
+        return 0;
+    double expected = 0;
+    for (const auto &[question, seen] : seen_)
+        expected += 1 - std::pow(1 - static_cast<double>(seen.first) / runs_, QualityRules::class_size);
+    return expected;
+}
+
+std::string TaskQuality::class_note() const {
+    if (runs_ < QualityRules::class_size)
+        return {};
+    const double expected = expected_in_a_class();
+    if (expected >= QualityRules::fewest_in_a_class)
+        return {};
+    // Equally likely questions: about 78 give a class of 30 25 distinct ones on average.
+    int wanted = QualityRules::fewest_in_a_class;
+    while (wanted * (1 - std::pow(1 - 1.0 / wanted, QualityRules::class_size)) < QualityRules::fewest_in_a_class)
+        ++wanted;
+    std::string note = "a class of " + std::to_string(QualityRules::class_size) + " gets about " +
+                       one_decimal(expected) + " distinct questions (" +
+                       std::to_string(QualityRules::fewest_in_a_class) + " or more wanted; the first " +
+                       std::to_string(QualityRules::class_size) + " runs asked " + std::to_string(in_a_class()) +
+                       "): ";
+    if (runs_ >= QualityRules::runs_per_question_for_all * distinct())
+        note += "its ranges give at most " + std::to_string(distinct()) + " distinct questions (" +
+                std::to_string(runs_) + " runs met no more)";
+    else
+        note += "its ranges gave " + std::to_string(distinct()) + " distinct questions in " + std::to_string(runs_) +
+                " runs";
+    if (top_share() > 3.0 / distinct())
+        note += ", and some far more often than others (the most frequent in " +
+                std::to_string(static_cast<int>(std::lround(100 * top_share()))) + "%)";
+    note += "; a class needs some " + std::to_string(wanted) +
+            " about equally likely: widen the ranges where the task allows, or accept that pupils share questions";
+    return note;
+}
+
 std::vector<QualityFinding> TaskQuality::findings() const {
     std::vector<QualityFinding> out;
     auto percent = [&](int count) {
