@@ -204,6 +204,34 @@ TEST(QualityTest, VarietyIsCountedOverTheQuestionOptionsAside) {
     EXPECT_NE(findings[0].detail.find("1 in the first 30"), std::string::npos) << findings[0].detail;
 }
 
+TEST(QualityTest, TheClassNoteSaysWhyPupilsShareQuestions) {
+    // Equally likely questions, drawn in turn: 30 of them give a class of 30 about 19 distinct
+    // ones (30 * (1 - (29/30)^30)), and 2000 runs that met each of them often stand for all the
+    // ranges give; 300 runs over 50 questions are no such bound; 200 questions need no note.
+    struct Case {
+        int questions, runs;
+        const char *says; // nullptr: no note
+    };
+    const Case cases[] = {
+        {30, 2000, "gets about 19.2 distinct questions"},
+        {30, 2000, "its ranges give at most 30 distinct questions (2000 runs met no more)"},
+        {50, 300, "its ranges gave 50 distinct questions in 300 runs"},
+        {50, 300, "a class needs some 78"},
+        {200, 2000, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.questions) + " questions, " + std::to_string(c.runs) + " runs");
+        TaskQuality quality;
+        for (int run = 0; run < c.runs; ++run)
+            quality.add(with_equation("x+" + std::to_string(run % c.questions + 2) + "=1"), {});
+        const std::string note = quality.class_note();
+        if (c.says == nullptr)
+            EXPECT_EQ(note, "");
+        else
+            EXPECT_NE(note.find(c.says), std::string::npos) << note;
+    }
+}
+
 TEST(QualityTest, AFlawWarnsAboveItsShareOfTheRuns) {
     // Sign giveaways in 15 of 100 runs stay below the share chance gives; in 30 of 100 they warn.
     for (int giveaways : {15, 30}) {
