@@ -205,7 +205,7 @@ TEST(QualityTest, VarietyIsCountedOverTheQuestionOptionsAside) {
 }
 
 TEST(QualityTest, TheClassNoteSaysWhyPupilsShareQuestions) {
-    // Equally likely questions, drawn in turn: 30 of them give a class of 30 about 19 distinct
+    // Equally likely questions, drawn in turn: 30 of them give a class of 30 about 19.15 distinct
     // ones (30 * (1 - (29/30)^30)), and 2000 runs that met each of them often stand for all the
     // ranges give; 300 runs over 50 questions are no such bound; 200 questions need no note.
     struct Case {
@@ -213,7 +213,7 @@ TEST(QualityTest, TheClassNoteSaysWhyPupilsShareQuestions) {
         const char *says; // nullptr: no note
     };
     const Case cases[] = {
-        {30, 2000, "gets about 19.2 distinct questions"},
+        {30, 2000, "gets about 19.1 distinct questions"},
         {30, 2000, "its ranges give at most 30 distinct questions (2000 runs met no more)"},
         {50, 300, "its ranges gave 50 distinct questions in 300 runs"},
         {50, 300, "a class needs some 78"},
