@@ -619,7 +619,7 @@ std::string unit_agreement(const VariantTask &t, const std::vector<PictureFile> 
 }
 
 /// What is shown written as no one writes it: a term "+ 0" or "- 0", a factor 1 before x ("1x"),
-/// two signs in a row ("+-6"), a blank inside a bracket ("( 2x", "x )"); empty when there is none.
+/// two signs in a row ("+-6", "- -6"), a blank inside a bracket ("( 2x", "x )"); empty when there is none.
 std::string cosmetic(const VariantTask &t, const std::vector<PictureFile> &pictures) {
     std::vector<std::string> shown = {plain(t.content.expression, pictures), plain(t.content.question, pictures)};
     if (t.content.expression.empty())
@@ -637,7 +637,7 @@ std::string cosmetic(const VariantTask &t, const std::vector<PictureFile> &pictu
             if ((c == '+' || c == '-') && next == '0' && !is_digit(after) && !detail::is_separator(after) &&
                 before != '^' && before != 'e' && before != 'E')
                 return "\"" + utf8(std::string(1, c)) + " 0\" in \"" + utf8(raw) + "\"";
-            if ((c == '+' && next == '-') || (c == '-' && next == '+'))
+            if ((c == '+' && next == '-') || (c == '-' && (next == '+' || next == '-')))
                 return "\"" + utf8(text.substr(i, 2)) + "\" in \"" + utf8(raw) + "\"";
             if (c == '1' && (next == 'x' || next == 'X') && !is_digit(before) && !detail::is_separator(before) &&
                 before != '^' && before != '/')

@@ -134,6 +134,7 @@ TEST(QualityTest, FlawsOfOneInstance) {
         {"a term + 0", with_equation("x+0>0"), &InstanceFlaws::cosmetic, "\"+ 0\""},
         {"a factor 1", with_equation("1x-5=0"), &InstanceFlaws::cosmetic, "\"1x\""},
         {"two signs", with_equation("x+-5=0"), &InstanceFlaws::cosmetic, "\"+-\""},
+        {"a minus before a negative value", with_equation("(4x - -16)(x-2)=0"), &InstanceFlaws::cosmetic, "\"--\""},
         {"numbers with zeros and ones", with_equation("10x+0.5=1"), &InstanceFlaws::cosmetic, nullptr},
         {"\"Отметьте\"", worded("Отметьте оба корня.", {"1", "2", "3", "4"}), &InstanceFlaws::marking, "Отметьте"},
         {"\"Укажите\"", worded("Укажите оба корня.", {"1", "2", "3", "4"}), &InstanceFlaws::marking, nullptr},
