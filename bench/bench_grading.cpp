@@ -19,6 +19,8 @@
 //   wrong_pupil       sheets whose pupil number was read, not flagged, and is wrong
 //   silent_pct        of the marked boxes, boxes read wrong in a task that is not flagged
 //   flagged_pct       sheets the teacher has to look at
+//   unjudged_pct      of them, sheets flagged only for open answers the teacher left unjudged
+//                     (the class leaves a share of rows blank, the teacher's верно/неверно too)
 //   pages_per_s       pages read a second on one core
 // A hand: pen; pencil at one pressure (grey 120, 150, 175, 195 of 255, paper tooth); tick marks;
 // crosses. A class: 55 % pen pupils, 45 % pencil ones (one pressure each, grey 120-190), a share of
@@ -401,7 +403,8 @@ void run_taught(benchmark::State &state, const Taught &set) {
     cv::setNumThreads(1);
     Store &store = bench_store();
     SeriesStore s = SeriesStore::open(store.file);
-    double pages = 0, identified = 0, wrong_variant = 0, wrong_pupil = 0, marked = 0, silent = 0, flagged = 0;
+    double pages = 0, identified = 0, wrong_variant = 0, wrong_pupil = 0, marked = 0, silent = 0, flagged = 0,
+           unjudged = 0;
     bool counted = false;
     for (auto _ : state) {
         for (const Made &m : set.scans) {
@@ -433,6 +436,16 @@ void run_taught(benchmark::State &state, const Taught &set) {
             const SeriesStore::PageReading &r = read[0];
             SheetGrade g = grade_sheet(r, m.layout, {});
             flagged += g.needs_review();
+            bool only_unjudged = g.needs_review() && !g.tasks.empty();
+            for (const TaskGrade &t : g.tasks)
+                if (t.flagged && t.note != "не проверено")
+                    only_unjudged = false;
+            unjudged += only_unjudged && std::none_of(g.flags.begin(), g.flags.end(), [](const std::string &f) {
+                            return f.rfind("задание ", 0) != 0;
+                        });
+            if (g.needs_review() && std::getenv("BENCH_GRADING_DUMP") != nullptr)
+                for (const std::string &why : g.flags)
+                    std::fprintf(stderr, "sheet flagged: %s\n", why.c_str());
             if (g.pupil && *g.pupil != m.filled.pupil)
                 ++wrong_pupil;
             std::set<int> unsure;
@@ -463,6 +476,7 @@ void run_taught(benchmark::State &state, const Taught &set) {
     state.counters["wrong_pupil"] = wrong_pupil;
     state.counters["silent_pct"] = marked > 0 ? 100 * silent / marked : 0;
     state.counters["flagged_pct"] = identified > 0 ? 100 * flagged / identified : 0;
+    state.counters["unjudged_pct"] = identified > 0 ? 100 * unjudged / identified : 0;
 }
 
 void register_taught() {
