@@ -23,5 +23,6 @@ void add_series_commands(CLI::App &app, int &exit_code);
 
 /// `varitask grade FILE.vtseries SCAN...`: scanned answer sheets graded into the store.
 void add_grade_command(CLI::App &app, int &exit_code);
+void add_results_command(CLI::App &app, int &exit_code);
 
 } // namespace varitask::cli

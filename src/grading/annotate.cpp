@@ -22,44 +22,18 @@ struct AnnotatedCopies::Pdf {
     std::unique_ptr<QPainter> painter;
 };
 
-AnnotatedCopies::AnnotatedCopies(std::filesystem::path file) : file_(std::move(file)), pdf_(std::make_unique<Pdf>()) {}
-
-AnnotatedCopies::~AnnotatedCopies() {
-    if (pdf_->painter)
-        pdf_->painter->end();
+std::set<std::string> ticked_on_page(const SeriesStore::PageReading &page) {
+    std::set<std::string> ticked;
+    for (const SeriesStore::BoxReading &b : page.boxes)
+        if (b.state == "ticked")
+            ticked.insert(b.task + ":" + b.option);
+    return ticked;
 }
 
-void AnnotatedCopies::add(const PageOutcome &graded) {
-    if (!graded.grade || graded.scan == nullptr || graded.frame == nullptr || graded.layout == nullptr)
-        return;
-    const SheetLayout &s = *graded.layout;
-    const SheetGrade &g = *graded.grade;
-    // The sheet upright, as printed.
-    cv::Mat upright = upright_sheet(*graded.scan, *graded.frame, s, 150);
-    QImage image(upright.data, upright.cols, upright.rows, static_cast<qsizetype>(upright.step),
-                 QImage::Format_Grayscale8);
-
-    if (!pdf_->writer) {
-        pdf_->buffer.open(QIODevice::WriteOnly);
-        pdf_->writer = std::make_unique<QPdfWriter>(&pdf_->buffer);
-        pdf_->writer->setPageSize(QPageSize(QPageSize::A4));
-        pdf_->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf_->writer->setResolution(72);
-        pdf_->painter = std::make_unique<QPainter>(pdf_->writer.get());
-    } else {
-        pdf_->writer->newPage();
-    }
-    QPainter &p = *pdf_->painter;
-    p.drawImage(QRectF(0, 0, s.width_pt, s.height_pt), image.convertToFormat(QImage::Format_RGB32));
-
+void draw_grade_marks(QPainter &p, const SheetLayout &s, const SheetGrade &g, const std::set<std::string> &ticked) {
     std::map<int, const TaskGrade *> tasks;
     for (const TaskGrade &t : g.tasks)
         tasks[t.task] = &t;
-    std::set<std::string> ticked; // "task:option"
-    if (graded.reading != nullptr)
-        for (const SeriesStore::BoxReading &b : graded.reading->boxes)
-            if (b.state == "ticked")
-                ticked.insert(b.task + ":" + b.option);
     auto ring = [&](const RectPt &r, const QColor &colour, bool circle) {
         QPen pen(colour);
         pen.setWidthF(1.6);
@@ -90,6 +64,40 @@ void AnnotatedCopies::add(const PageOutcome &graded) {
         else if (keyed && task.score == 0)
             ring(b.rect, green, false);
     }
+}
+
+AnnotatedCopies::AnnotatedCopies(std::filesystem::path file) : file_(std::move(file)), pdf_(std::make_unique<Pdf>()) {}
+
+AnnotatedCopies::~AnnotatedCopies() {
+    if (pdf_->painter)
+        pdf_->painter->end();
+}
+
+void AnnotatedCopies::add(const PageOutcome &graded) {
+    if (!graded.grade || graded.scan == nullptr || graded.frame == nullptr || graded.layout == nullptr)
+        return;
+    const SheetLayout &s = *graded.layout;
+    const SheetGrade &g = *graded.grade;
+    // The sheet upright, as printed.
+    cv::Mat upright = upright_sheet(*graded.scan, *graded.frame, s, 150);
+    QImage image(upright.data, upright.cols, upright.rows, static_cast<qsizetype>(upright.step),
+                 QImage::Format_Grayscale8);
+
+    if (!pdf_->writer) {
+        pdf_->buffer.open(QIODevice::WriteOnly);
+        pdf_->writer = std::make_unique<QPdfWriter>(&pdf_->buffer);
+        pdf_->writer->setPageSize(QPageSize(QPageSize::A4));
+        pdf_->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf_->writer->setResolution(72);
+        pdf_->painter = std::make_unique<QPainter>(pdf_->writer.get());
+    } else {
+        pdf_->writer->newPage();
+    }
+    QPainter &p = *pdf_->painter;
+    p.drawImage(QRectF(0, 0, s.width_pt, s.height_pt), image.convertToFormat(QImage::Format_RGB32));
+
+    draw_grade_marks(p, s, g, graded.reading != nullptr ? ticked_on_page(*graded.reading) : std::set<std::string>{});
+    const QColor red(210, 0, 0), orange(240, 140, 0);
     QFont font("Liberation Sans");
     font.setPixelSize(16);
     font.setBold(true);

@@ -25,9 +25,9 @@ std::string field(const std::string &text) {
     return out + '"';
 }
 
-std::string number(double value) {
+std::string number(double value, int decimals = 3) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
@@ -184,10 +184,11 @@ void store_correction(SeriesStore &store, int variant, const std::string &task, 
     store.set_correction(variant, task, value);
 }
 
-std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names) {
+std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names,
+                       const std::function<int(int score, int max)> &mark) {
     const bool with_names = !names.empty();
-    std::string out = std::string("file,page,variant,pupil,") + (with_names ? "name," : "") +
-                      "score,max,flagged,answers,notes\n";
+    std::string out = std::string("file,page,variant,pupil,") + (with_names ? "name," : "") + "score,max," +
+                      (mark ? "percent,mark," : "") + "flagged,answers,notes\n";
     for (const SheetGrade &g : stored_grades(store)) {
         std::string notes;
         for (const std::string &f : g.flags)
@@ -201,7 +202,10 @@ std::string grades_csv(const SeriesStore &store, const std::map<int, std::string
             auto n = g.pupil ? names.find(*g.pupil) : names.end();
             out += field(n != names.end() ? n->second : "") + ",";
         }
-        out += std::to_string(g.score) + "," + std::to_string(g.max) + "," + (g.needs_review() ? "yes" : "no") + "," +
+        out += std::to_string(g.score) + "," + std::to_string(g.max) + ",";
+        if (mark)
+            out += number(g.max > 0 ? 100.0 * g.score / g.max : 0.0, 1) + "," + std::to_string(mark(g.score, g.max)) + ",";
+        out += std::string(g.needs_review() ? "yes" : "no") + "," +
                field(g.answers()) + "," + field(notes) + "\n";
     }
     return out;
@@ -217,8 +221,15 @@ std::string boxes_csv(const SeriesStore &store) {
 }
 
 std::map<int, std::string> read_class_list(const std::filesystem::path &file) {
-    std::istringstream in(read_file(file));
     std::map<int, std::string> names;
+    for (auto &[number, pupil] : read_class_pupils(file))
+        names[number] = std::move(pupil.name);
+    return names;
+}
+
+std::map<int, ClassPupil> read_class_pupils(const std::filesystem::path &file) {
+    std::istringstream in(read_file(file));
+    std::map<int, ClassPupil> names;
     std::string line;
     int line_number = 0;
     while (std::getline(in, line)) {
@@ -240,7 +251,18 @@ std::map<int, std::string> read_class_list(const std::filesystem::path &file) {
             throw Refused("the class list " + shown(file) + ", line " + std::to_string(line_number) +
                           ": \"number;name\" expected");
         }
-        names[std::stoi(num)] = semi == std::string::npos ? "" : line.substr(semi + 1);
+        ClassPupil pupil;
+        if (semi != std::string::npos) {
+            std::string rest = line.substr(semi + 1);
+            std::size_t second = rest.find(';');
+            pupil.name = rest.substr(0, second);
+            if (second != std::string::npos) {
+                pupil.id = rest.substr(second + 1);
+                pupil.id.erase(0, pupil.id.find_first_not_of(" \t"));
+                pupil.id.erase(pupil.id.find_last_not_of(" \t") + 1);
+            }
+        }
+        names[std::stoi(num)] = std::move(pupil);
     }
     return names;
 }

@@ -65,11 +65,23 @@ void store_correction(SeriesStore &store, int variant, const std::string &task, 
 /// The grade table (file, page, variant, pupil[, name], score, max, flagged, answers, notes) and
 /// the box table (file, page, variant, task, option, darkness, state), CSV text from the store.
 /// `names`: pupil number → name from a class list.
-std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names);
+/// `mark` (when given) adds the columns percent and mark after max: the school mark of a score of a
+/// maximum.
+std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names,
+                       const std::function<int(int score, int max)> &mark = {});
 std::string boxes_csv(const SeriesStore &store);
 
-/// A class list "number;name" per line (UTF-8, a header line allowed); refused, naming the file
-/// and line, on a line that has no number.
+/// A pupil of a class list: the name, and the id number a school's systems know the pupil by
+/// (empty when the list has none).
+struct ClassPupil {
+    std::string name, id;
+};
+
+/// A class list "number;name" or "number;name;id number" per line (UTF-8, a header line allowed);
+/// refused, naming the file and line, on a line that has no number.
+std::map<int, ClassPupil> read_class_pupils(const std::filesystem::path &file);
+
+/// The names of a class list: number → name.
 std::map<int, std::string> read_class_list(const std::filesystem::path &file);
 
 } // namespace varitask

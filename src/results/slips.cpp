@@ -1,0 +1,106 @@
+// slips.pdf: a page to hand back to each pupil.
+#include "results/charts.h"
+#include "results/documents.h"
+#include "results/pdf_page.h"
+
+#include "core/refused.h"
+#include "grading/annotate.h"
+#include "grading/sheet_image.h"
+
+#include <QImage>
+
+namespace varitask {
+namespace {
+
+using detail::PdfPages;
+
+/// The sheet as the scan shows it, or (the scan unreadable) its boxes as the store keeps them.
+void draw_sheet(QPainter &p, const SeriesStore &store, const StoredSheet &s, std::vector<std::string> &notes) {
+    const SheetLayout &layout = s.layout;
+    p.setPen(QPen(QColor(120, 120, 120), 0.8));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(0, 0, layout.width_pt, layout.height_pt));
+    try {
+        cv::Mat upright = stored_sheet_image(store, s.reading, 120);
+        QImage image(upright.data, upright.cols, upright.rows, static_cast<qsizetype>(upright.step),
+                     QImage::Format_Grayscale8);
+        p.drawImage(QRectF(0, 0, layout.width_pt, layout.height_pt), image.convertToFormat(QImage::Format_RGB32));
+    } catch (const Refused &e) {
+        notes.push_back(std::string("the slip of variant ") + std::to_string(s.reading.variant) +
+                        " shows the sheet's boxes only: " + e.what());
+        QPen pen(QColor(90, 90, 90));
+        pen.setWidthF(0.6);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        for (const SheetBox &b : layout.boxes)
+            p.drawRect(QRectF(b.rect.x0, b.rect.y0, b.rect.width(), b.rect.height()));
+        p.setBrush(QColor(60, 60, 60));
+        for (const SeriesStore::BoxReading &b : s.reading.boxes)
+            for (const SheetBox &box : layout.boxes)
+                if (b.state == "ticked" && std::to_string(box.task) == b.task && box.option == b.option)
+                    p.drawRect(QRectF(box.rect.x0 + 1.5, box.rect.y0 + 1.5, box.rect.width() - 3,
+                                      box.rect.height() - 3));
+        QFont f = PdfPages::font(14);
+        p.setFont(f);
+        p.setPen(QColor(150, 150, 150));
+        p.drawText(QRectF(0, layout.height_pt / 2 - 20, layout.width_pt, 40), Qt::AlignCenter,
+                   QString::fromUtf8("скан не найден: отметки по записи проверки"));
+    }
+    draw_grade_marks(p, layout, s.grade, ticked_on_page(s.reading));
+}
+
+void slip_page(PdfPages &pdf, const SeriesStore &store, const StoredSheet &s, const PupilResult &pupil,
+               std::vector<std::string> &notes) {
+    const double m = PdfPages::margin;
+    std::string who = pupil.pupil ? "№ " + std::to_string(*pupil.pupil) : std::string("№ ?");
+    if (!pupil.name.empty())
+        who += " " + pupil.name;
+    pdf.line(who + " · вариант " + std::to_string(pupil.variant), 14, true);
+    pdf.line("Баллы: " + std::to_string(pupil.score) + " из " + std::to_string(pupil.max) + " (" +
+                 percent_text(pupil.percent) + " %) · оценка " + std::to_string(pupil.mark),
+             12, true, m, mark_colour(pupil.mark).darker(140));
+    if (!pupil.waiting.empty()) {
+        std::string waiting;
+        for (int t : pupil.waiting)
+            waiting += (waiting.empty() ? "" : ", ") + std::to_string(t);
+        pdf.line("Ещё не проверены учителем: " + waiting + " (оценка может стать выше)", 10, false, m,
+                 QColor(200, 120, 0));
+    }
+    // The sheet at about two thirds of its size, its right answers beside it.
+    const double scale = 0.62;
+    const double top = pdf.y + 6;
+    QPainter &p = pdf.painter();
+    p.save();
+    p.translate(m, top);
+    p.scale(scale, scale);
+    draw_sheet(p, store, s, notes);
+    p.restore();
+
+    const double x = m + s.layout.width_pt * scale + 14;
+    pdf.y = top;
+    pdf.line("Верные ответы", 11, true, x);
+    if (pupil.wrong.empty())
+        pdf.line("ошибок нет", 10, false, x);
+    for (const WrongTask &w : pupil.wrong) {
+        pdf.line("задание " + std::to_string(w.task) + ": " + w.key, 10, true, x);
+        if (!w.answer.empty() && w.answer != w.key)
+            pdf.line("(" + w.answer + ")", 9, false, x + 10);
+        if (pdf.y > top + s.layout.height_pt * scale - 20)
+            break; // the list stops where the sheet does
+    }
+}
+
+} // namespace
+
+std::string slips_pdf(const SeriesStore &store, const std::vector<GradedSheet> &sheets, const ClassResults &r,
+                      std::vector<std::string> &notes) {
+    PdfPages pdf("Листки " + r.series);
+    for (std::size_t i = 0; i < sheets.size() && i < r.pupils.size(); ++i) {
+        if (i > 0)
+            pdf.new_page();
+        slip_page(pdf, store, sheets[i].sheet, r.pupils[i], notes);
+    }
+    return pdf.finish();
+}
+
+} // namespace varitask
