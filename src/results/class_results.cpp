@@ -185,13 +185,13 @@ ClassResults class_results(const std::vector<GradedSheet> &sheets, const MarkSca
             c.label = label;
             item.choices.push_back(c);
         }
-        std::stable_sort(item.choices.begin(), item.choices.end(), [](const Choice &a, const Choice &b) {
+        // By row for an ordered key ("1:…" before "2:…"), the key first, then the most chosen.
+        auto row_of = [](const Choice &c) { return c.label.size() > 2 && c.label[1] == ':' ? c.label[0] : '\0'; };
+        std::stable_sort(item.choices.begin(), item.choices.end(), [&](const Choice &a, const Choice &b) {
+            if (row_of(a) != row_of(b))
+                return row_of(a) < row_of(b);
             if (a.key != b.key)
                 return a.key;
-            // An ordered key's rows stay in their order; within them, the most chosen first.
-            const bool rowed_a = a.label.size() > 2 && a.label[1] == ':', rowed_b = b.label.size() > 2 && b.label[1] == ':';
-            if (rowed_a && rowed_b && a.label[0] != b.label[0])
-                return a.label[0] < b.label[0];
             return a.count > b.count;
         });
         r.items.push_back(item);
