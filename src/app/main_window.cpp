@@ -4,6 +4,7 @@
 #include "app/chooser_dialog.h"
 #include "app/help_window.h"
 #include "app/html_view.h"
+#include "app/results_dialog.h"
 #include "app/scan_review_dialog.h"
 #include "app/qt_text.h"
 #include "core/canvas.h"
@@ -114,6 +115,8 @@ void MainWindow::build_menus() {
     file->addSeparator();
     scan_review_action_ = file->addAction(QString::fromUtf8("Проверка бланков…"));
     scan_review_action_->setObjectName("menu_scan_review");
+    results_action_ = file->addAction(QString::fromUtf8("Итоги…"));
+    results_action_->setObjectName("menu_results");
     file->addSeparator();
     exit_ = file->addAction(qt_text(f.menu_exit));
     exit_->setObjectName("menu_exit");
@@ -294,6 +297,7 @@ void MainWindow::connect_controls() {
     connect(export_moodle_, &QAction::triggered, this, [this] { choose_export(ExportKind::moodle); });
     connect(export_csv_, &QAction::triggered, this, [this] { choose_export(ExportKind::csv); });
     connect(scan_review_action_, &QAction::triggered, this, &MainWindow::open_scan_review);
+    connect(results_action_, &QAction::triggered, this, &MainWindow::open_results);
     connect(exit_, &QAction::triggered, this, &QWidget::close);
     connect(about_, &QAction::triggered, this, &MainWindow::show_about);
     connect(help_page_, &QAction::triggered, this, &MainWindow::show_help);
@@ -456,6 +460,19 @@ void MainWindow::open_scan_review() {
     scan_review_->setAttribute(Qt::WA_DeleteOnClose);
     connect(scan_review_, &QDialog::finished, this, [this] { scan_review_ = nullptr; });
     scan_review_->open();
+}
+
+void MainWindow::open_results() {
+    if (results_ != nullptr) {
+        results_->raise();
+        return;
+    }
+    results_ = new ResultsDialog(folders_.work, this);
+    results_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(results_, &QDialog::finished, this, [this] { results_ = nullptr; });
+    if (scan_review_ != nullptr && !scan_review_->store_file().empty())
+        results_->open_store(scan_review_->store_file());
+    results_->open();
 }
 
 void MainWindow::show_about() {

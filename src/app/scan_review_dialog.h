@@ -49,6 +49,8 @@ public:
     void save_grades(const std::filesystem::path &csv);
 
     bool grading() const { return running_; }
+    /// The series store chosen (empty before one is).
+    const std::filesystem::path &store_file() const { return store_file_; }
     bool stop_requested() const { return stop_.load(); }
     const std::vector<StoredSheet> &sheets() const { return sheets_; }
     const std::vector<RefusedRow> &refused() const { return refused_; }
