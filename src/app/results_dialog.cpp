@@ -384,7 +384,7 @@ void ResultsDialog::save_slips(const std::filesystem::path &pdf) {
     std::vector<std::string> notes;
     try {
         SeriesStore store = SeriesStore::open(store_file_);
-        bytes = slips_pdf(store, sheets_, *results_, notes);
+        bytes = slips_pdf(&store, sheets_, *results_, notes);
     } catch (const Refused &e) {
         show_message(qt_utf8(e.what()));
         return;

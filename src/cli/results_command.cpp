@@ -81,7 +81,7 @@ int results(const ResultsArgs &args) {
         write_file_atomically(args.report, report_pdf(r));
     if (!args.slips.empty()) {
         std::vector<std::string> notes;
-        std::string pdf = slips_pdf(store, sheets, r, notes);
+        std::string pdf = slips_pdf(&store, sheets, r, notes);
         for (const std::string &n : notes)
             std::cerr << "varitask: " << n << std::endl;
         write_file_atomically(args.slips, pdf);

@@ -1,6 +1,7 @@
 #include "results/charts.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
 
@@ -112,11 +113,14 @@ std::vector<const ItemResult *> hardest_first(const ClassResults &r) {
 void draw_task_bars(QPainter &p, const QRectF &area, const ClassResults &r) {
     p.save();
     const std::vector<const ItemResult *> items = hardest_first(r);
-    const double label_w = 62, tail_w = 60;
-    const QRectF plot(area.left() + label_w, area.top() + 4, area.width() - label_w - tail_w, area.height() - 22);
-    const double row = items.empty() ? plot.height() : plot.height() / static_cast<double>(items.size());
-    const double font_size = std::clamp(row * 0.55, 5.0, 9.0);
-    p.setFont(chart_font(font_size));
+    const double rows_height = area.height() - 22;
+    const double row = items.empty() ? rows_height : rows_height / static_cast<double>(items.size());
+    p.setFont(chart_font(std::clamp(row * 0.55, 5.0, 9.0)));
+    // The labels and the figures after the bars as wide as the painter's font writes them.
+    const QFontMetricsF metrics(p.font(), p.device());
+    const double label_w = metrics.horizontalAdvance(QString::fromUtf8("задание 99")) + 8;
+    const double tail_w = metrics.horizontalAdvance("100 % (?99) !!") + 6;
+    const QRectF plot(area.left() + label_w, area.top() + 4, area.width() - label_w - tail_w, rows_height);
     QPen grid(QColor(210, 210, 210));
     grid.setWidthF(0.5);
     for (int pct = 0; pct <= 100; pct += 20) {

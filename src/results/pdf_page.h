@@ -56,6 +56,18 @@ public:
                            painter_->fontMetrics().elidedText(QString::fromStdString(text), Qt::ElideRight,
                                                               static_cast<int>(w)));
     }
+    /// Text wrapped in a cell of the width at the cursor (the cursor stays); the height it takes.
+    double wrapped(const std::string &text, double x, double w, double size = 8) {
+        const double height = wrapped_height(text, w, size);
+        painter_->setPen(Qt::black);
+        painter_->drawText(QRectF(x, y + 2, w, height), Qt::TextWordWrap, QString::fromStdString(text));
+        return height;
+    }
+    /// The height wrapped() takes for the text.
+    double wrapped_height(const std::string &text, double w, double size = 8) {
+        painter_->setFont(font(size));
+        return painter_->boundingRect(QRectF(0, 0, w, 1000), Qt::TextWordWrap, QString::fromStdString(text)).height() + 4;
+    }
     static QFont font(double size, bool bold = false) {
         QFont f("Liberation Sans");
         f.setPointSizeF(size);

@@ -104,7 +104,17 @@ void tasks_page(PdfPages &pdf, const ClassResults &r) {
     pdf.room(2 * row);
     header();
     for (const ItemResult *i : items) {
-        if (pdf.y + row > PdfPages::height - m) {
+        std::string drew;
+        for (const Choice &c : i->choices) {
+            std::string share = i->sheets > 0 ? share_text(double(c.count) / i->sheets) : "0 %";
+            drew += (drew.empty() ? "" : ";  ") + std::string(c.key ? "ключ " : "") + c.label + " — " + share;
+        }
+        if (i->blank > 0)
+            drew += (drew.empty() ? "" : ";  ") + std::string("пусто — ") + share_text(i->blank_share());
+        // A row as high as its choices wrap.
+        const double w = PdfPages::width - 2 * m - 185;
+        const double height = std::max(row, pdf.wrapped_height(drew, w));
+        if (pdf.y + height > PdfPages::height - m) {
             pdf.new_page();
             header();
         }
@@ -115,15 +125,8 @@ void tasks_page(PdfPages &pdf, const ClassResults &r) {
         pdf.cell(share_text(i->right_share()), m + 50, 45, row, 9);
         pdf.cell(discrimination_text(*i), m + 95, 60, row, 9, false, colour);
         pdf.cell(i->unsure > 0 ? std::to_string(i->unsure) : "", m + 155, 30, row, 9);
-        std::string drew;
-        for (const Choice &c : i->choices) {
-            std::string share = i->sheets > 0 ? share_text(double(c.count) / i->sheets) : "0 %";
-            drew += std::string(drew.empty() ? "" : ";  ") + (c.key ? "ключ " : "") + c.label + " — " + share;
-        }
-        if (i->blank > 0)
-            drew += (drew.empty() ? "" : ";  ") + std::string("пусто — ") + share_text(i->blank_share());
-        pdf.cell(drew, m + 185, PdfPages::width - 2 * m - 185, row, 8);
-        pdf.y += row;
+        pdf.wrapped(drew, m + 185, w, 8);
+        pdf.y += height;
     }
 }
 

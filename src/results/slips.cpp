@@ -14,14 +14,21 @@ namespace {
 
 using detail::PdfPages;
 
+std::string trimmed(const std::string &text) {
+    const std::size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
+}
+
 /// The sheet as the scan shows it, or (the scan unreadable) its boxes as the store keeps them.
-void draw_sheet(QPainter &p, const SeriesStore &store, const StoredSheet &s, std::vector<std::string> &notes) {
+void draw_sheet(QPainter &p, const SeriesStore *store, const StoredSheet &s, std::vector<std::string> &notes) {
     const SheetLayout &layout = s.layout;
     p.setPen(QPen(QColor(120, 120, 120), 0.8));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(0, 0, layout.width_pt, layout.height_pt));
     try {
-        cv::Mat upright = stored_sheet_image(store, s.reading, 120);
+        if (store == nullptr)
+            throw Refused("the scan " + s.reading.file + " is not at hand");
+        cv::Mat upright = stored_sheet_image(*store, s.reading, 120);
         QImage image(upright.data, upright.cols, upright.rows, static_cast<qsizetype>(upright.step),
                      QImage::Format_Grayscale8);
         p.drawImage(QRectF(0, 0, layout.width_pt, layout.height_pt), image.convertToFormat(QImage::Format_RGB32));
@@ -49,7 +56,7 @@ void draw_sheet(QPainter &p, const SeriesStore &store, const StoredSheet &s, std
     draw_grade_marks(p, layout, s.grade, ticked_on_page(s.reading));
 }
 
-void slip_page(PdfPages &pdf, const SeriesStore &store, const StoredSheet &s, const PupilResult &pupil,
+void slip_page(PdfPages &pdf, const SeriesStore *store, const StoredSheet &s, const PupilResult &pupil,
                std::vector<std::string> &notes) {
     const double m = PdfPages::margin;
     std::string who = pupil.pupil ? "№ " + std::to_string(*pupil.pupil) : std::string("№ ?");
@@ -82,8 +89,8 @@ void slip_page(PdfPages &pdf, const SeriesStore &store, const StoredSheet &s, co
     if (pupil.wrong.empty())
         pdf.line("ошибок нет", 10, false, x);
     for (const WrongTask &w : pupil.wrong) {
-        pdf.line("задание " + std::to_string(w.task) + ": " + w.key, 10, true, x);
-        if (!w.answer.empty() && w.answer != w.key)
+        pdf.line("задание " + std::to_string(w.task) + ": " + trimmed(w.key), 10, true, x);
+        if (!trimmed(w.answer).empty() && trimmed(w.answer) != trimmed(w.key))
             pdf.line("(" + w.answer + ")", 9, false, x + 10);
         if (pdf.y > top + s.layout.height_pt * scale - 20)
             break; // the list stops where the sheet does
@@ -92,7 +99,7 @@ void slip_page(PdfPages &pdf, const SeriesStore &store, const StoredSheet &s, co
 
 } // namespace
 
-std::string slips_pdf(const SeriesStore &store, const std::vector<GradedSheet> &sheets, const ClassResults &r,
+std::string slips_pdf(const SeriesStore *store, const std::vector<GradedSheet> &sheets, const ClassResults &r,
                       std::vector<std::string> &notes) {
     PdfPages pdf("Листки " + r.series);
     for (std::size_t i = 0; i < sheets.size() && i < r.pupils.size(); ++i) {

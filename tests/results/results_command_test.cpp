@@ -5,14 +5,10 @@
 #include "../grading/series_fixture.h"
 
 #include "grading/grading.h"
+#include "pdf_reader.h"
 #include "results/results.h"
 
-#include <QColor>
 #include <gtest/gtest.h>
-#include <poppler-document.h>
-#include <poppler-image.h>
-#include <poppler-page-renderer.h>
-#include <poppler-page.h>
 
 #include <memory>
 #include <sstream>
@@ -49,34 +45,6 @@ struct GradedClass {
         return run(args, dir.path() / "grade-err.txt");
     }
     std::string err(const std::string &name) const { return TempDir::read(dir.path() / name); }
-};
-
-struct Pdf {
-    std::unique_ptr<poppler::document> doc;
-    explicit Pdf(const std::filesystem::path &file) : doc(poppler::document::load_from_file(file.string())) {}
-    int pages() const { return doc ? doc->pages() : 0; }
-    std::string text(int page) const {
-        std::unique_ptr<poppler::page> p(doc->create_page(page));
-        poppler::byte_array bytes = p->text().to_utf8();
-        return std::string(bytes.begin(), bytes.end());
-    }
-    /// Pixels of the page (rendered at 72 dpi) near the colour, in the band of rows [top, bottom).
-    int pixels_of(int page, QColor colour, int top, int bottom) const {
-        std::unique_ptr<poppler::page> p(doc->create_page(page));
-        poppler::page_renderer renderer;
-        poppler::image image = renderer.render_page(p.get(), 72, 72);
-        int count = 0;
-        for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y) {
-            const auto *row = reinterpret_cast<const unsigned char *>(image.const_data() + y * image.bytes_per_row());
-            for (int x = 0; x < image.width(); ++x) {
-                const unsigned char *px = row + 4 * x; // BGRA
-                if (std::abs(px[2] - colour.red()) < 12 && std::abs(px[1] - colour.green()) < 12 &&
-                    std::abs(px[0] - colour.blue()) < 12)
-                    ++count;
-            }
-        }
-        return count;
-    }
 };
 
 TEST(ResultsCommand, SummaryTablesReportAndSlipsOfAGradedClass) {
