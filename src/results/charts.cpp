@@ -128,7 +128,7 @@ void draw_task_bars(QPainter &p, const QRectF &area, const ClassResults &r) {
         p.setPen(grid);
         p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         p.setPen(Qt::black);
-        p.drawText(QRectF(x - 15, plot.bottom() + 2, 30, 11), Qt::AlignHCenter | Qt::AlignTop,
+        p.drawText(QRectF(x - 25, plot.bottom() + 2, 50, 11), Qt::AlignHCenter | Qt::AlignTop,
                    QString::number(pct) + " %");
     }
     // The line below which a task counts as failed.

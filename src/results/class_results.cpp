@@ -213,6 +213,11 @@ std::vector<GradedSheet> graded_sheets(const SeriesStore &store) {
             t = tasks.emplace(s.grade.variant, store.tasks(s.grade.variant)).first;
         out.push_back({std::move(s), t->second});
     }
+    // In the order of the class list: by the pupil's number, sheets without one last.
+    std::stable_sort(out.begin(), out.end(), [](const GradedSheet &a, const GradedSheet &b) {
+        const int na = a.sheet.grade.pupil.value_or(1000), nb = b.sheet.grade.pupil.value_or(1000);
+        return na < nb;
+    });
     if (out.empty())
         throw Refused("the series store " + shown(store.file()) +
                       " holds no graded sheet yet: grade the scans first (varitask grade " + shown(store.file()) +

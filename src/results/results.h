@@ -72,7 +72,7 @@ struct PupilResult {
 struct ClassResults {
     std::string series;
     MarkScale scale;
-    std::vector<PupilResult> pupils; ///< in the order of scan file and page
+    std::vector<PupilResult> pupils; ///< in the order of the sheets given
     std::vector<ItemResult> items;   ///< by task number
     int max_score = 0;               ///< the largest maximum of a sheet
     double mean = 0, median = 0;
@@ -87,8 +87,9 @@ struct ClassResults {
 ClassResults class_results(const std::vector<GradedSheet> &sheets, const MarkScale &scale,
                            const std::map<int, ClassPupil> &names, const std::string &series = "");
 
-/// Every graded sheet of the store with its variant's tasks, corrections applied. Refused, naming
-/// the store, when it holds no graded sheet.
+/// Every graded sheet of the store with its variant's tasks, corrections applied, by the pupil's
+/// number (sheets without one last; else in the order of scan file and page). Refused, naming the
+/// store, when it holds no graded sheet.
 std::vector<GradedSheet> graded_sheets(const SeriesStore &store);
 
 /// The share of each upper-lower group: the top and bottom 27 % of n sheets, at least one.

@@ -468,11 +468,12 @@ TEST_F(ResultsDialogTest, TheMenuItemShowsWhatIsGradedEvenWhileGradingGoesOn) {
 
     r->reload();
     EXPECT_NE(summary(r).find("Проверено листков: 3 (ждут решения учителя: 1)"), std::string::npos) << summary(r);
-    EXPECT_EQ(column(r, "results_pupils", 0), (std::vector<std::string>{"12", "7", "23"}));
+    // By the pupils' numbers.
+    EXPECT_EQ(column(r, "results_pupils", 0), (std::vector<std::string>{"7", "12", "23"}));
     // All right is a 5; the open answers of variant 2 wait for the teacher and are not wrong.
-    EXPECT_EQ(column(r, "results_pupils", 5)[0], "5");
-    EXPECT_EQ(column(r, "results_pupils", 6)[1], "");
-    EXPECT_NE(column(r, "results_pupils", 7)[1], "");
+    EXPECT_EQ(column(r, "results_pupils", 5)[1], "5");
+    EXPECT_EQ(column(r, "results_pupils", 6)[0], "");
+    EXPECT_NE(column(r, "results_pupils", 7)[0], "");
     EXPECT_EQ(column(r, "results_pupils", 6)[2], std::to_string(single3));
     EXPECT_EQ(column(r, "results_tasks", 0).size(), SeriesFixture::get().printed(1).key.size());
     // The hardest task first: the one sheet 3 got wrong.
