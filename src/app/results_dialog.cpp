@@ -34,17 +34,6 @@ QTableWidgetItem *cell(const std::string &text, bool number = false) {
     return item;
 }
 
-std::string share_text(double share) {
-    return std::to_string(static_cast<int>(std::lround(100 * share))) + " %";
-}
-
-std::string numbers_text(const std::vector<int> &numbers) {
-    std::string out;
-    for (int n : numbers)
-        out += (out.empty() ? "" : ", ") + std::to_string(n);
-    return out;
-}
-
 QTableWidget *table(QWidget *parent, const char *name, const QStringList &headers) {
     auto *t = new QTableWidget(0, static_cast<int>(headers.size()), parent);
     t->setObjectName(name);

@@ -51,10 +51,7 @@ int results(const ResultsArgs &args) {
 
     std::cout << summary_text(r) << std::flush;
     if (!r.unnamed.empty()) {
-        std::string numbers;
-        for (int n : r.unnamed)
-            numbers += (numbers.empty() ? "" : ", ") + std::to_string(n);
-        std::cerr << "varitask: the class list " << args.class_list << " has no pupil numbered " << numbers
+        std::cerr << "varitask: the class list " << args.class_list << " has no pupil numbered " << numbers_text(r.unnamed)
                   << ": their names are left empty" << std::endl;
     }
     if (!args.items.empty())

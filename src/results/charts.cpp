@@ -26,10 +26,6 @@ int axis_step(int top) {
     return 200;
 }
 
-QString text(const std::string &s) {
-    return QString::fromStdString(s);
-}
-
 } // namespace
 
 QColor mark_colour(int mark) {

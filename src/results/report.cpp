@@ -12,23 +12,6 @@ namespace {
 
 using detail::PdfPages;
 
-std::string fixed(double value, int decimals) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-std::string share_text(double share) {
-    return std::to_string(static_cast<int>(std::lround(100 * share))) + " %";
-}
-
-std::string list_text(const std::vector<int> &numbers) {
-    std::string out;
-    for (int n : numbers)
-        out += (out.empty() ? "" : ", ") + std::to_string(n);
-    return out;
-}
-
 void class_page(PdfPages &pdf, const ClassResults &r) {
     const double m = PdfPages::margin;
     pdf.line("Итоги" + (r.series.empty() ? std::string() : " серии " + r.series), 18, true);
@@ -37,11 +20,11 @@ void class_page(PdfPages &pdf, const ClassResults &r) {
     if (r.waiting_sheets > 0)
         sheets += " (ждут решения учителя: " + std::to_string(r.waiting_sheets) + ")";
     pdf.line(sheets, 11);
-    pdf.line("Средний балл: " + fixed(r.mean, 1) + " из " + std::to_string(r.max_score) + ", медиана " +
-                 fixed(r.median, 1),
+    pdf.line("Средний балл: " + fixed_text(r.mean, 1) + " из " + std::to_string(r.max_score) + ", медиана " +
+                 fixed_text(r.median, 1),
              11);
-    pdf.line("Шкала оценок: 3 — от " + fixed(r.scale.three, 0) + " %, 4 — от " + fixed(r.scale.four, 0) +
-                 " %, 5 — от " + fixed(r.scale.five, 0) + " % максимума",
+    pdf.line("Шкала оценок: 3 — от " + fixed_text(r.scale.three, 0) + " %, 4 — от " + fixed_text(r.scale.four, 0) +
+                 " %, 5 — от " + fixed_text(r.scale.five, 0) + " % максимума",
              11);
     pdf.y += 10;
     pdf.line("Баллы класса", 12, true);
@@ -75,7 +58,7 @@ void class_page(PdfPages &pdf, const ClassResults &r) {
 std::string discrimination_text(const ItemResult &i) {
     if (!i.discrimination)
         return "—";
-    return fixed(*i.discrimination, 2);
+    return fixed_text(*i.discrimination, 2);
 }
 
 void tasks_page(PdfPages &pdf, const ClassResults &r) {
@@ -87,7 +70,7 @@ void tasks_page(PdfPages &pdf, const ClassResults &r) {
     const QRectF chart(m, pdf.y + 4, PdfPages::width - 2 * m, height);
     draw_task_bars(pdf.painter(), chart, r);
     pdf.y = chart.bottom() + 8;
-    pdf.line("«!» — задание плохо отличает сильных от слабых (различение ниже " + fixed(poor_discrimination, 1) +
+    pdf.line("«!» — задание плохо отличает сильных от слабых (различение ниже " + fixed_text(poor_discrimination, 1) +
                  "), «!!» — слабые решают его лучше сильных.",
              8);
     pdf.y += 6;
@@ -154,9 +137,9 @@ void pupils_pages(PdfPages &pdf, const ClassResults &r) {
         std::vector<int> wrong;
         for (const WrongTask &w : p.wrong)
             wrong.push_back(w.task);
-        std::string tasks = list_text(wrong);
+        std::string tasks = numbers_text(wrong);
         if (!p.waiting.empty())
-            tasks += (tasks.empty() ? "(" : " (") + list_text(p.waiting) + ")";
+            tasks += (tasks.empty() ? "(" : " (") + numbers_text(p.waiting) + ")";
         pdf.cell(p.pupil ? std::to_string(*p.pupil) : "?", m, 24, row, 9);
         pdf.cell(p.name, m + 24, 166, row, 9);
         pdf.cell(std::to_string(p.variant), m + 194, 45, row, 9);

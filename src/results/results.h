@@ -113,4 +113,13 @@ std::string moodle_grades_csv(const ClassResults &r, const std::map<int, ClassPu
 /// A percent as the tables write it: "66.7".
 std::string percent_text(double percent);
 
+/// A number with the decimals given: "0.429".
+std::string fixed_text(double value, int decimals);
+
+/// A share as a whole percent: "43 %".
+std::string share_text(double share);
+
+/// Numbers as a list: "1, 4, 7".
+std::string numbers_text(const std::vector<int> &numbers);
+
 } // namespace varitask

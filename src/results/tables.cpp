@@ -19,27 +19,38 @@ std::string field(const std::string &text) {
     return out + '"';
 }
 
-std::string fixed(double value, int decimals) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string pupil_text(const PupilResult &p) {
     return p.pupil ? std::to_string(*p.pupil) : "";
 }
 
 } // namespace
 
+std::string fixed_text(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
 std::string percent_text(double percent) {
-    return fixed(percent, 1);
+    return fixed_text(percent, 1);
+}
+
+std::string share_text(double share) {
+    return fixed_text(100 * share, 0) + " %";
+}
+
+std::string numbers_text(const std::vector<int> &numbers) {
+    std::string out;
+    for (int n : numbers)
+        out += (out.empty() ? "" : ", ") + std::to_string(n);
+    return out;
 }
 
 std::string summary_text(const ClassResults &r) {
     std::string out = "sheets graded: " + std::to_string(r.pupils.size());
     if (r.waiting_sheets > 0)
         out += " (" + std::to_string(r.waiting_sheets) + " with tasks that wait for the teacher)";
-    out += "\nscore: mean " + fixed(r.mean, 1) + ", median " + fixed(r.median, 1) + " of " +
+    out += "\nscore: mean " + fixed_text(r.mean, 1) + ", median " + fixed_text(r.median, 1) + " of " +
            std::to_string(r.max_score) + "\n";
     out += "marks (" + marks_text(r.scale) + "): 5: " + std::to_string(r.marks[3]) + ", 4: " +
            std::to_string(r.marks[2]) + ", 3: " + std::to_string(r.marks[1]) + ", 2: " + std::to_string(r.marks[0]) +
@@ -48,7 +59,7 @@ std::string summary_text(const ClassResults &r) {
     for (const ItemResult &i : r.items)
         if (i.sheets > 0 && i.right_share() < ClassResults::hard_share)
             hard += (hard.empty() ? "" : ", ") + std::to_string(i.task) + " (" +
-                    fixed(100 * i.right_share(), 0) + " %)";
+                    share_text(i.right_share()) + ")";
     out += "tasks below 40 % right: " + (hard.empty() ? std::string("none") : hard) + "\n";
     return out;
 }
@@ -60,8 +71,8 @@ std::string items_csv(const ClassResults &r) {
         for (const Choice &c : i.choices)
             choices += (choices.empty() ? "" : "|") + c.label + ":" + std::to_string(c.count);
         out += std::to_string(i.task) + "," + std::to_string(i.sheets) + "," + std::to_string(i.right) + "," +
-               fixed(i.right_share(), 3) + "," + std::to_string(i.unsure) + "," + fixed(i.blank_share(), 3) + "," +
-               (i.discrimination ? fixed(*i.discrimination, 3) : "") + "," + field(choices) + "\n";
+               fixed_text(i.right_share(), 3) + "," + std::to_string(i.unsure) + "," + fixed_text(i.blank_share(), 3) + "," +
+               (i.discrimination ? fixed_text(*i.discrimination, 3) : "") + "," + field(choices) + "\n";
     }
     return out;
 }
