@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <set>
+
 namespace varitask {
 namespace {
 
@@ -37,21 +39,34 @@ void draw_sheet(QPainter &p, const SeriesStore *store, const StoredSheet &s, std
                         " shows the sheet's boxes only: " + e.what());
         QPen pen(QColor(90, 90, 90));
         pen.setWidthF(0.6);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        for (const SheetBox &b : layout.boxes)
-            p.drawRect(QRectF(b.rect.x0, b.rect.y0, b.rect.width(), b.rect.height()));
-        p.setBrush(QColor(60, 60, 60));
-        for (const SeriesStore::BoxReading &b : s.reading.boxes)
-            for (const SheetBox &box : layout.boxes)
-                if (b.state == "ticked" && std::to_string(box.task) == b.task && box.option == b.option)
-                    p.drawRect(QRectF(box.rect.x0 + 1.5, box.rect.y0 + 1.5, box.rect.width() - 3,
-                                      box.rect.height() - 3));
-        QFont f = PdfPages::font(14);
-        p.setFont(f);
+        const std::set<std::string> ticked = ticked_on_page(s.reading);
+        auto box = [&](const RectPt &r, bool filled) {
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(r.x0, r.y0, r.width(), r.height()));
+            if (filled) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(60, 60, 60));
+                p.drawRect(QRectF(r.x0 + 1.5, r.y0 + 1.5, r.width() - 3, r.height() - 3));
+            }
+        };
+        p.setFont(PdfPages::font(8));
+        int labelled = 0;
+        for (const SheetBox &b : layout.boxes) {
+            box(b.rect, ticked.count(std::to_string(b.task) + ":" + b.option) > 0);
+            if (b.task != labelled) { // the task's number before its first box
+                labelled = b.task;
+                p.setPen(Qt::black);
+                p.drawText(QRectF(b.rect.x0 - 40, b.rect.y0, 34, b.rect.height()), Qt::AlignRight | Qt::AlignVCenter,
+                           QString::number(b.task));
+            }
+        }
+        for (const PupilBox &b : layout.pupil_boxes)
+            box(b.rect, ticked.count("pupil:" + std::to_string(b.column) + ":" + std::to_string(b.digit)) > 0);
+        p.setFont(PdfPages::font(12));
         p.setPen(QColor(150, 150, 150));
-        p.drawText(QRectF(0, layout.height_pt / 2 - 20, layout.width_pt, 40), Qt::AlignCenter,
-                   QString::fromUtf8("скан не найден: отметки по записи проверки"));
+        p.drawText(QRectF(0, 30, layout.width_pt, 24), Qt::AlignCenter,
+                   QString::fromUtf8("скан не найден: отметки, как их прочла проверка"));
     }
     draw_grade_marks(p, layout, s.grade, ticked_on_page(s.reading));
 }
