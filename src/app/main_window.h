@@ -37,8 +37,9 @@ class HtmlView;
 class ScanReviewDialog;
 class ResultsDialog;
 
-/// The two exports of the "Файл" menu: the pupils' copies of a series as PDF (with the key
-/// beside them) and a Moodle XML question bank.
+/// The three exports of the "Файл" menu: the pupils' copies of a series as PDF (with the key
+/// beside them, and with answer sheets a series store beside it), a Moodle XML question bank, and
+/// the key as CSV.
 enum class ExportKind { pdf, moodle, csv };
 
 /// Where the window writes and what it ships with.

@@ -1,4 +1,4 @@
-#include "cli/eval_commands.h"
+#include "cli/commands.h"
 
 #include "cli/common.h"
 #include "cli/project_setup.h"
@@ -7,13 +7,14 @@
 #include "core/number.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
-#include "exports/series_export.h"
+#include "outputs/press_outputs.h"
 #include "platform/canvas_qt.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "store/series_store.h"
 #include "tasks/project_tables.h"
 #include "variants/press.h"
+#include "variants/html_documents.h"
 
 #include <atomic>
 #include <filesystem>
@@ -42,73 +43,6 @@ void show_progress(int done, int total) {
     std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
               << std::string(static_cast<std::size_t>(40 - filled), ' ') << "] " << done << "/" << total
               << std::flush;
-}
-
-/// The file an export option names, as the file system sees it, to tell two options of one file.
-std::filesystem::path same_file_key(const std::string &path) {
-    std::error_code ec;
-    std::filesystem::path key = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-    return ec ? std::filesystem::path(path) : key;
-}
-
-/// The exports asked for, each with its file created under a temporary name already, so that a
-/// path that takes no file refuses the build before the press writes anything. The Moodle bank's
-/// categories are named after the project file (or the block).
-std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, const PdfSheets &sheets,
-                                                        int &stale_removed) {
-    std::vector<std::pair<std::string, std::string>> named; // option, file
-    if (!args.pdf.empty()) {
-        named.emplace_back("--pdf", args.pdf);
-        named.emplace_back("--pdf (its key)", pdf_key_path(args.pdf).string());
-    }
-    if (!args.moodle.empty())
-        named.emplace_back("--moodle", args.moodle);
-    if (!args.key_csv.empty())
-        named.emplace_back("--key-csv", args.key_csv);
-    if (!args.series.empty())
-        named.emplace_back("--series", args.series);
-    for (std::size_t i = 0; i < named.size(); ++i)
-        for (std::size_t j = i + 1; j < named.size(); ++j)
-            if (same_file_key(named[i].second) == same_file_key(named[j].second))
-                throw Refused(named[i].first + " and " + named[j].first + " name the same file " +
-                              named[j].second);
-
-    // Temporary files of these exports that a killed press left go first.
-    int stale = 0;
-    for (const auto &[option, file] : named) {
-        std::filesystem::path path(file);
-        std::string name = path.filename().string();
-        stale += remove_stale_temporaries(path.parent_path().empty() ? "." : path.parent_path(),
-                                          [&](const std::string &target) { return target == name; });
-    }
-    stale_removed += stale;
-
-    std::vector<std::unique_ptr<SeriesExport>> exports;
-    if (!args.pdf.empty())
-        exports.push_back(pdf_export(args.pdf, sheets));
-    if (!args.moodle.empty()) {
-        std::filesystem::path source(args.project.empty() ? args.block : args.project);
-        exports.push_back(moodle_export(args.moodle, to_cp1251(source.stem().string(), "the project name"),
-                                        args.moodle_pictures));
-    }
-    if (!args.key_csv.empty())
-        exports.push_back(csv_key_export(args.key_csv));
-    return exports;
-}
-
-/// The largest N of the pictures "www N.bmp" in a folder (0 when there is none).
-double last_picture_number(const std::filesystem::path &folder) {
-    double last = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() > 7 && name.rfind("www", 0) == 0 && name.compare(name.size() - 4, 4, ".bmp") == 0) {
-            std::string number = name.substr(3, name.size() - 7);
-            if (!number.empty() && number.find_first_not_of(" 0123456789") == std::string::npos)
-                last = std::max(last, text_to_number(number));
-        }
-    }
-    return last;
 }
 
 /// Writes the variants; returns the exit status (0, or 128 + the signal that stopped the press).
@@ -145,16 +79,24 @@ int build(const BuildArgs &args) {
     request.draws = script_of(args.draws);
     request.jobs = args.jobs;
     // A series store continues its series: its own seed, its next number, the same request only.
-    StorePlan plan;
-    if (!args.series.empty()) {
-        plan = plan_store(args.series, request,
-                          args.start >= 0 ? std::optional<int>(args.start) : std::nullopt, request.seed);
-        if (plan.exists) {
-            request.first = plan.first;
-            request.seed = plan.seed;
-            request.picture_base = plan.pictures;
-        }
-    }
+    OutputsAsked asked;
+    asked.pdf = args.pdf;
+    asked.sheets = args.sheets;
+    asked.moodle = args.moodle;
+    if (!args.moodle.empty()) // the bank's categories are named after the project file (or the block)
+        asked.moodle_category = to_cp1251(
+            std::filesystem::path(args.project.empty() ? args.block : args.project).stem().string(),
+            "the project name");
+    asked.moodle_pictures = args.moodle_pictures;
+    asked.key_csv = args.key_csv;
+    asked.series = args.series;
+    asked.pdf_name = "--pdf";
+    asked.key_name = "--pdf (its key)";
+    asked.moodle_name = "--moodle";
+    asked.csv_name = "--key-csv";
+    asked.series_name = "--series";
+    StorePlan plan =
+        continue_series(asked, request, args.start >= 0 ? std::optional<int>(args.start) : std::nullopt);
     if (!request.seed)
         request.seed = RandomStream::clock_seed(); // reported, so the series can be built again
 
@@ -164,22 +106,14 @@ int build(const BuildArgs &args) {
     // never writes over a picture an earlier variant shows; a series from variant 1 starts anew.
     if (request.first > 1)
         request.picture_base = std::max(request.picture_base, last_picture_number(workdir / "ImageF"));
-    // Each export writes on a thread of its own beside the press.
-    int stale = 0;
-    PdfSheets sheets;
-    sheets.on = args.sheets;
-    sheets.series = series_id(request, *request.seed);
-    std::vector<std::unique_ptr<SeriesExport>> exports = in_background(open_exports(args, sheets, stale));
+    // Each export writes on a thread of its own beside the press; the store comes right after the
+    // documents: it holds the variants whose files are written.
+    PressOutputs outputs(asked, request, plan);
+    int stale = outputs.stale_removed();
     HtmlDocuments html(workdir, canvas);
     std::vector<SeriesSink *> sinks{&html};
-    // The store right after the documents: it holds the variants whose files are written.
-    std::optional<StoreSink> store;
-    if (!args.series.empty()) {
-        store.emplace(args.series, request, *request.seed, plan.exists, args.sheets);
-        sinks.push_back(&*store);
-    }
-    for (const auto &e : exports)
-        sinks.push_back(e.get());
+    for (SeriesSink *sink : outputs.sinks())
+        sinks.push_back(sink);
     bool terminal = ::isatty(STDERR_FILENO) != 0;
     std::cout << "seed " << *request.seed << '\n';
     auto progress = [&](const Variant &, int done, int total) {
@@ -209,7 +143,7 @@ int build(const BuildArgs &args) {
     if (outcome.interrupted) {
         std::cerr << "varitask: interrupted after variant " << outcome.variants_written << " of "
                   << request.count << '\n';
-        if (!exports.empty()) {
+        if (outputs.has_exports()) {
             std::cerr << "varitask: the unfinished export is dropped:";
             for (const char *file : {args.pdf.c_str(), args.moodle.c_str(), args.key_csv.c_str()})
                 if (*file != '\0')
@@ -218,8 +152,7 @@ int build(const BuildArgs &args) {
         }
         return StopOnSignals::exit_status();
     }
-    if (store && args.sheets)
-        store->set_sheets(std::filesystem::absolute(args.pdf), *sheets.pages);
+    outputs.after_commit();
     for (const std::filesystem::path &file : outcome.exported)
         std::cout << file.string() << '\n';
     return 0;

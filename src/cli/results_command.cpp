@@ -1,6 +1,6 @@
 // `varitask results`: what a graded class did, from the series store.
 #include "cli/common.h"
-#include "cli/eval_commands.h"
+#include "cli/commands.h"
 
 #include "core/files.h"
 #include "core/refused.h"

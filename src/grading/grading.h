@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grading/grade.h"
+#include "grading/sheet_score.h"
 #include "grading/recognise.h"
 #include "grading/scan_input.h"
 #include "store/series_store.h"
@@ -61,27 +61,5 @@ std::vector<SheetGrade> stored_grades(const SeriesStore &store);
 /// Stores a teacher's correction (variant, task or "pupil", value) once check_correction accepts
 /// it against the variant's sheet; refused with what is wrong, and then nothing is stored.
 void store_correction(SeriesStore &store, int variant, const std::string &task, const std::string &value);
-
-/// The grade table (file, page, variant, pupil[, name], score, max, flagged, answers, notes) and
-/// the box table (file, page, variant, task, option, darkness, state), CSV text from the store.
-/// `names`: pupil number → name from a class list.
-/// `mark` (when given) adds the columns percent and mark after max: the school mark of a score of a
-/// maximum.
-std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names,
-                       const std::function<int(int score, int max)> &mark = {});
-std::string boxes_csv(const SeriesStore &store);
-
-/// A pupil of a class list: the name, and the id number a school's systems know the pupil by
-/// (empty when the list has none).
-struct ClassPupil {
-    std::string name, id;
-};
-
-/// A class list "number;name" or "number;name;id number" per line (UTF-8, a header line allowed);
-/// refused, naming the file and line, on a line that has no number.
-std::map<int, ClassPupil> read_class_pupils(const std::filesystem::path &file);
-
-/// The names of a class list: number → name.
-std::map<int, std::string> read_class_list(const std::filesystem::path &file);
 
 } // namespace varitask

@@ -4,7 +4,9 @@
 // letter (a variant's letters are shuffled). Plain data over the stored grades, for the summary,
 // the tables, the report, the slips and the window.
 
+#include "grading/class_list.h"
 #include "grading/grading.h"
+#include "grading/sheet_score.h"
 #include "results/marks.h"
 #include "store/series_store.h"
 

@@ -1,23 +1,12 @@
 // The results as text: the summary on stdout and the CSV tables.
 #include "results/results.h"
 
+#include "core/csv.h"
+
 #include <cstdio>
 
 namespace varitask {
 namespace {
-
-/// A CSV field, quoted when it needs to be.
-std::string field(const std::string &text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
-}
 
 std::string pupil_text(const PupilResult &p) {
     return p.pupil ? std::to_string(*p.pupil) : "";
@@ -72,7 +61,7 @@ std::string items_csv(const ClassResults &r) {
             choices += (choices.empty() ? "" : "|") + c.label + ":" + std::to_string(c.count);
         out += std::to_string(i.task) + "," + std::to_string(i.sheets) + "," + std::to_string(i.right) + "," +
                fixed_text(i.right_share(), 3) + "," + std::to_string(i.unsure) + "," + fixed_text(i.blank_share(), 3) + "," +
-               (i.discrimination ? fixed_text(*i.discrimination, 3) : "") + "," + field(choices) + "\n";
+               (i.discrimination ? fixed_text(*i.discrimination, 3) : "") + "," + csv_cell(choices) + "\n";
     }
     return out;
 }
@@ -80,7 +69,7 @@ std::string items_csv(const ClassResults &r) {
 std::string pupils_csv(const ClassResults &r) {
     std::string out = "number,name,score,max,percent,mark\n";
     for (const PupilResult &p : r.pupils)
-        out += pupil_text(p) + "," + field(p.name) + "," + std::to_string(p.score) + "," + std::to_string(p.max) +
+        out += pupil_text(p) + "," + csv_cell(p.name) + "," + std::to_string(p.score) + "," + std::to_string(p.max) +
                "," + percent_text(p.percent) + "," + std::to_string(p.mark) + "\n";
     return out;
 }
@@ -94,7 +83,7 @@ std::string moodle_grades_csv(const ClassResults &r, const std::map<int, ClassPu
             left_out.push_back(p.pupil ? std::to_string(*p.pupil) : "?");
             continue;
         }
-        out += field(n->second.id) + "," + std::to_string(p.score) + "\n";
+        out += csv_cell(n->second.id) + "," + std::to_string(p.score) + "\n";
     }
     return out;
 }

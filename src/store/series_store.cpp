@@ -3,7 +3,7 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
-#include "exports/answer_sheet.h"
+#include "sheets/sheet_json.h"
 
 #include "store/sqlite_statement.h"
 
@@ -18,6 +18,7 @@ namespace varitask {
 namespace {
 
 using detail::exec;
+using detail::in_transaction;
 using detail::refuse;
 using detail::Statement;
 using detail::utc_now;
@@ -59,38 +60,6 @@ long long pragma(sqlite3 *db, const char *name, const std::filesystem::path &fil
     std::string sql = std::string("PRAGMA ") + name;
     Statement s(db, sql.c_str(), file);
     return s.step("cannot be read") ? s.integer(0) : 0;
-}
-
-nlohmann::json rect_json(const RectPt &r) {
-    return {r.x0, r.y0, r.x1, r.y1};
-}
-
-/// A sheet's layout as `sheets layout` prints it (pdf_page is put in when the PDF is done).
-nlohmann::json sheet_json(const SheetLayout &s) {
-    nlohmann::json marks = nlohmann::json::array(), boxes = nlohmann::json::array(),
-                   pupil = nlohmann::json::array(), write_in = nlohmann::json::array(),
-                   key = nlohmann::json::object();
-    for (const RectPt &m : s.corner_marks)
-        marks.push_back(rect_json(m));
-    for (const SheetBox &b : s.boxes)
-        boxes.push_back({{"task", b.task}, {"option", b.option}, {"rect_pt", rect_json(b.rect)}});
-    for (const PupilBox &b : s.pupil_boxes)
-        pupil.push_back({{"column", b.column}, {"digit", b.digit}, {"rect_pt", rect_json(b.rect)}});
-    for (const auto &[task, r] : s.write_in)
-        write_in.push_back({{"task", task}, {"rect_pt", rect_json(r)}});
-    for (const auto &[task, boxes_of] : s.key)
-        key[std::to_string(task)] = boxes_of;
-    return {{"variant", s.variant},
-            {"page", s.page},
-            {"pdf_page", nullptr},
-            {"corner_marks_pt", marks},
-            {"corner_hole_pt", s.corner_hole_pt},
-            {"qr_pt", rect_json(s.qr)},
-            {"qr_payload", s.qr_payload},
-            {"boxes", boxes},
-            {"pupil_boxes", pupil},
-            {"write_in", write_in},
-            {"key", key}};
 }
 
 const char *kind_name(AskedAnswer::Kind kind) {
@@ -238,22 +207,22 @@ SeriesStore SeriesStore::create(const std::filesystem::path &file, const PressRe
     SeriesStore store(file, open_db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
     sqlite3 *db = store.db_;
     exec(db, "PRAGMA journal_mode = WAL", file, "cannot be created");
-    exec(db, "BEGIN IMMEDIATE", file, "cannot be created");
-    exec(db, schema, file, "cannot be created");
-    exec(db, ("PRAGMA application_id = " + std::to_string(application_id)).c_str(), file,
-         "cannot be created");
-    exec(db, ("PRAGMA user_version = " + std::to_string(store_schema_version)).c_str(), file,
-         "cannot be created");
-    Statement insert(
-        db, "INSERT INTO series (id, seed, request, date, created, first) VALUES (?, ?, ?, ?, ?, ?)", file);
-    insert.bind(1, series_id(request, seed))
-        .bind(2, std::to_string(seed))
-        .bind(3, request_json(request))
-        .bind(4, utf8(request.date))
-        .bind(5, utc_now())
-        .bind(6, static_cast<long long>(request.first))
-        .step();
-    exec(db, "COMMIT", file, "cannot be created");
+    in_transaction(db, file, [&] {
+        exec(db, schema, file, "cannot be created");
+        exec(db, ("PRAGMA application_id = " + std::to_string(application_id)).c_str(), file,
+             "cannot be created");
+        exec(db, ("PRAGMA user_version = " + std::to_string(store_schema_version)).c_str(), file,
+             "cannot be created");
+        Statement insert(
+            db, "INSERT INTO series (id, seed, request, date, created, first) VALUES (?, ?, ?, ?, ?, ?)", file);
+        insert.bind(1, series_id(request, seed))
+            .bind(2, std::to_string(seed))
+            .bind(3, request_json(request))
+            .bind(4, utf8(request.date))
+            .bind(5, utc_now())
+            .bind(6, static_cast<long long>(request.first))
+            .step();
+    }, "cannot be created");
     return store;
 }
 
@@ -306,8 +275,7 @@ int SeriesStore::next_variant() const {
 void SeriesStore::add(const Variant &v, bool with_sheet) {
     if (with_sheet && series_id_.empty())
         series_id_ = summary().id;
-    exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
-    try {
+    in_transaction(db_, file_, [&] {
         exec(db_, rules_schema, file_, "cannot be written");
         Statement variant(db_, "INSERT INTO variants (number, tasks, pictures) VALUES (?, ?, ?)", file_);
         variant.bind(1, static_cast<long long>(v.nom_file))
@@ -375,19 +343,14 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
             SheetLayout layout = answer_sheet_layout(v, series_id_);
             sheet.bind(1, static_cast<long long>(v.nom_file))
                 .bind(2, static_cast<long long>(layout.page))
-                .bind(3, sheet_json(layout).dump())
+                .bind(3, sheet_json(layout))
                 .step();
         }
-        exec(db_, "COMMIT", file_, "cannot be written");
-    } catch (const Refused &) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 void SeriesStore::set_sheets(const std::filesystem::path &pdf, const std::map<int, int> &pdf_pages) {
-    exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
-    try {
+    in_transaction(db_, file_, [&] {
         Statement s(db_, "UPDATE series SET sheets = ?", file_);
         s.bind(1, pdf.string()).step();
         Statement page(db_, "UPDATE sheets SET pdf_page = ? WHERE variant = ? AND page = 1", file_);
@@ -395,11 +358,7 @@ void SeriesStore::set_sheets(const std::filesystem::path &pdf, const std::map<in
             page.bind(1, static_cast<long long>(pdf_page)).bind(2, static_cast<long long>(variant)).step();
             page.reset();
         }
-        exec(db_, "COMMIT", file_, "cannot be written");
-    } catch (const Refused &) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 std::string SeriesStore::sheets_json() const {
@@ -444,7 +403,7 @@ std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
         t.block = s.text(1);
         t.block_task = static_cast<int>(s.integer(2));
         t.keyword = s.text(3);
-        t.option_mode = static_cast<int>(s.integer(4));
+        t.option_mode = static_cast<OptionMode>(s.integer(4));
         for (const auto &k : nlohmann::json::parse(s.text(5), nullptr, false))
             if (k.is_number_integer())
                 t.keyed.push_back(k.get<int>());

@@ -7,6 +7,7 @@ namespace varitask {
 namespace {
 
 using detail::exec;
+using detail::in_transaction;
 using detail::Statement;
 
 bool has_settings(sqlite3 *db, const std::filesystem::path &file) {
@@ -27,19 +28,14 @@ std::optional<std::string> SeriesStore::setting(const std::string &name) const {
 }
 
 void SeriesStore::set_setting(const std::string &name, const std::string &value) {
-    exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
-    try {
+    in_transaction(db_, file_, [&] {
         exec(db_, "CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)", file_,
              "cannot be written");
         Statement s(db_, "INSERT INTO settings (name, value) VALUES (?, ?) "
                          "ON CONFLICT (name) DO UPDATE SET value = excluded.value",
                     file_);
         s.bind(1, name).bind(2, value).step();
-        exec(db_, "COMMIT", file_, "cannot be written");
-    } catch (const Refused &) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 } // namespace varitask

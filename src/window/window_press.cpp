@@ -3,21 +3,12 @@
 #include "core/number.h"
 #include "core/number_text.h"
 #include "tasks/project_tables.h"
+#include "variants/html_documents.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace varitask {
-namespace {
-
-/// The number text without its sign blank: 7 gives "7".
-std::string plain_number(double value) {
-    std::string text = num_to_text(value);
-    return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
-}
-
-} // namespace
-
 PressRequest window_press_request(const WindowState &s, bool whole_series) {
     const Form1Controls &f = s.form;
     PressRequest r;

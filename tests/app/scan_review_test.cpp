@@ -2,8 +2,9 @@
 // the dialog through the window's menu on scans the scan maker filled in.
 #include "../grading/scan_maker.h"
 #include "../grading/series_fixture.h"
-#include "app/scan_review.h"
 #include "app/results_dialog.h"
+#include "grading/grade_reports.h"
+#include "window/scan_review.h"
 #include "app/scan_review_dialog.h"
 #include "results/charts.h"
 #include "results/marks.h"

@@ -2,6 +2,7 @@
 // replaces and never duplicates, a second scan of a sheet flagged, and scans that are refused with
 // the file and page named while the rest is graded.
 #include "core/refused.h"
+#include "grading/class_list.h"
 #include "grading/grading.h"
 #include "grading/sheet_image.h"
 #include "scan_files.h"

@@ -2,7 +2,7 @@
 // A small graded class whose answers are known: two variants whose letters lead to other options,
 // eight sheets, one task waiting for the teacher. Built as plain data, graded by the real grader.
 
-#include "grading/grade.h"
+#include "grading/sheet_score.h"
 #include "results/results.h"
 
 #include <string>
@@ -54,7 +54,7 @@ inline std::vector<SeriesStore::Task> class_tasks(int variant) {
         t3.key = "BC";
     }
     t1.answer = "x = 2";
-    t2.option_mode = 2;
+    t2.option_mode = OptionMode::none;
     t2.key = "7";
     t2.answer = "7";
     t3.keyed_in_order = true;
