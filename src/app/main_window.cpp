@@ -5,7 +5,9 @@
 #include "app/help_window.h"
 #include "app/html_view.h"
 #include "app/results_dialog.h"
+#include "app/results_open.h"
 #include "app/scan_review_dialog.h"
+#include "app/scan_review_open.h"
 #include "app/qt_text.h"
 #include "core/canvas.h"
 #include "core/operation.h"
@@ -456,7 +458,12 @@ void MainWindow::open_scan_review() {
         scan_review_->raise();
         return;
     }
-    scan_review_ = new ScanReviewDialog(folders_.work, this);
+    try {
+        scan_review_ = new_scan_review_dialog(folders_.work, this);
+    } catch (const Refused &refused) {
+        show_message(refused.what());
+        return;
+    }
     scan_review_->setAttribute(Qt::WA_DeleteOnClose);
     connect(scan_review_, &QDialog::finished, this, [this] { scan_review_ = nullptr; });
     scan_review_->open();
@@ -467,11 +474,16 @@ void MainWindow::open_results() {
         results_->raise();
         return;
     }
-    results_ = new ResultsDialog(folders_.work, this);
+    try {
+        results_ = new_results_dialog(folders_.work,
+                                      scan_review_ != nullptr ? scan_review_->store_file() : std::filesystem::path(),
+                                      this);
+    } catch (const Refused &refused) {
+        show_message(refused.what());
+        return;
+    }
     results_->setAttribute(Qt::WA_DeleteOnClose);
     connect(results_, &QDialog::finished, this, [this] { results_ = nullptr; });
-    if (scan_review_ != nullptr && !scan_review_->store_file().empty())
-        results_->open_store(scan_review_->store_file());
     results_->open();
 }
 

@@ -383,6 +383,14 @@ void ResultsDialog::save_slips(const std::filesystem::path &pdf) {
                          QString::number(static_cast<int>(notes.size())) + ")");
 }
 
+ResultsDialog *make_results_dialog(const std::filesystem::path &folder, const std::filesystem::path &store,
+                                   QWidget *parent) {
+    auto *dialog = new ResultsDialog(folder, parent);
+    if (!store.empty())
+        dialog->open_store(store);
+    return dialog;
+}
+
 QString ResultsDialog::status() const {
     return status_->text();
 }

@@ -73,4 +73,9 @@ private:
     QTableWidget *tasks_ = nullptr, *pupils_ = nullptr;
 };
 
+/// A results dialog for the working folder, showing `store` when one is given (the code behind
+/// new_results_dialog).
+ResultsDialog *make_results_dialog(const std::filesystem::path &folder, const std::filesystem::path &store,
+                                   QWidget *parent);
+
 } // namespace varitask::app

@@ -90,8 +90,7 @@ int results(const ResultsArgs &args) {
 
 void add_results_command(CLI::App &app, int &exit_code) {
     auto args = std::make_shared<ResultsArgs>();
-    CLI::App *command = app.add_subcommand(
-        "results", "what a graded class did: marks, each task's share right and distractors, a report and slips");
+    CLI::App *command = app.add_subcommand("results", results_command_summary);
     command->add_option("FILE", args->store, "the series store (.vtseries), graded")->required();
     command->add_option("--marks", args->marks,
                         "the least percent for the marks 3, 4, 5: \"3:50,4:70,5:85\" (kept in the store)");

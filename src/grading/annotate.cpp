@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "grading/sheet_image.h"
+#include "platform/program_fonts.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -98,7 +99,7 @@ void AnnotatedCopies::add(const PageOutcome &graded) {
 
     draw_grade_marks(p, s, g, graded.reading != nullptr ? ticked_on_page(*graded.reading) : std::set<std::string>{});
     const QColor red(210, 0, 0), orange(240, 140, 0);
-    QFont font("Liberation Sans");
+    QFont font = program_font(program_fonts().sans);
     font.setPixelSize(16);
     font.setBold(true);
     p.setFont(font);

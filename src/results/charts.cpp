@@ -1,5 +1,7 @@
 #include "results/charts.h"
 
+#include "platform/program_fonts.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,7 +14,7 @@ namespace varitask {
 namespace {
 
 QFont chart_font(double size, bool bold = false) {
-    QFont font("Liberation Sans");
+    QFont font = program_font(program_fonts().sans);
     font.setPointSizeF(size);
     font.setBold(bold);
     return font;

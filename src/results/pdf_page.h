@@ -1,6 +1,8 @@
 #pragma once
 // A PDF of A4 pages drawn in points, with a cursor for lines of text (internal to results/).
 
+#include "platform/program_fonts.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFont>
@@ -69,7 +71,7 @@ public:
         return painter_->boundingRect(QRectF(0, 0, w, 1000), Qt::TextWordWrap, QString::fromStdString(text)).height() + 4;
     }
     static QFont font(double size, bool bold = false) {
-        QFont f("Liberation Sans");
+        QFont f = program_font(program_fonts().sans);
         f.setPointSizeF(size);
         f.setBold(bold);
         return f;
