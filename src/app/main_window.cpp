@@ -475,9 +475,11 @@ void MainWindow::open_results() {
         return;
     }
     try {
-        results_ = new_results_dialog(folders_.work,
-                                      scan_review_ != nullptr ? scan_review_->store_file() : std::filesystem::path(),
-                                      this);
+        // The store the scan review has open, read as a property: the review's code is the module's.
+        const QObject *review = scan_review_;
+        const std::filesystem::path store =
+            review != nullptr ? fs_from_qt(review->property("store_file").toString()) : std::filesystem::path();
+        results_ = new_results_dialog(folders_.work, store, this);
     } catch (const Refused &refused) {
         show_message(refused.what());
         return;

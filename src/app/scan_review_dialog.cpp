@@ -265,6 +265,7 @@ void ScanReviewDialog::open_store(const std::filesystem::path &file) {
         return;
     }
     store_file_ = file;
+    setProperty("store_file", qt_path(file));
     store_path_->setText(qt_path(file));
     images_.clear();
     image_order_.clear();
