@@ -1,6 +1,7 @@
 #include "grading/annotate.h"
 
 #include "core/files.h"
+#include "grading/box_looks.h"
 #include "grading/sheet_image.h"
 #include "platform/program_fonts.h"
 
@@ -31,10 +32,8 @@ std::set<std::string> ticked_on_page(const SeriesStore::PageReading &page) {
     return ticked;
 }
 
-void draw_grade_marks(QPainter &p, const SheetLayout &s, const SheetGrade &g, const std::set<std::string> &ticked) {
-    std::map<int, const TaskGrade *> tasks;
-    for (const TaskGrade &t : g.tasks)
-        tasks[t.task] = &t;
+void draw_grade_marks(QPainter &p, const SheetLayout &s, const SheetGrade &g, const SeriesStore::PageReading &reading,
+                      const std::map<std::string, std::string> &corrections) {
     auto ring = [&](const RectPt &r, const QColor &colour, bool circle) {
         QPen pen(colour);
         pen.setWidthF(1.6);
@@ -46,24 +45,30 @@ void draw_grade_marks(QPainter &p, const SheetLayout &s, const SheetGrade &g, co
         else
             p.drawRect(area);
     };
-    const QColor green(0, 150, 0), red(210, 0, 0), orange(240, 140, 0);
-    for (const SheetBox &b : s.boxes) {
-        auto t = tasks.find(b.task);
-        if (t == tasks.end())
-            continue;
-        const TaskGrade &task = *t->second;
-        const std::vector<std::string> &key = s.key.at(b.task);
-        const bool keyed = std::find(key.begin(), key.end(), b.option) != key.end();
-        if (task.flagged) {
-            ring(b.rect, orange, true);
-            continue;
-        }
-        if (task.corrected)
+    const QColor green(0, 150, 0), red(210, 0, 0), orange(240, 140, 0), grey(110, 110, 110);
+    for (const BoxView &b : box_views(reading, s, corrections, g)) {
+        if (b.corrected)
             continue; // the teacher's own answer, not what the scan shows
-        if (ticked.count(std::to_string(b.task) + ":" + b.option))
-            ring(b.rect, task.score == 1 ? green : red, true);
-        else if (keyed && task.score == 0)
+        switch (b.look) {
+        case BoxLook::right:
+            ring(b.rect, green, true);
+            break;
+        case BoxLook::wrong:
+            ring(b.rect, red, true);
+            break;
+        case BoxLook::missed:
             ring(b.rect, green, false);
+            break;
+        case BoxLook::unclear:
+            ring(b.rect, orange, true);
+            break;
+        case BoxLook::read:
+            ring(b.rect, grey, true);
+            break;
+        case BoxLook::blank:
+        case BoxLook::pupil:
+            break;
+        }
     }
 }
 
@@ -97,15 +102,18 @@ void AnnotatedCopies::add(const PageOutcome &graded) {
     QPainter &p = *pdf_->painter;
     p.drawImage(QRectF(0, 0, s.width_pt, s.height_pt), image.convertToFormat(QImage::Format_RGB32));
 
-    draw_grade_marks(p, s, g, graded.reading != nullptr ? ticked_on_page(*graded.reading) : std::set<std::string>{});
+    const std::map<std::string, std::string> none;
+    if (graded.reading != nullptr)
+        draw_grade_marks(p, s, g, *graded.reading, graded.corrections != nullptr ? *graded.corrections : none);
     const QColor red(210, 0, 0), orange(240, 140, 0);
     QFont font = program_font(program_fonts().sans);
     font.setPixelSize(16);
     font.setBold(true);
     p.setFont(font);
     p.setPen(g.needs_review() ? orange : red);
-    std::string head = "Вариант " + std::to_string(g.variant) + ": " + std::to_string(g.score) + " из " +
-                       std::to_string(g.max) + (g.needs_review() ? " (на проверке)" : "");
+    const std::string pupil = graded.reading != nullptr ? pupil_text(*graded.reading, s, g) : "??";
+    std::string head = "Вариант " + std::to_string(g.variant) + ", ученик " + pupil + ": " + std::to_string(g.score) +
+                       " из " + std::to_string(g.max) + (g.needs_review() ? " (на проверке)" : "");
     p.drawText(QRectF(0, 2, s.width_pt, 22), Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(head));
     ++pages_;
 }

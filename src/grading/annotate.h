@@ -3,6 +3,7 @@
 #include "grading/grading.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,19 +12,20 @@ class QPainter;
 
 namespace varitask {
 
-/// Draws a graded sheet's marks over its page (the painter in PDF points of the sheet): every
-/// ticked box circled green (right) or red (wrong, with the right boxes framed green), the boxes
-/// of a task that waits for the teacher orange. `ticked`: the boxes the scan shows ticked, as
-/// "task:option".
+/// Draws a graded sheet's marks over its page (the painter in PDF points of the sheet), each box by
+/// its look as the review shows it (box_looks.h): right circled green, wrong red with the right
+/// boxes framed green, the boxes the teacher decides orange, a sure tick beside them grey; boxes
+/// the teacher's correction decides are left as the scan shows them.
 void draw_grade_marks(QPainter &painter, const SheetLayout &layout, const SheetGrade &grade,
-                      const std::set<std::string> &ticked);
+                      const SeriesStore::PageReading &reading, const std::map<std::string, std::string> &corrections);
 
-/// The boxes a stored page shows ticked, as draw_grade_marks takes them.
+/// The boxes a stored page shows ticked, as "task:option".
 std::set<std::string> ticked_on_page(const SeriesStore::PageReading &page);
 
 /// The annotated copies of graded sheets, to hand back: each page the scan set upright, every
-/// ticked box circled green (right) or red (wrong, with the right boxes framed green), unclear
-/// boxes orange, and the score at the top. Written whole at commit() under a temporary name
+/// ticked box circled green (right) or red (wrong, with the right boxes framed green; a task of an
+/// ordered key row by row), only the boxes the teacher has to decide orange (a sure tick beside
+/// them grey), and the pupil's number (its unsure digits "?") with the score at the top. Written whole at commit() under a temporary name
 /// renamed into place, or not at all.
 class AnnotatedCopies {
 public:

@@ -68,7 +68,7 @@ void draw_sheet(QPainter &p, const SeriesStore *store, const StoredSheet &s, std
         p.drawText(QRectF(0, 30, layout.width_pt, 24), Qt::AlignCenter,
                    QString::fromUtf8("скан не найден: отметки, как их прочла проверка"));
     }
-    draw_grade_marks(p, layout, s.grade, ticked_on_page(s.reading));
+    draw_grade_marks(p, layout, s.grade, s.reading, s.corrections);
 }
 
 void slip_page(PdfPages &pdf, const SeriesStore *store, const StoredSheet &s, const PupilResult &pupil,

@@ -31,6 +31,9 @@ std::string sheet_json(const SheetLayout &s) {
         write_in.push_back({{"task", task}, {"rect_pt", rect_json(r)}});
     for (const auto &[task, boxes_of] : s.key)
         key[std::to_string(task)] = boxes_of;
+    nlohmann::json code = nlohmann::json::array();
+    for (const RectPt &r : s.code_boxes)
+        code.push_back(rect_json(r));
     nlohmann::json j = {{"variant", s.variant},
                         {"page", s.page},
                         {"pdf_page", nullptr},
@@ -41,7 +44,8 @@ std::string sheet_json(const SheetLayout &s) {
                         {"boxes", boxes},
                         {"pupil_boxes", pupil},
                         {"write_in", write_in},
-                        {"key", key}};
+                        {"key", key},
+                        {"code_boxes_pt", code}};
     return j.dump();
 }
 
@@ -69,6 +73,9 @@ SheetLayout sheet_from_json(const std::string &json) {
             s.write_in.emplace_back(w.at("task").get<int>(), rect_of(w.at("rect_pt")));
         for (const auto &[task, boxes] : j.at("key").items())
             s.key[std::stoi(task)] = boxes.get<std::vector<std::string>>();
+        if (j.contains("code_boxes_pt")) // a store made before sheets had a second code has none
+            for (const auto &r : j.at("code_boxes_pt"))
+                s.code_boxes.push_back(rect_of(r));
     } catch (const nlohmann::json::exception &e) {
         throw SheetJsonError(std::string("cannot be read (") + e.what() + ")");
     } catch (const SheetJsonError &) {
