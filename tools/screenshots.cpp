@@ -1,12 +1,14 @@
 // Screenshots of the window, for looking at it: the main window with a task previewed, a task
 // with a formula picture, the extra panel, a press, a series while it runs, the "Файл" menu, an
 // export, the chooser, the about and help windows; given a series store and the PDF of its
-// sheets, also the scan review dialog over sheets filled in (one of them waiting for the teacher).
-//   varitask_screenshots OUT_DIR BLOCK_WITH_A_FORMULA.zbk [SERIES.vtseries SHEETS.pdf]
+// sheets, also the scan review dialog over sheets filled in (one of them waiting for the teacher);
+// given a second one, the results dialog over a class of its sheets filled in, and its report.
+//   varitask_screenshots OUT_DIR BLOCK_WITH_A_FORMULA.zbk [SERIES.vtseries SHEETS.pdf [CLASS.vtseries CLASS.pdf]]
 // Runs on any Qt platform; tools/screenshots runs it under xvfb-run for a real display.
 #include "app/chooser_dialog.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
+#include "app/results_dialog.h"
 #include "app/scan_review_dialog.h"
 #include "core/refused.h"
 #include "grading/grading.h"
@@ -26,8 +28,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 
 using namespace varitask;
 using namespace varitask::app;
@@ -131,6 +135,81 @@ std::vector<std::string> fill_sheets(const std::filesystem::path &store_file, co
     return scans;
 }
 
+/// The sheets of the PDF filled in by a class of pupils 1, 2, 3... of rising strength: a task is
+/// right with a chance that grows with the pupil and falls with the task's number, else a wrong
+/// box is ticked (the teacher's verdict on an open answer); the last pupil's open answers are
+/// left for the teacher. Graded into the store.
+void grade_class(const std::filesystem::path &store_file, const std::filesystem::path &pdf,
+                 const std::filesystem::path &out) {
+    SeriesStore store = SeriesStore::open(store_file);
+    const SheetLayout frame_of = *store.sheet_layout(*store.first_sheet(), 1);
+    const int count = store.summary().variants;
+    std::vector<std::filesystem::path> scans;
+    std::mt19937 random(11);
+    read_scan_pages(read_scan_bytes(pdf), [&](ScanPage &page) {
+        SheetFrame frame;
+        SeriesStore::PageReading r;
+        try {
+            r = read_sheet(store, store.summary().id, frame_of, page, &frame);
+        } catch (const Refused &) {
+            return;
+        }
+        const SheetLayout layout = *store.sheet_layout(r.variant, 1);
+        const int n = static_cast<int>(scans.size());
+        const double strength = 0.25 + 0.7 * n / std::max(1, count - 1);
+        for (const auto &[task, key] : layout.key) {
+            const bool open = key.size() == 1 && key[0] == "верно";
+            if (open && n == count - 1)
+                continue;
+            const double chance = std::clamp(strength + 0.35 - 0.05 * task, 0.05, 0.98);
+            const bool right = std::uniform_real_distribution<double>(0, 1)(random) < chance;
+            std::vector<const SheetBox *> keyed, others;
+            for (const SheetBox &b : layout.boxes)
+                if (b.task == task)
+                    (std::find(key.begin(), key.end(), b.option) != key.end() ? keyed : others).push_back(&b);
+            if (open) {
+                for (const SheetBox *b : right ? keyed : others)
+                    pencil(page.grey, frame, b->rect);
+                continue;
+            }
+            if (right || others.empty()) {
+                for (const SheetBox *b : keyed)
+                    pencil(page.grey, frame, b->rect);
+            } else {
+                // The wrong answers lean to one option, as a class's common mistake does.
+                const std::size_t pick = std::uniform_real_distribution<double>(0, 1)(random) < 0.6 ? 0 : others.size() - 1;
+                pencil(page.grey, frame, others[pick]->rect);
+            }
+        }
+        const int pupil = n + 1;
+        for (const PupilBox &b : layout.pupil_boxes)
+            if (b.digit == (b.column == 1 ? pupil / 10 : pupil % 10))
+                pencil(page.grey, frame, b.rect);
+        std::filesystem::path scan = out / ("class " + std::to_string(n + 1) + ".png");
+        cv::imwrite(scan.string(), page.grey);
+        scans.push_back(scan);
+    });
+    grade_scans(store, scans, [](const PageOutcome &) {});
+}
+
+/// The results dialog over the graded class, and its report saved beside the screenshots.
+bool shoot_results(MainWindow &window, const QDir &out, const std::filesystem::path &store,
+                   const std::filesystem::path &pdf) {
+    std::filesystem::path scans_folder = std::filesystem::absolute(out.filePath("class").toStdString());
+    std::filesystem::create_directories(scans_folder);
+    grade_class(store, pdf, scans_folder);
+    window.findChild<QAction *>("menu_results")->trigger();
+    settle();
+    ResultsDialog *results = window.results_dialog();
+    results->open_store(store);
+    results->save_report(std::filesystem::absolute(out.filePath("report.pdf").toStdString()));
+    results->save_slips(std::filesystem::absolute(out.filePath("slips.pdf").toStdString()));
+    bool ok = shoot(results, out, "results.png");
+    results->close();
+    settle();
+    return ok;
+}
+
 /// The scan review dialog after grading the filled sheets, the sheet that waits for the teacher
 /// chosen.
 bool shoot_review(MainWindow &window, const QDir &out, const std::filesystem::path &store,
@@ -159,9 +238,9 @@ bool shoot_review(MainWindow &window, const QDir &out, const std::filesystem::pa
 
 int main(int argc, char **argv) {
     QApplication application(argc, argv);
-    if (argc != 3 && argc != 5) {
+    if (argc != 3 && argc != 5 && argc != 7) {
         std::fprintf(stderr, "usage: varitask_screenshots OUT_DIR BLOCK_WITH_A_FORMULA.zbk [SERIES.vtseries "
-                             "SHEETS.pdf]\n");
+                             "SHEETS.pdf [CLASS.vtseries CLASS.pdf]]\n");
         return 2;
     }
     QDir out(QString::fromLocal8Bit(argv[1]));
@@ -243,7 +322,9 @@ int main(int argc, char **argv) {
             ok &= shoot(top, out, "help.png");
             top->close();
         }
-    if (argc == 5)
+    if (argc >= 5)
         ok &= shoot_review(window, out, std::filesystem::absolute(argv[3]), std::filesystem::absolute(argv[4]));
+    if (argc == 7)
+        ok &= shoot_results(window, out, std::filesystem::absolute(argv[5]), std::filesystem::absolute(argv[6]));
     return ok ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include "app/chooser_dialog.h"
 #include "app/help_window.h"
 #include "app/html_view.h"
+#include "app/results_dialog.h"
+#include "app/results_open.h"
 #include "app/scan_review_dialog.h"
 #include "app/scan_review_open.h"
 #include "app/qt_text.h"
@@ -115,6 +117,8 @@ void MainWindow::build_menus() {
     file->addSeparator();
     scan_review_action_ = file->addAction(QString::fromUtf8("Проверка бланков…"));
     scan_review_action_->setObjectName("menu_scan_review");
+    results_action_ = file->addAction(QString::fromUtf8("Итоги…"));
+    results_action_->setObjectName("menu_results");
     file->addSeparator();
     exit_ = file->addAction(qt_text(f.menu_exit));
     exit_->setObjectName("menu_exit");
@@ -295,6 +299,7 @@ void MainWindow::connect_controls() {
     connect(export_moodle_, &QAction::triggered, this, [this] { choose_export(ExportKind::moodle); });
     connect(export_csv_, &QAction::triggered, this, [this] { choose_export(ExportKind::csv); });
     connect(scan_review_action_, &QAction::triggered, this, &MainWindow::open_scan_review);
+    connect(results_action_, &QAction::triggered, this, &MainWindow::open_results);
     connect(exit_, &QAction::triggered, this, &QWidget::close);
     connect(about_, &QAction::triggered, this, &MainWindow::show_about);
     connect(help_page_, &QAction::triggered, this, &MainWindow::show_help);
@@ -462,6 +467,26 @@ void MainWindow::open_scan_review() {
     scan_review_->setAttribute(Qt::WA_DeleteOnClose);
     connect(scan_review_, &QDialog::finished, this, [this] { scan_review_ = nullptr; });
     scan_review_->open();
+}
+
+void MainWindow::open_results() {
+    if (results_ != nullptr) {
+        results_->raise();
+        return;
+    }
+    try {
+        // The store the scan review has open, read as a property: the review's code is the module's.
+        const QObject *review = scan_review_;
+        const std::filesystem::path store =
+            review != nullptr ? fs_from_qt(review->property("store_file").toString()) : std::filesystem::path();
+        results_ = new_results_dialog(folders_.work, store, this);
+    } catch (const Refused &refused) {
+        show_message(refused.what());
+        return;
+    }
+    results_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(results_, &QDialog::finished, this, [this] { results_ = nullptr; });
+    results_->open();
 }
 
 void MainWindow::show_about() {

@@ -35,6 +35,7 @@ namespace varitask::app {
 class ChooserDialog;
 class HtmlView;
 class ScanReviewDialog;
+class ResultsDialog;
 
 /// The three exports of the "Файл" menu: the pupils' copies of a series as PDF (with the key
 /// beside them, and with answer sheets a series store beside it), a Moodle XML question bank, and
@@ -85,11 +86,14 @@ public:
     void show_help();
     /// "Проверка бланков…": the scan review dialog (one at a time).
     void open_scan_review();
+    /// "Итоги…": the results of the graded sheets of a series (the store the review has open, if any).
+    void open_results();
 
     /// The chooser while it is shown, else nullptr.
     ChooserDialog *chooser() const { return chooser_; }
     /// The scan review dialog while it is shown, else nullptr.
     ScanReviewDialog *scan_review() const { return scan_review_; }
+    ResultsDialog *results_dialog() const { return results_; }
     HtmlView *html_view() const { return html_; }
 
     /// The drives the chooser lists (the system's by default).
@@ -148,6 +152,7 @@ private:
     bool busy_cursor_ = false;
     ChooserDialog *chooser_ = nullptr;
     ScanReviewDialog *scan_review_ = nullptr;
+    ResultsDialog *results_ = nullptr;
 
     QWidget *central_ = nullptr;
     QLabel *text1_ = nullptr;
@@ -164,7 +169,7 @@ private:
     QAction *menu_file_ = nullptr, *menu_project_ = nullptr, *menu_help_ = nullptr;
     QAction *open_block_ = nullptr, *new_project_ = nullptr, *save_project_ = nullptr,
             *open_project_ = nullptr, *export_pdf_ = nullptr, *export_moodle_ = nullptr,
-            *export_csv_ = nullptr, *scan_review_action_ = nullptr, *exit_ = nullptr, *about_ = nullptr, *help_page_ = nullptr;
+            *export_csv_ = nullptr, *scan_review_action_ = nullptr, *results_action_ = nullptr, *exit_ = nullptr, *about_ = nullptr, *help_page_ = nullptr;
     QLabel *status_path_ = nullptr;
     QLabel *preview_answer_ = nullptr; ///< the answer a variant would key for the previewed numbers
     QPushButton *open_variant_ = nullptr, *open_folder_ = nullptr;

@@ -8,6 +8,7 @@
 #include "core/pending_file.h"
 #include "core/refused.h"
 #include "grading/sheet_image.h"
+#include "results/marks.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -277,6 +278,7 @@ void ScanReviewDialog::open_store(const std::filesystem::path &file) {
         return;
     }
     store_file_ = file;
+    setProperty("store_file", qt_path(file));
     store_path_->setText(qt_path(file));
     images_.clear();
     image_order_.clear();
@@ -615,7 +617,8 @@ void ScanReviewDialog::save_grades(const std::filesystem::path &csv) {
         remove_stale_temporaries(csv.parent_path().empty() ? "." : csv.parent_path(),
                                  [&](const std::string &target) { return target == name; });
         PendingFile file(csv);
-        file.write(grades_csv(*store_, {}));
+        const MarkScale scale = series_marks(*store_, std::nullopt);
+        file.write(grades_csv(*store_, {}, [&](int score, int max) { return mark_of(scale, score, max); }));
         file.commit();
     } catch (const Refused &e) {
         show_message(QString::fromUtf8("Оценки не сохранены в файл %1:\n").arg(qt_path(csv)) +

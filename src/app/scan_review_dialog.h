@@ -34,6 +34,8 @@ namespace varitask::app {
 /// corrects its task in the store and the sheet is graded again at once; "Сохранить оценки"
 /// writes the grade table. Closed during a run, it stops after the page being read: every page
 /// graded by then is in the store.
+/// The store chosen is also the dialog's property "store_file" (a path; empty before one is), which
+/// the window reads through QObject: the dialog's own code is in the grading module.
 class ScanReviewDialog : public QDialog {
 public:
     ScanReviewDialog(std::filesystem::path folder, QWidget *parent = nullptr);

@@ -16,6 +16,13 @@ void add_series_commands(CLI::App &app, int &exit_code);
 /// `varitask grade FILE.vtseries SCAN...`: scanned answer sheets graded into the store
 /// (grade_command.cpp, built into the grading module).
 void add_grade_command(CLI::App &app, int &exit_code);
+/// `varitask results FILE.vtseries`: what the graded class did, its report and slips
+/// (results_command.cpp, built into the grading module).
+void add_results_command(CLI::App &app, int &exit_code);
+
+/// What `varitask --help` says of the results command.
+inline constexpr const char *results_command_summary =
+    "what a graded class did: marks, each task's share right and distractors, a report and slips";
 
 /// What `varitask --help` says of the grade command.
 inline constexpr const char *grade_command_summary =
@@ -24,5 +31,6 @@ inline constexpr const char *grade_command_summary =
 /// The grade command as the program has it: the grading module is loaded when it runs, and
 /// parses the command's words itself (grading_on_demand.cpp).
 void add_grade_command_on_demand(CLI::App &app, int &exit_code);
+void add_results_command_on_demand(CLI::App &app, int &exit_code);
 
 } // namespace varitask::cli

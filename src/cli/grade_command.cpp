@@ -10,6 +10,7 @@
 #include "grading/grade_reports.h"
 #include "grading/class_list.h"
 #include "platform/gui_app.h"
+#include "results/marks.h"
 
 #include <atomic>
 #include <iostream>
@@ -22,7 +23,7 @@ namespace {
 struct GradeArgs {
     std::string store;
     std::vector<std::string> scans, sets, assign;
-    std::string csv, boxes, class_list, annotated;
+    std::string csv, boxes, class_list, annotated, marks;
     int jobs = 0;
 };
 
@@ -98,6 +99,7 @@ int grade(const GradeArgs &args) {
     if (!args.class_list.empty())
         names = read_class_list(args.class_list);
     std::vector<std::filesystem::path> scans = scan_files(args.scans);
+    const MarkScale scale = series_marks(store, args.marks.empty() ? std::nullopt : std::optional(args.marks));
     for (const std::string &set : args.sets)
         apply_set(store, set);
     Assignments assigned;
@@ -169,7 +171,9 @@ int grade(const GradeArgs &args) {
         return StopOnSignals::exit_status();
     }
     if (!args.csv.empty())
-        write_file_atomically(args.csv, grades_csv(store, names));
+        write_file_atomically(args.csv, grades_csv(store, names, [&](int score, int max) {
+            return mark_of(scale, score, max);
+        }));
     if (!args.boxes.empty())
         write_file_atomically(args.boxes, boxes_csv(store));
     if (annotated && annotated->pages() > 0)
@@ -186,7 +190,7 @@ void add_grade_command(CLI::App &app, int &exit_code) {
     command->add_option("SCAN", args->scans,
                         "scans: images (PNG, JPEG, TIFF, BMP), PDFs, or folders of them");
     command->add_option("--csv", args->csv,
-                        "the grade table: file, page, variant, pupil, score, max, flagged, answers");
+                        "the grade table: file, page, variant, pupil, score, max, percent, mark, flagged, answers");
     command->add_option("--boxes", args->boxes,
                         "the box table: file, page, variant, task, option, darkness, state");
     command->add_option("--set", args->sets, "a correction VARIANT:TASK=VALUE (\"3:5=B\", \"3:pupil=17\")");
@@ -198,6 +202,8 @@ void add_grade_command(CLI::App &app, int &exit_code) {
     command->add_option("--jobs", args->jobs, "threads that read the pages (default: one per core)");
     command->add_option("--class-list", args->class_list,
                         "pupils.csv with \"number;name\" lines: names in the table");
+    command->add_option("--marks", args->marks,
+                        "the least percent for the marks 3, 4, 5 in the table: \"3:50,4:70,5:85\" (kept in the store)");
     command->callback([args, &exit_code] {
         int status = 0;
         exit_code = run_command([&] { status = grade(*args); });

@@ -1,6 +1,8 @@
 // The grading code, and OpenCV, poppler and zxing with it, live in a module of their own that the
-// program loads only to grade: `varitask grade` and the scan review dialog. Every other command,
-// and the window until the dialog opens, starts without them.
+// program loads only to grade and to show results: `varitask grade`, `varitask results`, the scan
+// review dialog and the results dialog. Every other command, and the window until one of the
+// dialogs opens, starts without them.
+#include "app/results_open.h"
 #include "app/scan_review_open.h"
 #include "cli/commands.h"
 #include "core/refused.h"
@@ -65,14 +67,17 @@ template <class Function> Function *module_entry(const char *name) {
 
 namespace cli {
 
-void add_grade_command_on_demand(CLI::App &app, int &exit_code) {
-    CLI::App *command = app.add_subcommand("grade", grade_command_summary);
-    // Everything after "grade", --help too, goes to the module's own command, parsed there.
+namespace {
+
+/// A command of the module as the program has it: the module is loaded when it runs, and parses
+/// the command's words itself, --help too.
+void add_module_command(CLI::App &app, int &exit_code, const char *name, const char *summary, const char *entry) {
+    CLI::App *command = app.add_subcommand(name, summary);
     command->prefix_command();
     command->set_help_flag();
     command->allow_extras();
-    command->callback([command, &exit_code] {
-        std::vector<std::string> words{"varitask", "grade"};
+    command->callback([command, name, entry, &exit_code] {
+        std::vector<std::string> words{"varitask", name};
         for (std::string &word : command->remaining())
             words.push_back(std::move(word));
         std::vector<char *> argv;
@@ -80,13 +85,23 @@ void add_grade_command_on_demand(CLI::App &app, int &exit_code) {
             argv.push_back(word.data());
         argv.push_back(nullptr);
         try {
-            auto *grade_main = module_entry<int(int, char **)>("varitask_grade_main");
-            exit_code = grade_main(static_cast<int>(words.size()), argv.data());
+            auto *command_main = module_entry<int(int, char **)>(entry);
+            exit_code = command_main(static_cast<int>(words.size()), argv.data());
         } catch (const Refused &refused) {
             std::cerr << "varitask: " << refused.what() << '\n';
             exit_code = 1;
         }
     });
+}
+
+} // namespace
+
+void add_grade_command_on_demand(CLI::App &app, int &exit_code) {
+    add_module_command(app, exit_code, "grade", grade_command_summary, "varitask_grade_main");
+}
+
+void add_results_command_on_demand(CLI::App &app, int &exit_code) {
+    add_module_command(app, exit_code, "results", results_command_summary, "varitask_results_main");
 }
 
 } // namespace cli
@@ -97,6 +112,13 @@ ScanReviewDialog *new_scan_review_dialog(const std::filesystem::path &folder, QW
     auto *make = module_entry<ScanReviewDialog *(const std::filesystem::path &, QWidget *)>(
         "varitask_new_scan_review_dialog");
     return make(folder, parent);
+}
+
+ResultsDialog *new_results_dialog(const std::filesystem::path &folder, const std::filesystem::path &store,
+                                  QWidget *parent) {
+    auto *make = module_entry<ResultsDialog *(const std::filesystem::path &, const std::filesystem::path &, QWidget *)>(
+        "varitask_new_results_dialog");
+    return make(folder, store, parent);
 }
 
 } // namespace app

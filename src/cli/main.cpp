@@ -16,6 +16,7 @@ int main(int argc, char **argv) {
     varitask::cli::add_preview_command(app, exit_code);
     varitask::cli::add_series_commands(app, exit_code);
     varitask::cli::add_grade_command_on_demand(app, exit_code);
+    varitask::cli::add_results_command_on_demand(app, exit_code);
     CLI11_PARSE(app, argc, argv);
     if (argc == 1) {
         // No command: the window, when there is a display to show it on.

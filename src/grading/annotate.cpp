@@ -24,6 +24,54 @@ struct AnnotatedCopies::Pdf {
     std::unique_ptr<QPainter> painter;
 };
 
+std::set<std::string> ticked_on_page(const SeriesStore::PageReading &page) {
+    std::set<std::string> ticked;
+    for (const SeriesStore::BoxReading &b : page.boxes)
+        if (b.state == "ticked")
+            ticked.insert(b.task + ":" + b.option);
+    return ticked;
+}
+
+void draw_grade_marks(QPainter &p, const SheetLayout &s, const SheetGrade &g, const SeriesStore::PageReading &reading,
+                      const std::map<std::string, std::string> &corrections) {
+    auto ring = [&](const RectPt &r, const QColor &colour, bool circle) {
+        QPen pen(colour);
+        pen.setWidthF(1.6);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        QRectF area(r.x0 - 2.5, r.y0 - 2.5, r.width() + 5, r.height() + 5);
+        if (circle)
+            p.drawEllipse(area);
+        else
+            p.drawRect(area);
+    };
+    const QColor green(0, 150, 0), red(210, 0, 0), orange(240, 140, 0), grey(110, 110, 110);
+    for (const BoxView &b : box_views(reading, s, corrections, g)) {
+        if (b.corrected)
+            continue; // the teacher's own answer, not what the scan shows
+        switch (b.look) {
+        case BoxLook::right:
+            ring(b.rect, green, true);
+            break;
+        case BoxLook::wrong:
+            ring(b.rect, red, true);
+            break;
+        case BoxLook::missed:
+            ring(b.rect, green, false);
+            break;
+        case BoxLook::unclear:
+            ring(b.rect, orange, true);
+            break;
+        case BoxLook::read:
+            ring(b.rect, grey, true);
+            break;
+        case BoxLook::blank:
+        case BoxLook::pupil:
+            break;
+        }
+    }
+}
+
 AnnotatedCopies::AnnotatedCopies(std::filesystem::path file) : file_(std::move(file)), pdf_(std::make_unique<Pdf>()) {}
 
 AnnotatedCopies::~AnnotatedCopies() {
@@ -54,45 +102,10 @@ void AnnotatedCopies::add(const PageOutcome &graded) {
     QPainter &p = *pdf_->painter;
     p.drawImage(QRectF(0, 0, s.width_pt, s.height_pt), image.convertToFormat(QImage::Format_RGB32));
 
-    auto ring = [&](const RectPt &r, const QColor &colour, bool circle) {
-        QPen pen(colour);
-        pen.setWidthF(1.6);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        QRectF area(r.x0 - 2.5, r.y0 - 2.5, r.width() + 5, r.height() + 5);
-        if (circle)
-            p.drawEllipse(area);
-        else
-            p.drawRect(area);
-    };
-    const QColor green(0, 150, 0), red(210, 0, 0), orange(240, 140, 0), grey(110, 110, 110);
     const std::map<std::string, std::string> none;
-    if (graded.reading != nullptr) {
-        for (const BoxView &b : box_views(*graded.reading, s, graded.corrections != nullptr ? *graded.corrections : none, g)) {
-            if (b.corrected)
-                continue; // the teacher's own answer, not what the scan shows
-            switch (b.look) {
-            case BoxLook::right:
-                ring(b.rect, green, true);
-                break;
-            case BoxLook::wrong:
-                ring(b.rect, red, true);
-                break;
-            case BoxLook::missed:
-                ring(b.rect, green, false);
-                break;
-            case BoxLook::unclear:
-                ring(b.rect, orange, true);
-                break;
-            case BoxLook::read:
-                ring(b.rect, grey, true);
-                break;
-            case BoxLook::blank:
-            case BoxLook::pupil:
-                break;
-            }
-        }
-    }
+    if (graded.reading != nullptr)
+        draw_grade_marks(p, s, g, *graded.reading, graded.corrections != nullptr ? *graded.corrections : none);
+    const QColor red(210, 0, 0), orange(240, 140, 0);
     QFont font = program_font(program_fonts().sans);
     font.setPixelSize(16);
     font.setBold(true);

@@ -8,8 +8,15 @@
 namespace varitask {
 
 std::map<int, std::string> read_class_list(const std::filesystem::path &file) {
-    std::istringstream in(read_file(file));
     std::map<int, std::string> names;
+    for (auto &[number, pupil] : read_class_pupils(file))
+        names[number] = std::move(pupil.name);
+    return names;
+}
+
+std::map<int, ClassPupil> read_class_pupils(const std::filesystem::path &file) {
+    std::istringstream in(read_file(file));
+    std::map<int, ClassPupil> names;
     std::string line;
     int line_number = 0;
     while (std::getline(in, line)) {
@@ -31,7 +38,18 @@ std::map<int, std::string> read_class_list(const std::filesystem::path &file) {
             throw Refused("the class list " + shown(file) + ", line " + std::to_string(line_number) +
                           ": \"number;name\" expected");
         }
-        names[std::stoi(num)] = semi == std::string::npos ? "" : line.substr(semi + 1);
+        ClassPupil pupil;
+        if (semi != std::string::npos) {
+            std::string rest = line.substr(semi + 1);
+            std::size_t second = rest.find(';');
+            pupil.name = rest.substr(0, second);
+            if (second != std::string::npos) {
+                pupil.id = rest.substr(second + 1);
+                pupil.id.erase(0, pupil.id.find_first_not_of(" \t"));
+                pupil.id.erase(pupil.id.find_last_not_of(" \t") + 1);
+            }
+        }
+        names[std::stoi(num)] = std::move(pupil);
     }
     return names;
 }

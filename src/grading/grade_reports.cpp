@@ -9,18 +9,19 @@
 namespace varitask {
 namespace {
 
-std::string number(double value) {
+std::string number(double value, int decimals = 3) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
 } // namespace
 
-std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names) {
+std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names,
+                       const std::function<int(int score, int max)> &mark) {
     const bool with_names = !names.empty();
-    std::string out = std::string("file,page,variant,pupil,") + (with_names ? "name," : "") +
-                      "score,max,flagged,answers,notes\n";
+    std::string out = std::string("file,page,variant,pupil,") + (with_names ? "name," : "") + "score,max," +
+                      (mark ? "percent,mark," : "") + "flagged,answers,notes\n";
     for (const SheetGrade &g : stored_grades(store)) {
         std::string notes;
         for (const std::string &f : g.flags)
@@ -34,8 +35,13 @@ std::string grades_csv(const SeriesStore &store, const std::map<int, std::string
             auto n = g.pupil ? names.find(*g.pupil) : names.end();
             cells.push_back(n != names.end() ? n->second : "");
         }
-        for (std::string cell : {std::to_string(g.score), std::to_string(g.max),
-                                 std::string(g.needs_review() ? "yes" : "no"), g.answers(), notes})
+        cells.push_back(std::to_string(g.score));
+        cells.push_back(std::to_string(g.max));
+        if (mark) {
+            cells.push_back(number(g.max > 0 ? 100.0 * g.score / g.max : 0.0, 1));
+            cells.push_back(std::to_string(mark(g.score, g.max)));
+        }
+        for (std::string cell : {std::string(g.needs_review() ? "yes" : "no"), g.answers(), notes})
             cells.push_back(std::move(cell));
         out += csv_line(cells, "\n");
     }

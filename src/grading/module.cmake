@@ -1,6 +1,7 @@
 # The grading module, libvaritask_grading.so: the grading code, the grade command and the scan
-# review dialog with its model (window/scan_review.cpp), loaded by the program only to grade (src/cli/grading_on_demand.cpp), so that every
-# other command and the window start without OpenCV, poppler and zxing. It holds its own build of
+# review dialog with its model (window/scan_review.cpp), the results command and dialog (the layer
+# src/results adds its own sources), loaded by the program only to grade and to show results
+# (src/cli/grading_on_demand.cpp), so that every other command and the window start without OpenCV, poppler and zxing. It holds its own build of
 # these sources and nothing of the layers below: those it takes from the program that loads it,
 # which exports its own functions for that (src/cli/CMakeLists.txt). The static libraries
 # `grading` and `window_scan_review` are the same code for the tests and benchmarks.
@@ -14,9 +15,11 @@ list(TRANSFORM grading_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 add_library(varitask_grading MODULE
     ${grading_sources}
     ${src}/cli/grade_command.cpp
+    ${src}/cli/results_command.cpp
     ${src}/window/scan_review.cpp
     ${src}/app/scan_review_dialog.cpp
     ${src}/app/sheet_view.cpp
+    ${src}/app/results_dialog.cpp
     ${src}/app/grading_module.cpp
 )
 target_include_directories(varitask_grading PRIVATE ${src})

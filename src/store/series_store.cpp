@@ -48,6 +48,14 @@ CREATE TABLE options (
     PRIMARY KEY (variant, task, position));
 )";
 
+// The option line behind each option. A table apart, so that a store written before it was kept
+// reads as it did (its options then have no rule) and a continued one gains it.
+const char *const rules_schema = R"(
+CREATE TABLE IF NOT EXISTS option_rules (
+    variant INTEGER NOT NULL, task INTEGER NOT NULL, position INTEGER NOT NULL, rule TEXT NOT NULL,
+    PRIMARY KEY (variant, task, position));
+)";
+
 long long pragma(sqlite3 *db, const char *name, const std::filesystem::path &file) {
     std::string sql = std::string("PRAGMA ") + name;
     Statement s(db, sql.c_str(), file);
@@ -268,6 +276,7 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
     if (with_sheet && series_id_.empty())
         series_id_ = summary().id;
     in_transaction(db_, file_, [&] {
+        exec(db_, rules_schema, file_, "cannot be written");
         Statement variant(db_, "INSERT INTO variants (number, tasks, pictures) VALUES (?, ?, ?)", file_);
         variant.bind(1, static_cast<long long>(v.nom_file))
             .bind(2, static_cast<long long>(v.tasks.size()))
@@ -281,6 +290,8 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
                        file_);
         Statement option(db_, "INSERT INTO options (variant, task, position, text) VALUES (?, ?, ?, ?)",
                          file_);
+        Statement rule(db_, "INSERT INTO option_rules (variant, task, position, rule) VALUES (?, ?, ?, ?)",
+                       file_);
         for (const VariantTask &t : v.tasks) {
             nlohmann::json keyed = nlohmann::json::array(), values = nlohmann::json::array(),
                            labels = nlohmann::json::array();
@@ -316,6 +327,14 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
                     .bind(4, utf8(t.options[p]));
                 option.step();
                 option.reset();
+                if (p < t.option_rules.size()) {
+                    rule.bind(1, static_cast<long long>(v.nom_file))
+                        .bind(2, static_cast<long long>(t.number))
+                        .bind(3, static_cast<long long>(p + 1))
+                        .bind(4, utf8(t.option_rules[p]));
+                    rule.step();
+                    rule.reset();
+                }
             }
             task.reset();
         }
@@ -371,6 +390,13 @@ std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
         file_);
     s.bind(1, static_cast<long long>(variant));
     Statement o(db_, "SELECT text FROM options WHERE variant = ? AND task = ? ORDER BY position", file_);
+    std::optional<Statement> r;
+    {
+        Statement has(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'option_rules'",
+                      file_);
+        if (has.step("cannot be read") && has.integer(0) == 1)
+            r.emplace(db_, "SELECT rule FROM option_rules WHERE variant = ? AND task = ? ORDER BY position", file_);
+    }
     while (s.step("cannot be read")) {
         Task t;
         t.number = static_cast<int>(s.integer(0));
@@ -389,6 +415,14 @@ std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
         while (o.step("cannot be read"))
             t.options.push_back(o.text(0));
         o.reset();
+        if (r) {
+            r->bind(1, static_cast<long long>(variant)).bind(2, static_cast<long long>(t.number));
+            while (r->step("cannot be read"))
+                t.option_rules.push_back(r->text(0));
+            r->reset();
+            if (t.option_rules.size() != t.options.size())
+                t.option_rules.clear();
+        }
         out.push_back(std::move(t));
     }
     return out;

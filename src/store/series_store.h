@@ -81,6 +81,9 @@ public:
         std::string keyword;
         OptionMode option_mode = OptionMode::one_letter;
         std::vector<std::string> options; ///< UTF-8, in list order
+        /// The option line behind each option ("пр", "a", a fixed text; UTF-8); empty for a store
+        /// written before the rules were kept.
+        std::vector<std::string> option_rules;
         std::vector<int> keyed;           ///< 0-based option indices, in key order
         bool keyed_in_order = false;
         std::string key;        ///< the key entry as the documents write it (UTF-8)
@@ -142,6 +145,11 @@ public:
 
     /// The corrections of a variant: task → value.
     std::map<std::string, std::string> corrections(int variant) const;
+
+    /// A setting of the series kept in the store ("marks": the mark scale), if it is set.
+    std::optional<std::string> setting(const std::string &name) const;
+    /// Keeps a setting (one transaction); refused, naming the file, when it cannot be written.
+    void set_setting(const std::string &name, const std::string &value);
 
     const std::filesystem::path &file() const { return file_; }
 

@@ -59,7 +59,8 @@ std::optional<Exact> as_fraction(double v, double tol) {
 std::optional<Exact> as_root(double v, double tol) {
     double n = std::round(v * v);
     double root = std::sqrt(n);
-    if (n < 2 || root == std::floor(root) || std::fabs(std::fabs(v) - root) >= tol)
+    // The number under the root is written whole: one too large for that is no root form.
+    if (n < 2 || n > 1e15 || root == std::floor(root) || std::fabs(std::fabs(v) - root) >= tol)
         return std::nullopt;
     return Exact{signed_text(v, "sqrt(" + std::to_string(static_cast<long long>(n)) + ")"),
                  v < 0 ? -root : root};

@@ -145,6 +145,7 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
                                     accepted.answer.second, option_mode, accepted.roots, where);
     s_.answer_keys[counter] = options.key;
     out.options = options.texts;
+    out.option_rules = options.rules;
     out.key = options.key;
     out.answer = accepted.answer.answer;
     out.second_answer = accepted.answer.second;

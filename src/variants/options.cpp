@@ -179,6 +179,7 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
 
     Options o;
     o.texts = lines;
+    o.rules = lines;
     std::vector<bool> drawn(lines.size(), false); // distractors drawn from the spread, of either sign
     for (int k = 1; k <= n; ++k) {
         std::string &text = o.texts[k - 1];

@@ -18,6 +18,7 @@ using SystemRoots = std::array<std::array<std::string, 4>, 3>;
 /// The option list of one accepted task.
 struct Options {
     std::vector<std::string> texts; ///< in list order, A, B, C ...
+    std::vector<std::string> rules; ///< the option line each text was made from ("пр", "a", ...)
     int correct = 0;                ///< position (1-based) of the correct option, 0 for none
     int second = 0;                 ///< position of the option that holds the second answer
     std::string key;                ///< the answer key entry

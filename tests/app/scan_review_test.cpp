@@ -2,13 +2,17 @@
 // the dialog through the window's menu on scans the scan maker filled in.
 #include "../grading/scan_maker.h"
 #include "../grading/series_fixture.h"
-#include "window/scan_review.h"
+#include "app/results_dialog.h"
 #include "grading/grade_reports.h"
+#include "window/scan_review.h"
 #include "app/scan_review_dialog.h"
+#include "results/charts.h"
+#include "results/marks.h"
 #include "window_fixture.h"
 
 #include <opencv2/imgproc.hpp>
 
+#include <QLabel>
 #include <QPointer>
 #include <QTableWidget>
 #include <QThread>
@@ -414,8 +418,12 @@ TEST_F(ScanReviewTest, SaveGradesWritesTheCsvOrSaysWhichFileItCannot) {
     ASSERT_NE(d, nullptr);
     d->open_store(store);
     grade(d, {scan("a.png", 1, 12)});
-    const std::string csv = grades_csv(SeriesStore::open(store), {});
+    // The table as the store grades it, with the percent and the mark of the store's scale.
+    const std::string csv = grades_csv(SeriesStore::open(store), {}, [](int score, int max) {
+        return mark_of(MarkScale{}, score, max);
+    });
     EXPECT_NE(csv.find("a.png,1,1,12,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",max,percent,mark,"), std::string::npos) << csv;
 
     const std::filesystem::path good = dir.path() / "оценки.csv",
                                 bad = dir.path() / "no such folder" / "grades.csv";
@@ -456,6 +464,131 @@ TEST_F(ScanReviewTest, ClosedDuringARunItStopsAfterWholePages) {
     ASSERT_EQ(stored.size(), 1u);
     const SheetLayout &printed = SeriesFixture::get().printed(stored[0].variant);
     EXPECT_EQ(stored[0].boxes.size(), printed.boxes.size() + printed.pupil_boxes.size());
+}
+
+/// The results dialog over sheets the review grades.
+class ResultsDialogTest : public ScanReviewTest {
+protected:
+    ResultsDialog *open_results() {
+        trigger("menu_results");
+        ResultsDialog *r = window->results_dialog();
+        EXPECT_NE(r, nullptr);
+        return r;
+    }
+    static std::vector<std::string> column(ResultsDialog *r, const char *table, int col) {
+        auto *t = r->findChild<QTableWidget *>(table);
+        std::vector<std::string> out;
+        for (int row = 0; row < t->rowCount(); ++row)
+            out.push_back(t->item(row, col)->text().toStdString());
+        return out;
+    }
+    static std::string summary(ResultsDialog *r) {
+        return r->findChild<QLabel *>("results_summary")->text().toStdString();
+    }
+    /// Pixels of the chart widget as shown, in a mark's colour.
+    static int mark_pixels(QWidget *chart) {
+        const QImage image = chart->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                for (int mark = 2; mark <= 5; ++mark)
+                    n += image.pixelColor(x, y) == mark_colour(mark) ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(ResultsDialogTest, TheMenuItemShowsWhatIsGradedEvenWhileGradingGoesOn) {
+    QAction *item = window->findChild<QAction *>("menu_results");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().toStdString(), "Итоги…");
+    ScanReviewDialog *d = open_dialog();
+    ASSERT_NE(d, nullptr);
+    d->open_store(store);
+    // The results open the store the review has open; nothing is graded yet.
+    ResultsDialog *r = open_results();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_NE(summary(r).find("holds no graded sheet yet"), std::string::npos) << summary(r);
+    EXPECT_FALSE(r->findChild<QPushButton *>("results_save_report")->isEnabled());
+
+    // The first page holds the grading: the results show it while the rest waits.
+    std::atomic<bool> go{false};
+    std::atomic<int> pages{0};
+    d->set_page_hook([&](const PageOutcome &) {
+        if (pages++ == 0)
+            while (!go)
+                QThread::msleep(1);
+    });
+    const int single3 = task_where(SeriesFixture::get().printed(3), single);
+    d->choose_scans({scan("a.png", 1, 12).string(), scan("b.png", 2, 7, {}, false).string(),
+                     scan("c.png", 3, 23, {single3}).string()});
+    d->start_grading();
+    for (int i = 0; i < 60000 && pages == 0; ++i)
+        QThread::msleep(2);
+    r->findChild<QPushButton *>("results_reload")->click();
+    settle();
+    EXPECT_TRUE(d->grading());
+    EXPECT_EQ(column(r, "results_pupils", 0), std::vector<std::string>{"12"});
+    go = true;
+    wait_until_done(d);
+
+    r->reload();
+    EXPECT_NE(summary(r).find("Проверено листков: 3 (ждут решения учителя: 1)"), std::string::npos) << summary(r);
+    // By the pupils' numbers.
+    EXPECT_EQ(column(r, "results_pupils", 0), (std::vector<std::string>{"7", "12", "23"}));
+    // All right is a 5; the open answers of variant 2 wait for the teacher and are not wrong.
+    EXPECT_EQ(column(r, "results_pupils", 5)[1], "5");
+    EXPECT_EQ(column(r, "results_pupils", 6)[0], "");
+    EXPECT_NE(column(r, "results_pupils", 7)[0], "");
+    EXPECT_EQ(column(r, "results_pupils", 6)[2], std::to_string(single3));
+    EXPECT_EQ(column(r, "results_tasks", 0).size(), SeriesFixture::get().printed(1).key.size());
+    // The hardest task first: the one sheet 3 got wrong.
+    EXPECT_EQ(column(r, "results_tasks", 0)[0], std::to_string(single3));
+    EXPECT_GT(mark_pixels(r->findChild<QWidget *>("results_histogram")), 100);
+    EXPECT_TRUE(take_messages().empty());
+}
+
+TEST_F(ResultsDialogTest, AScaleIsKeptInTheStoreAndTheReportAndSlipsAreSaved) {
+    ScanReviewDialog *d = open_dialog();
+    ASSERT_NE(d, nullptr);
+    d->open_store(store);
+    const int single1 = task_where(SeriesFixture::get().printed(1), single);
+    grade(d, {scan("a.png", 1, 12, {single1})});
+    ResultsDialog *r = open_results();
+    ASSERT_NE(r, nullptr);
+    const int max = max_of(1);
+    EXPECT_EQ(column(r, "results_pupils", 5)[0], std::to_string(mark_of(MarkScale{}, max - 1, max)));
+
+    r->apply_marks("3:50,4:95,5:90");
+    const std::vector<std::string> refused = take_messages();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("\"3:50,4:95,5:90\""), std::string::npos) << refused[0];
+    r->apply_marks("3:20,4:30,5:100");
+    EXPECT_EQ(column(r, "results_pupils", 5)[0], "4");
+    EXPECT_EQ(SeriesStore::open(store).setting("marks"), std::optional<std::string>("3:20,4:30,5:100"));
+    r->close();
+    settle();
+    // Opened again, the dialog reads the scale the store keeps.
+    r = open_results();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->findChild<QLineEdit *>("results_marks")->text().toStdString(), "3:20,4:30,5:100");
+
+    const std::filesystem::path report = dir.path() / "отчёт.pdf", slips = dir.path() / "листки.pdf";
+    r->save_report(report);
+    r->save_slips(slips);
+    EXPECT_TRUE(take_messages().empty());
+    for (const auto &[file, pages] : {std::pair{report, 3}, std::pair{slips, 1}}) {
+        const std::string pdf = testing::TempDir::read(file);
+        EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u) << file;
+        int n = 0;
+        for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos; at = pdf.find("/Type /Page\n", at + 1))
+            ++n;
+        EXPECT_EQ(n, pages) << file;
+    }
+    r->save_report(dir.path() / "no such folder" / "report.pdf");
+    const std::vector<std::string> failed = take_messages();
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find("no such folder"), std::string::npos) << failed[0];
 }
 
 } // namespace

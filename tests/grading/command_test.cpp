@@ -1,5 +1,6 @@
 // `varitask grade` itself: the line per page, the tables, corrections from the command line, and a
 // run killed or interrupted at random moments that leaves a sound store of whole pages.
+#include "run_program.h"
 #include "scan_maker.h"
 #include "sheets/sheet_code.h"
 #include "series_fixture.h"
@@ -17,28 +18,6 @@
 
 namespace varitask::testing {
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
-
-/// Runs the program with the arguments; stdout captured, stderr to a file beside.
-Outcome run(const std::vector<std::string> &args, const std::filesystem::path &err) {
-    std::string command = std::string("'") + VARITASK_PROGRAM + "'";
-    for (const std::string &a : args)
-        command += " '" + a + "'";
-    command += " 2>'" + err.string() + "'";
-    Outcome r;
-    FILE *pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 std::vector<std::filesystem::path> make_scans(const TempDir &dir, const std::filesystem::path &store, int count) {
     ensure_gui_application();
@@ -81,7 +60,8 @@ TEST(GradeCommand, PrintsALinePerPageAndWritesTheTablesFromTheStore) {
     EXPECT_NE(r.out.find("scan11.png page 1: variant 2, pupil "), std::string::npos) << r.out;
 
     std::string grades = TempDir::read(csv);
-    EXPECT_EQ(grades.rfind("file,page,variant,pupil,name,score,max,flagged,answers,notes\n", 0), 0u) << grades;
+    EXPECT_EQ(grades.rfind("file,page,variant,pupil,name,score,max,percent,mark,flagged,answers,notes\n", 0), 0u)
+        << grades;
     EXPECT_NE(grades.find(",1,1,1,Иванов Пётр,"), std::string::npos) << grades;
     std::string box_table = TempDir::read(boxes);
     EXPECT_EQ(box_table.rfind("file,page,variant,task,option,darkness,state\n", 0), 0u);

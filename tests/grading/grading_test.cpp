@@ -2,6 +2,7 @@
 // replaces and never duplicates, a second scan of a sheet flagged, and scans that are refused with
 // the file and page named while the rest is graded.
 #include "core/refused.h"
+#include "grading/class_list.h"
 #include "grading/grading.h"
 #include "grading/sheet_image.h"
 #include "scan_files.h"
@@ -283,6 +284,33 @@ TEST_F(Grading, AStoredPageIsReadAgainFromItsScanWhileItIsTheSameScan) {
         } catch (const Refused &e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(ClassList, NumbersNamesAndIdNumbers) {
+    TempDir dir;
+    const auto file = dir.write("pupils.csv", "\xEF\xBB\xBFномер;ученик;id\r\n"
+                                              "1;Иванов Пётр;S-101\r\n"
+                                              "2;Петрова Анна\r\n"
+                                              "3\r\n"
+                                              "\r\n"
+                                              " 14 ;Сидоров Иван;  S-114 \r\n");
+    const std::map<int, ClassPupil> pupils = read_class_pupils(file);
+    ASSERT_EQ(pupils.size(), 4u);
+    EXPECT_EQ(pupils.at(1).name, "Иванов Пётр");
+    EXPECT_EQ(pupils.at(1).id, "S-101");
+    EXPECT_EQ(pupils.at(2).id, "");
+    EXPECT_EQ(pupils.at(3).name, "");
+    EXPECT_EQ(pupils.at(14).id, "S-114");
+    // The names alone: a third column is no part of the name.
+    EXPECT_EQ(read_class_list(file).at(1), "Иванов Пётр");
+
+    const auto bad = dir.write("bad.csv", "1;Иванов\nПетрова;2\n");
+    try {
+        read_class_pupils(bad);
+        ADD_FAILURE() << "accepted";
+    } catch (const Refused &e) {
+        EXPECT_NE(std::string(e.what()).find("bad.csv, line 2"), std::string::npos) << e.what();
     }
 }
 

@@ -228,5 +228,55 @@ TEST_F(Store, ARefusedPressLeavesNoNewStoreAndKeepsTheVariantsItWrote) {
     EXPECT_EQ(s.last, 2);
 }
 
+TEST_F(Store, EachOptionKeepsItsLineAndAStoreWithoutTheLinesReadsAsBefore) {
+    ASSERT_EQ(press(reference_request(2), file).refusal, "");
+    int keyed = 0;
+    {
+        SeriesStore store = SeriesStore::open(file);
+        for (const Variant &v : keep.variants)
+            for (const SeriesStore::Task &t : store.tasks(static_cast<int>(v.nom_file))) {
+                SCOPED_TRACE("variant " + v.number_text + ", task " + std::to_string(t.number));
+                const VariantTask &built = v.tasks[static_cast<std::size_t>(t.number - 1)];
+                ASSERT_EQ(t.option_rules.size(), built.option_rules.size());
+                for (std::size_t k = 0; k < t.option_rules.size(); ++k)
+                    EXPECT_EQ(t.option_rules[k], to_utf8(built.option_rules[k]));
+                // The letter the key names is the option made from the answer's line.
+                if (!t.keyed.empty() && !t.option_rules.empty()) {
+                    ++keyed;
+                    EXPECT_NE(t.option_rules[static_cast<std::size_t>(t.keyed[0])].find("пр"), std::string::npos);
+                }
+            }
+    }
+    EXPECT_GT(keyed, 0);
+
+    // A store written before the lines were kept: no such table. It reads as before, and a press
+    // that continues it keeps the lines of its new variants.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE option_rules", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    for (const SeriesStore::Task &t : SeriesStore::open(file).tasks(1))
+        EXPECT_TRUE(t.option_rules.empty());
+    PressRequest again = reference_request(1);
+    again.seed.reset();
+    ASSERT_EQ(press(again, file).refusal, "");
+    SeriesStore store = SeriesStore::open(file);
+    bool any = false;
+    for (const SeriesStore::Task &t : store.tasks(3))
+        any = any || !t.option_rules.empty();
+    EXPECT_TRUE(any);
+    for (const SeriesStore::Task &t : store.tasks(2))
+        EXPECT_TRUE(t.option_rules.empty());
+}
+
+TEST_F(Store, ASettingIsKeptAndReplaced) {
+    ASSERT_EQ(press(reference_request(1), file).refusal, "");
+    EXPECT_FALSE(SeriesStore::open(file).setting("marks").has_value());
+    SeriesStore::open(file).set_setting("marks", "3:50,4:70,5:85");
+    SeriesStore::open(file).set_setting("marks", "3:40,4:60,5:80");
+    EXPECT_EQ(SeriesStore::open(file).setting("marks"), std::optional<std::string>("3:40,4:60,5:80"));
+    EXPECT_FALSE(SeriesStore::open(file).setting("other").has_value());
+}
+
 } // namespace
 } // namespace varitask::testing
