@@ -111,6 +111,18 @@ double last_picture_number(const std::filesystem::path &folder) {
     return last;
 }
 
+/// The answers of the variants an earlier press wrote, taken again into kro_otv.html.
+class EarlierAnswers final : public SeriesSink {
+public:
+    explicit EarlierAnswers(HtmlDocuments &html) : html_(html) {}
+    void add(const Variant &v) override { html_.keep_answers(v); }
+    void complete() override {}
+    std::vector<std::filesystem::path> commit() override { return {}; }
+
+private:
+    HtmlDocuments &html_;
+};
+
 /// Writes the variants; returns the exit status (0, or 128 + the signal that stopped the press).
 int build(const BuildArgs &args) {
     if (args.project.empty() == args.block.empty())
@@ -172,6 +184,29 @@ int build(const BuildArgs &args) {
     std::vector<std::unique_ptr<SeriesExport>> exports = in_background(open_exports(args, sheets, stale));
     HtmlDocuments html(workdir, canvas);
     std::vector<SeriesSink *> sinks{&html};
+    // A continued series keeps what its earlier presses wrote: the files of the whole series (the
+    // PDF and its key, the bank, the CSV key, kro_otv.html) hold its earlier variants again, built
+    // anew from the series seed and held against the store, then the new ones.
+    PressHooks hooks;
+    std::optional<SeriesStore> kept;
+    EarlierAnswers earlier_answers(html);
+    if (plan.exists && (!exports.empty() || args.answers_file)) {
+        kept.emplace(SeriesStore::open(args.series));
+        SeriesStore::Summary held = kept->summary();
+        if (held.variants > 0 && !args.pdf.empty() && kept->has_sheets() != args.sheets)
+            throw Refused("the series store " + args.series + " holds variants " +
+                          (args.sheets ? "without" : "with") +
+                          " answer sheets: its PDF is written again whole, so --sheets is " +
+                          (args.sheets ? "left out" : "given") + " as before");
+        if (held.variants > 0) {
+            hooks.earlier_from = held.first;
+            for (const auto &e : exports)
+                hooks.earlier_sinks.push_back(e.get());
+            if (args.answers_file)
+                hooks.earlier_sinks.push_back(&earlier_answers);
+            hooks.earlier = [&kept](Variant &v) { kept->match_stored(v); };
+        }
+    }
     // The store right after the documents: it holds the variants whose files are written.
     std::optional<StoreSink> store;
     if (!args.series.empty()) {
@@ -193,9 +228,10 @@ int build(const BuildArgs &args) {
     };
     // The threads that build the variants also draw their pictures.
     StopOnSignals signals;
-    PressOutcome outcome =
-        press_series(request, workdir, sinks,
-                     {progress, [] { return std::make_unique<QtCanvas>(); }, &StopOnSignals::requested()});
+    hooks.progress = progress;
+    hooks.pictures = [] { return std::make_unique<QtCanvas>(); };
+    hooks.stop = &StopOnSignals::requested();
+    PressOutcome outcome = press_series(request, workdir, sinks, hooks);
     if (terminal)
         std::cerr << '\n';
     stale += outcome.stale_removed;

@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/refused.h"
 #include "exports/answer_sheet.h"
+#include "variants/press.h"
 
 #include "store/sqlite_statement.h"
 
@@ -366,6 +367,68 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
     }
 }
 
+namespace {
+
+/// The number of the first numbered picture a text names ("ImageF/www 12.bmp" gives 12).
+std::optional<double> first_picture(const std::string &text) {
+    static const std::string prefix = "ImageF/www";
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        std::size_t from = at + prefix.size(), end = text.find(".bmp", from);
+        if (end == std::string::npos)
+            return std::nullopt;
+        std::string number = text.substr(from, end - from);
+        std::size_t lead = number.find_first_not_of(' ');
+        if (lead != std::string::npos && number.size() - lead <= 15 &&
+            number.find_first_not_of("0123456789", lead) == std::string::npos)
+            return std::stod(number.substr(lead));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void SeriesStore::match_stored(Variant &v) const {
+    const long long number = static_cast<long long>(v.nom_file);
+    Statement s(db_,
+                "SELECT number, question, expression, key FROM tasks WHERE variant = ? ORDER BY number", file_);
+    s.bind(1, number);
+    struct Stored {
+        long long number;
+        std::string question, expression, key;
+    };
+    std::vector<Stored> stored;
+    std::string stored_text;
+    while (s.step("cannot be read")) {
+        stored.push_back({s.integer(0), s.text(1), s.text(2), s.text(3)});
+        stored_text += stored.back().question + stored.back().expression + stored.back().key;
+    }
+    const std::string variant = "variant " + std::to_string(number);
+    if (stored.empty())
+        refuse(file_, "holds no " + variant + " of its series");
+    // The stored variant's pictures were numbered behind those written before it.
+    std::string built_text;
+    for (const VariantTask &t : v.tasks)
+        built_text += utf8(t.question) + utf8(t.expression) + utf8(t.key);
+    std::optional<double> was = first_picture(stored_text), is = first_picture(built_text);
+    if (was && is)
+        renumber_pictures(v, *was - *is);
+    bool same = stored.size() == v.tasks.size();
+    for (std::size_t i = 0; same && i < stored.size(); ++i) {
+        const VariantTask &t = v.tasks[i];
+        same = stored[i].number == t.number && stored[i].question == utf8(t.question) &&
+               stored[i].expression == utf8(t.expression) && stored[i].key == utf8(t.key);
+    }
+    if (!same)
+        refuse(file_, "holds another " + variant +
+                          " than its seed builds now: a block file of the series has changed since. The "
+                          "series' files are left as they are; build the changed series into a new store");
+}
+
+bool SeriesStore::has_sheets() const {
+    Statement s(db_, "SELECT count(*) FROM sheets", file_);
+    return s.step("cannot be read") && s.integer(0) > 0;
+}
+
 void SeriesStore::set_sheets(const std::filesystem::path &pdf, const std::map<int, int> &pdf_pages) {
     exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
     try {
@@ -391,8 +454,10 @@ std::string SeriesStore::sheets_json() const {
         nlohmann::json sheet = nlohmann::json::parse(q.text(0), nullptr, false);
         if (sheet.is_discarded())
             refuse(file_, "is damaged: a sheet's layout cannot be read");
-        if (!q.is_null(1))
+        if (!q.is_null(1)) {
             sheet["pdf_page"] = q.integer(1);
+            sheet["pdf"] = s.sheets; // the file the page is in
+        }
         sheets.push_back(std::move(sheet));
     }
     SheetLayout a4;

@@ -66,6 +66,15 @@ public:
     /// already.
     void add(const Variant &v, bool with_sheet = false);
 
+    /// A variant built again from the series seed, as an earlier press handed it on: its
+    /// pictures numbered as the stored variant's are, then held against what is stored of it.
+    /// Refused, naming the store and the variant, when it is not the stored one (a block file
+    /// changed since), so that no file of the series is written from anything else.
+    void match_stored(Variant &v) const;
+
+    /// True when the stored variants have answer sheets (false for a store of no variant).
+    bool has_sheets() const;
+
     /// Records the PDF that holds the series' sheets and the page of each variant's sheet in it.
     void set_sheets(const std::filesystem::path &pdf, const std::map<int, int> &pdf_pages = {});
 
