@@ -4,6 +4,7 @@
 #include "cli/project_setup.h"
 #include "cli/stop_signals.h"
 #include "core/cp1251.h"
+#include "core/files.h"
 #include "core/number.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
@@ -44,18 +45,11 @@ void show_progress(int done, int total) {
               << std::flush;
 }
 
-/// The file an export option names, as the file system sees it, to tell two options of one file.
-std::filesystem::path same_file_key(const std::string &path) {
-    std::error_code ec;
-    std::filesystem::path key = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-    return ec ? std::filesystem::path(path) : key;
-}
-
 /// The exports asked for, each with its file created under a temporary name already, so that a
 /// path that takes no file refuses the build before the press writes anything. The Moodle bank's
 /// categories are named after the project file (or the block).
-std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, const PdfSheets &sheets,
-                                                        int &stale_removed) {
+/// Every file the press writes beside the working folder, with the option that names it.
+std::vector<std::pair<std::string, std::string>> export_files(const BuildArgs &args) {
     std::vector<std::pair<std::string, std::string>> named; // option, file
     if (!args.pdf.empty()) {
         named.emplace_back("--pdf", args.pdf);
@@ -67,11 +61,25 @@ std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, c
         named.emplace_back("--key-csv", args.key_csv);
     if (!args.series.empty())
         named.emplace_back("--series", args.series);
-    for (std::size_t i = 0; i < named.size(); ++i)
-        for (std::size_t j = i + 1; j < named.size(); ++j)
-            if (same_file_key(named[i].second) == same_file_key(named[j].second))
-                throw Refused(named[i].first + " and " + named[j].first + " name the same file " +
-                              named[j].second);
+    return named;
+}
+
+/// Refused, naming both, when a file the press writes is one it reads (the project, a block) or
+/// two options name one file; before anything is written.
+void refuse_clashes(const BuildArgs &args, const PressRequest &request) {
+    std::vector<NamedFile> inputs, outputs;
+    if (!args.project.empty())
+        inputs.push_back({"the project", args.project});
+    for (const ProjectBlock &b : request.blocks)
+        inputs.push_back({"the block", fs_path(b.path)});
+    for (const auto &[option, file] : export_files(args))
+        outputs.push_back({option, file});
+    refuse_clashing_files(inputs, outputs);
+}
+
+std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, const PdfSheets &sheets,
+                                                        int &stale_removed) {
+    std::vector<std::pair<std::string, std::string>> named = export_files(args);
 
     // Temporary files of these exports that a killed press left go first.
     int stale = 0;
@@ -156,6 +164,7 @@ int build(const BuildArgs &args) {
     request.seed = seed_of(args.draws);
     request.draws = script_of(args.draws);
     request.jobs = args.jobs;
+    refuse_clashes(args, request);
     // A series store continues its series: its own seed, its next number, the same request only.
     StorePlan plan;
     if (!args.series.empty()) {

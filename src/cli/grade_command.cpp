@@ -72,6 +72,18 @@ int grade(const GradeArgs &args) {
     if (!args.class_list.empty())
         names = read_class_list(args.class_list);
     std::vector<std::filesystem::path> scans = scan_files(args.scans);
+    // No table replaces the store, a scan or the class list, nor another table.
+    std::vector<NamedFile> inputs{{"the series store", args.store}}, outputs;
+    if (!args.class_list.empty())
+        inputs.push_back({"--class-list", args.class_list});
+    for (const std::filesystem::path &scan : scans)
+        inputs.push_back({"the scan", scan});
+    for (const auto &[option, file] : {std::pair<const char *, const std::string &>{"--csv", args.csv},
+                                       {"--boxes", args.boxes},
+                                       {"--annotated", args.annotated}})
+        if (!file.empty())
+            outputs.push_back({option, file});
+    refuse_clashing_files(inputs, outputs);
     for (const std::string &set : args.sets)
         apply_set(store, set);
 

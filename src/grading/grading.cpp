@@ -217,7 +217,7 @@ std::string boxes_csv(const SeriesStore &store) {
 }
 
 std::map<int, std::string> read_class_list(const std::filesystem::path &file) {
-    std::istringstream in(read_file(file));
+    std::istringstream in(read_file(file, class_list_caps));
     std::map<int, std::string> names;
     std::string line;
     int line_number = 0;
