@@ -45,7 +45,10 @@ TEST(InputFiles, ADeviceAPipeAFolderOrAFileBeyondItsCapsIsRefusedByName) {
         {{"series", "show", "/dev/zero"}, "the series store /dev/zero is not a file"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        std::string line;
+        for (const std::string &a : c.args)
+            line += a + " ";
+        SCOPED_TRACE(line);
         Ran r = run_program(dir.path(), c.args);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
