@@ -81,13 +81,17 @@ std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, c
                                                         int &stale_removed) {
     std::vector<std::pair<std::string, std::string>> named = export_files(args);
 
-    // Temporary files of these exports that a killed press left go first.
+    // Temporary files of these exports that a killed press left go first; one that a running
+    // press holds means that press writes the same file now.
     int stale = 0;
     for (const auto &[option, file] : named) {
         std::filesystem::path path(file);
         std::string name = path.filename().string();
+        std::vector<std::string> busy;
         stale += remove_stale_temporaries(path.parent_path().empty() ? "." : path.parent_path(),
-                                          [&](const std::string &target) { return target == name; });
+                                          [&](const std::string &target) { return target == name; }, &busy);
+        if (!busy.empty())
+            throw Refused(option + " " + file + " is being written by another press now: run this one when it ends");
     }
     stale_removed += stale;
 

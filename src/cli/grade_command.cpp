@@ -94,8 +94,11 @@ int grade(const GradeArgs &args) {
             continue;
         std::filesystem::path path(out);
         std::string name = path.filename().string();
+        std::vector<std::string> busy;
         stale += remove_stale_temporaries(path.parent_path().empty() ? "." : path.parent_path(),
-                                          [&](const std::string &target) { return target == name; });
+                                          [&](const std::string &target) { return target == name; }, &busy);
+        if (!busy.empty())
+            throw Refused("the file " + out + " is being written by another run now: run this one when it ends");
     }
     if (stale > 0)
         std::cerr << "varitask: removed " << stale << " temporary file" << (stale == 1 ? "" : "s")

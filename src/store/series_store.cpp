@@ -2,6 +2,7 @@
 
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
 #include "exports/answer_sheet.h"
 #include "variants/press.h"
@@ -11,7 +12,13 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <ctime>
 #include <utility>
 
@@ -224,29 +231,74 @@ SeriesStore SeriesStore::open(const std::filesystem::path &file) {
 }
 
 SeriesStore SeriesStore::create(const std::filesystem::path &file, const PressRequest &request,
-                                std::uint64_t seed) {
+                                std::uint64_t seed, const Variant *first, bool with_sheet) {
     std::error_code ec;
-    if (std::filesystem::exists(file, ec))
+    if (std::filesystem::exists(file, ec) || std::filesystem::is_symlink(file, ec))
         refuse(file, "exists already");
-    SeriesStore store(file, open_db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
-    sqlite3 *db = store.db_;
-    exec(db, "PRAGMA journal_mode = WAL", file, "cannot be created");
-    exec(db, "BEGIN IMMEDIATE", file, "cannot be created");
-    exec(db, schema, file, "cannot be created");
-    exec(db, ("PRAGMA application_id = " + std::to_string(application_id)).c_str(), file,
-         "cannot be created");
-    exec(db, ("PRAGMA user_version = " + std::to_string(store_schema_version)).c_str(), file,
-         "cannot be created");
-    Statement insert(
-        db, "INSERT INTO series (id, seed, request, date, created, first) VALUES (?, ?, ?, ?, ?, ?)", file);
-    insert.bind(1, series_id(request, seed))
-        .bind(2, std::to_string(seed))
-        .bind(3, request_json(request))
-        .bind(4, utf8(request.date))
-        .bind(5, utc_now())
-        .bind(6, static_cast<long long>(request.first))
-        .step();
-    exec(db, "COMMIT", file, "cannot be created");
+    std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    int lock = ::mkstemp(temp.data());
+    if (lock < 0)
+        refuse(file, std::string("cannot be created: ") + std::strerror(errno));
+    give_new_file_mode(lock);
+    // Held while the store is made: the next press clears the temporary file only when no press
+    // holds it.
+    ::flock(lock, LOCK_EX | LOCK_NB);
+    auto drop = [&] {
+        for (const char *end : {"", "-journal"})
+            std::remove((temp + end).c_str());
+        ::close(lock);
+    };
+    try {
+        {
+            SeriesStore made(temp, open_db(temp, SQLITE_OPEN_READWRITE));
+            sqlite3 *db = made.db_;
+            exec(db, "PRAGMA synchronous = FULL", temp, "cannot be created");
+            exec(db, "BEGIN IMMEDIATE", temp, "cannot be created");
+            exec(db, schema, temp, "cannot be created");
+            exec(db, ("PRAGMA application_id = " + std::to_string(application_id)).c_str(), temp,
+                 "cannot be created");
+            exec(db, ("PRAGMA user_version = " + std::to_string(store_schema_version)).c_str(), temp,
+                 "cannot be created");
+            Statement insert(
+                db, "INSERT INTO series (id, seed, request, date, created, first) VALUES (?, ?, ?, ?, ?, ?)",
+                made.file_);
+            insert.bind(1, series_id(request, seed))
+                .bind(2, std::to_string(seed))
+                .bind(3, request_json(request))
+                .bind(4, utf8(request.date))
+                .bind(5, utc_now())
+                .bind(6, static_cast<long long>(request.first))
+                .step();
+            exec(db, "COMMIT", temp, "cannot be created");
+            if (first != nullptr)
+                made.add(*first, with_sheet);
+        } // closed: every byte of it is in the one file
+        if (::fsync(lock) != 0)
+            refuse(file, std::string("cannot be created: ") + std::strerror(errno));
+        // Put in place only where no file stands (another press may have made the store meanwhile).
+        if (::link(temp.c_str(), file.c_str()) != 0) {
+            int error = errno;
+            refuse(file, error == EEXIST ? "exists already: another press made it meanwhile"
+                                         : std::string("cannot be created: ") + std::strerror(error));
+        }
+        std::remove(temp.c_str());
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    } catch (const Refused &refused) {
+        drop();
+        std::string why = refused.what();
+        // The messages name the file the teacher gave, not its temporary name.
+        for (std::size_t at; (at = why.find(temp)) != std::string::npos;)
+            why.replace(at, temp.size(), shown(file));
+        throw Refused(why);
+    }
+    ::close(lock);
+    SeriesStore store(file, open_db(file, SQLITE_OPEN_READWRITE));
+    exec(store.db_, "PRAGMA journal_mode = WAL", file, "cannot be written");
     return store;
 }
 
@@ -548,8 +600,9 @@ StoreSink::~StoreSink() {
 
 void StoreSink::add(const Variant &v) {
     if (!store_)
-        store_.emplace(SeriesStore::create(file_, request_, seed_));
-    store_->add(v, sheets_);
+        store_.emplace(SeriesStore::create(file_, request_, seed_, &v, sheets_));
+    else
+        store_->add(v, sheets_);
     ++added_;
 }
 

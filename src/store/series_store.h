@@ -43,10 +43,13 @@ public:
     /// program, of another schema version, damaged, or locked for longer than the busy timeout.
     static SeriesStore open(const std::filesystem::path &file);
 
-    /// Creates a new store for the series (the file must not exist); refused, naming the file,
-    /// when it cannot be created.
+    /// Creates a new store for the series (the file must not exist), with its first variant when
+    /// one is given; refused, naming the file, when it cannot be created. The store is made under a
+    /// temporary name beside its place and put there only once its schema (and first variant) is
+    /// committed, so that a creation cut short (a kill, a full disk) leaves no store half made; the
+    /// temporary file is cleared by the next press that names the store.
     static SeriesStore create(const std::filesystem::path &file, const PressRequest &request,
-                              std::uint64_t seed);
+                              std::uint64_t seed, const Variant *first = nullptr, bool with_sheet = false);
 
     SeriesStore(SeriesStore &&other) noexcept;
     SeriesStore &operator=(SeriesStore &&other) noexcept;

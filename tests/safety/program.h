@@ -24,12 +24,12 @@ inline std::string shell_quoted(const std::string &text) {
 }
 
 /// Runs the program with the arguments in `folder`; `tail` is put after them as it stands (a
-/// redirection).
+/// redirection), `before` ahead of the program in its shell ("ulimit -f 16;").
 inline Ran run_program(const std::filesystem::path &folder, const std::vector<std::string> &args,
-                       const std::string &tail = "") {
-    std::string err = (folder / ".stderr").string();
-    std::string command = "cd " + shell_quoted(folder.string()) + " && QT_QPA_PLATFORM=offscreen " +
-                          shell_quoted(VARITASK_PROGRAM);
+                       const std::string &tail = "", const std::string &before = "") {
+    std::string err = (folder / "stderr.txt").string();
+    std::string command = "cd " + shell_quoted(folder.string()) + " && " + before +
+                          " exec env QT_QPA_PLATFORM=offscreen " + shell_quoted(VARITASK_PROGRAM);
     for (const std::string &a : args)
         command += " " + shell_quoted(a);
     command += " 2>" + shell_quoted(err) + " " + tail;
