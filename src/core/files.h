@@ -24,7 +24,7 @@ struct ReadCaps {
 
 /// The caps of each kind of input (README, "Faults survived").
 inline constexpr ReadCaps block_caps{"the block file", 2u << 20, 64u << 10};
-inline constexpr ReadCaps project_caps{"the project file", 1u << 20, 64u << 10};
+inline constexpr ReadCaps project_caps{"the project file", 1u << 20, 0}; // paths and flags: no template line
 inline constexpr ReadCaps class_list_caps{"the class list", 1u << 20, 4u << 10};
 
 /// The whole file; refused with the path in the message when it is missing or unreadable, not a

@@ -1,6 +1,7 @@
 // The grading part of the series store: scans by content hash, the readings of their pages box by
 // box, and the teacher's corrections, kept apart from the readings so that grading again keeps them.
 #include "store/series_store.h"
+#include "store/sheet_rows.h"
 #include "store/sqlite_statement.h"
 
 #include <nlohmann/json.hpp>
@@ -50,12 +51,6 @@ bool has_grading_tables(sqlite3 *db, const std::filesystem::path &file) {
     return s.step("cannot be read") && s.integer(0) == 1;
 }
 
-RectPt rect_of(const nlohmann::json &j) {
-    if (!j.is_array() || j.size() != 4)
-        throw nlohmann::json::type_error::create(302, "a rectangle is four numbers", &j);
-    return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>(), j[3].get<double>()};
-}
-
 } // namespace
 
 void SeriesStore::ensure_grading_tables() {
@@ -76,35 +71,14 @@ std::optional<SheetLayout> SeriesStore::sheet_layout(int variant, int page) cons
     q.bind(1, static_cast<long long>(variant)).bind(2, static_cast<long long>(page));
     if (!q.step("cannot be read"))
         return std::nullopt;
-    SheetLayout s;
     try {
-        nlohmann::json j = nlohmann::json::parse(q.text(0));
+        SheetLayout s = detail::sheet_from_json(q.text(0), variant);
         s.series = summary().id;
-        s.variant = j.at("variant").get<int>();
-        s.page = j.at("page").get<int>();
-        const nlohmann::json &marks = j.at("corner_marks_pt");
-        if (!marks.is_array() || marks.size() != 4)
-            refuse(file_, "is damaged: the sheet of variant " + std::to_string(variant) + " has no four corner marks");
-        for (std::size_t i = 0; i < 4; ++i)
-            s.corner_marks[i] = rect_of(marks[i]);
-        s.corner_hole_pt = j.at("corner_hole_pt").get<double>();
-        s.qr = rect_of(j.at("qr_pt"));
-        s.qr_payload = j.at("qr_payload").get<std::string>();
-        for (const auto &b : j.at("boxes"))
-            s.boxes.push_back({b.at("task").get<int>(), b.at("option").get<std::string>(), rect_of(b.at("rect_pt"))});
-        for (const auto &b : j.at("pupil_boxes"))
-            s.pupil_boxes.push_back({b.at("column").get<int>(), b.at("digit").get<int>(), rect_of(b.at("rect_pt"))});
-        for (const auto &w : j.at("write_in"))
-            s.write_in.emplace_back(w.at("task").get<int>(), rect_of(w.at("rect_pt")));
-        for (const auto &[task, boxes] : j.at("key").items())
-            s.key[std::stoi(task)] = boxes.get<std::vector<std::string>>();
-    } catch (const nlohmann::json::exception &e) {
+        return s;
+    } catch (const detail::DamagedRow &e) {
         refuse(file_, "is damaged: the sheet of variant " + std::to_string(variant) + " cannot be read (" +
                           e.what() + ")");
-    } catch (const std::logic_error &) {
-        refuse(file_, "is damaged: the sheet of variant " + std::to_string(variant) + " cannot be read");
     }
-    return s;
 }
 
 void SeriesStore::put_page(const PageReading &page) {

@@ -7,6 +7,7 @@
 #include "exports/answer_sheet.h"
 #include "variants/press.h"
 
+#include "store/sheet_rows.h"
 #include "store/sqlite_statement.h"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -325,8 +327,8 @@ SeriesStore::Summary SeriesStore::summary() const {
         db_, "SELECT count(*), coalesce(min(number), 0), coalesce(max(number), 0) FROM variants", file_);
     if (variants.step("cannot be read")) {
         s.variants = static_cast<int>(variants.integer(0));
-        s.first = static_cast<int>(variants.integer(1));
-        s.last = static_cast<int>(variants.integer(2));
+        s.first = variant_number(variants, 1);
+        s.last = variant_number(variants, 2);
     }
     Statement tasks(db_, "SELECT count(*) FROM tasks WHERE written = 1", file_);
     if (tasks.step("cannot be read"))
@@ -339,13 +341,21 @@ double SeriesStore::pictures_counted() const {
     return s.step("cannot be read") ? sqlite3_column_double(s.raw(), 0) : 0;
 }
 
+int SeriesStore::variant_number(const detail::Statement &s, int column) const {
+    // A variant's number is a whole number of an int, and one more must be one too.
+    if (sqlite3_column_type(s.raw(), column) != SQLITE_INTEGER || s.integer(column) < 0 ||
+        s.integer(column) >= std::numeric_limits<int>::max())
+        refuse(file_, "is damaged: a variant number \"" + s.text(column).substr(0, 40) + "\" is out of range");
+    return static_cast<int>(s.integer(column));
+}
+
 int SeriesStore::next_variant() const {
     Statement s(db_, "SELECT (SELECT max(number) FROM variants), (SELECT first FROM series)", file_);
     if (!s.step("cannot be read"))
         return 1;
     if (s.is_null(0))
-        return static_cast<int>(s.integer(1));
-    return static_cast<int>(s.integer(0)) + 1;
+        return variant_number(s, 1);
+    return variant_number(s, 0) + 1;
 }
 
 void SeriesStore::add(const Variant &v, bool with_sheet) {
@@ -501,12 +511,21 @@ void SeriesStore::set_sheets(const std::filesystem::path &pdf, const std::map<in
 std::string SeriesStore::sheets_json() const {
     Summary s = summary();
     nlohmann::json sheets = nlohmann::json::array();
-    Statement q(db_, "SELECT layout, pdf_page FROM sheets ORDER BY variant, page", file_);
+    Statement q(db_, "SELECT layout, pdf_page, variant FROM sheets ORDER BY variant, page", file_);
     while (q.step("cannot be read")) {
-        nlohmann::json sheet = nlohmann::json::parse(q.text(0), nullptr, false);
-        if (sheet.is_discarded())
-            refuse(file_, "is damaged: a sheet's layout cannot be read");
+        const long long variant = q.integer(2);
+        const std::string which = "the sheet of variant " + std::to_string(variant);
+        try {
+            if (variant < 0 || variant > std::numeric_limits<int>::max())
+                throw detail::DamagedRow("its variant number is out of range");
+            detail::sheet_from_json(q.text(0), static_cast<int>(variant));
+        } catch (const detail::DamagedRow &e) {
+            refuse(file_, "is damaged: " + which + " cannot be read (" + e.what() + ")");
+        }
+        nlohmann::json sheet = nlohmann::json::parse(q.text(0));
         if (!q.is_null(1)) {
+            if (sqlite3_column_type(q.raw(), 1) != SQLITE_INTEGER || q.integer(1) < 1 || q.integer(1) > 10000000)
+                refuse(file_, "is damaged: " + which + " has no page number of its PDF");
             sheet["pdf_page"] = q.integer(1);
             sheet["pdf"] = s.sheets; // the file the page is in
         }
@@ -517,7 +536,8 @@ std::string SeriesStore::sheets_json() const {
                           {"pdf", s.sheets},
                           {"page_size_pt", {a4.width_pt, a4.height_pt}},
                           {"sheets", sheets}};
-    return out.dump();
+    // A path is kept as the file system gave it; bytes that are no UTF-8 are shown as U+FFFD.
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
@@ -536,9 +556,16 @@ std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
         t.block_task = static_cast<int>(s.integer(2));
         t.keyword = s.text(3);
         t.option_mode = static_cast<int>(s.integer(4));
-        for (const auto &k : nlohmann::json::parse(s.text(5), nullptr, false))
-            if (k.is_number_integer())
-                t.keyed.push_back(k.get<int>());
+        nlohmann::json keyed = nlohmann::json::parse(s.text(5), nullptr, false);
+        if (!keyed.is_array())
+            refuse(file_, "is damaged: the key of task " + std::to_string(t.number) + " of variant " +
+                              std::to_string(variant) + " is not a list");
+        for (const auto &k : keyed) {
+            if (!k.is_number_integer() || k.get<long long>() < 0 || k.get<long long>() >= 26)
+                refuse(file_, "is damaged: the key of task " + std::to_string(t.number) + " of variant " +
+                                  std::to_string(variant) + " names no option");
+            t.keyed.push_back(k.get<int>());
+        }
         t.keyed_in_order = s.integer(6) != 0;
         t.key = s.text(7);
         t.asked_kind = s.text(8);

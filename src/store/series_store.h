@@ -14,6 +14,9 @@
 #include <vector>
 
 struct sqlite3;
+namespace varitask::detail {
+class Statement;
+}
 
 namespace varitask {
 
@@ -156,6 +159,8 @@ public:
 
 private:
     SeriesStore(std::filesystem::path file, sqlite3 *db);
+    /// A variant number read from a column; refused as damage when it is no number of a variant.
+    int variant_number(const detail::Statement &s, int column) const;
 
     std::filesystem::path file_;
     sqlite3 *db_ = nullptr;

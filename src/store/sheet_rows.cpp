@@ -1,0 +1,115 @@
+#include "store/sheet_rows.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+
+namespace varitask::detail {
+namespace {
+
+using nlohmann::json;
+
+// A sheet is an A4 page in points; a value far off it is no value the press wrote.
+constexpr double page_bound = 10000;
+
+const json &field(const json &object, const char *name) {
+    if (!object.is_object())
+        throw DamagedRow("an object is expected where " + std::string(name) + " stands");
+    auto it = object.find(name);
+    if (it == object.end())
+        throw DamagedRow("\"" + std::string(name) + "\" is missing");
+    return *it;
+}
+
+long long whole(const json &j, const char *name, long long low, long long high) {
+    if (!j.is_number_integer())
+        throw DamagedRow("\"" + std::string(name) + "\" is not a whole number");
+    long long value = j.is_number_unsigned() && j.get<unsigned long long>() >
+                                                    static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                          ? std::numeric_limits<long long>::max()
+                          : j.get<long long>();
+    if (value < low || value > high)
+        throw DamagedRow("\"" + std::string(name) + "\" is " + std::to_string(value) + ", not from " +
+                         std::to_string(low) + " to " + std::to_string(high));
+    return value;
+}
+
+double point(const json &j, const char *name) {
+    if (!j.is_number())
+        throw DamagedRow("\"" + std::string(name) + "\" holds a value that is not a number");
+    double value = j.get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > page_bound)
+        throw DamagedRow("\"" + std::string(name) + "\" holds a number off the page");
+    return value;
+}
+
+std::string text(const json &j, const char *name) {
+    if (!j.is_string())
+        throw DamagedRow("\"" + std::string(name) + "\" is not a text");
+    return j.get<std::string>();
+}
+
+const json &array(const json &j, const char *name) {
+    if (!j.is_array())
+        throw DamagedRow("\"" + std::string(name) + "\" is not a list");
+    return j;
+}
+
+RectPt rect(const json &j, const char *name) {
+    if (!j.is_array() || j.size() != 4)
+        throw DamagedRow("\"" + std::string(name) + "\" is not a rectangle of four numbers");
+    RectPt r{point(j[0], name), point(j[1], name), point(j[2], name), point(j[3], name)};
+    if (!(r.x0 < r.x1 && r.y0 < r.y1))
+        throw DamagedRow("\"" + std::string(name) + "\" is a rectangle whose corners are out of order");
+    return r;
+}
+
+} // namespace
+
+SheetLayout sheet_from_json(const std::string &stored, int variant) {
+    json j = json::parse(stored, nullptr, false);
+    if (j.is_discarded())
+        throw DamagedRow("its layout is not JSON");
+    if (!j.is_object())
+        throw DamagedRow("its layout is not an object");
+    SheetLayout s;
+    s.variant = static_cast<int>(whole(field(j, "variant"), "variant", 0, std::numeric_limits<int>::max()));
+    if (s.variant != variant)
+        throw DamagedRow("its layout is of variant " + std::to_string(s.variant));
+    s.page = static_cast<int>(whole(field(j, "page"), "page", 1, 1000));
+    const json &marks = array(field(j, "corner_marks_pt"), "corner_marks_pt");
+    if (marks.size() != 4)
+        throw DamagedRow("it has no four corner marks");
+    for (std::size_t i = 0; i < 4; ++i)
+        s.corner_marks[i] = rect(marks[i], "corner_marks_pt");
+    s.corner_hole_pt = point(field(j, "corner_hole_pt"), "corner_hole_pt");
+    if (s.corner_hole_pt < 0)
+        throw DamagedRow("\"corner_hole_pt\" is below 0");
+    s.qr = rect(field(j, "qr_pt"), "qr_pt");
+    s.qr_payload = text(field(j, "qr_payload"), "qr_payload");
+    for (const json &b : array(field(j, "boxes"), "boxes"))
+        s.boxes.push_back({static_cast<int>(whole(field(b, "task"), "task", 0, 1000000)),
+                           text(field(b, "option"), "option"), rect(field(b, "rect_pt"), "rect_pt")});
+    for (const json &b : array(field(j, "pupil_boxes"), "pupil_boxes"))
+        s.pupil_boxes.push_back({static_cast<int>(whole(field(b, "column"), "column", 0, 100)),
+                                 static_cast<int>(whole(field(b, "digit"), "digit", 0, 9)),
+                                 rect(field(b, "rect_pt"), "rect_pt")});
+    for (const json &w : array(field(j, "write_in"), "write_in"))
+        s.write_in.emplace_back(static_cast<int>(whole(field(w, "task"), "task", 0, 1000000)),
+                                rect(field(w, "rect_pt"), "rect_pt"));
+    const json &key = field(j, "key");
+    if (!key.is_object())
+        throw DamagedRow("\"key\" is not an object");
+    for (const auto &[task, boxes] : key.items()) {
+        if (task.empty() || task.size() > 6 || task.find_first_not_of("0123456789") != std::string::npos)
+            throw DamagedRow("\"key\" names a task \"" + task.substr(0, 20) + "\" that is not a number");
+        std::vector<std::string> names;
+        for (const json &name : array(boxes, "key"))
+            names.push_back(text(name, "key"));
+        s.key[std::stoi(task)] = std::move(names);
+    }
+    return s;
+}
+
+} // namespace varitask::detail
