@@ -1,4 +1,5 @@
 #include "app/run_window.h"
+#include "cli/common.h"
 #include "cli/eval_commands.h"
 
 #include <CLI/CLI.hpp>
@@ -24,5 +25,5 @@ int main(int argc, char **argv) {
         }
         return varitask::app::run_window(argc, argv);
     }
-    return exit_code;
+    return varitask::cli::finish_standard_output(exit_code);
 }
