@@ -126,12 +126,12 @@ int grade(const GradeArgs &args) {
             }
             if (out.grade) {
                 ++pages;
-                std::cout << page_line(out) << std::endl;
+                std::cout << printable(page_line(out)) << std::endl;
                 if (annotated)
                     annotated->add(out);
             } else {
                 ++refused;
-                std::cerr << "varitask: " << out.refusal << std::endl;
+                std::cerr << "varitask: " << printable(out.refusal) << std::endl;
             }
             if (terminal)
                 show_progress(scans_done, scans.size(), pages);

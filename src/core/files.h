@@ -59,4 +59,9 @@ void write_file_atomically(const std::filesystem::path &path, std::string_view c
 /// The path as UTF-8 text for messages.
 std::string shown(const std::filesystem::path &path);
 
+/// A text from outside the program (a scan's code, a file's name) as a terminal may show it:
+/// every control character (C0, DEL, and C1 in UTF-8) written as \xNN, and a backslash as \\, so
+/// that no byte of it moves the cursor, colours the screen or starts a line of its own.
+std::string printable(std::string_view text);
+
 } // namespace varitask

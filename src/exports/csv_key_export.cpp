@@ -1,6 +1,7 @@
 #include "exports/series_export.h"
 
 #include "core/cp1251.h"
+#include "core/csv.h"
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
@@ -10,17 +11,8 @@
 namespace varitask {
 namespace {
 
-/// One field of RFC 4180: quoted when it holds a comma, a quote or a line break; quotes doubled.
-std::string field(const std::string &utf8) {
-    if (utf8.find_first_of(",\"\r\n") == std::string::npos)
-        return utf8;
-    std::string out = "\"";
-    for (char c : utf8) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
+std::string field(const std::string &text) {
+    return csv_field(text);
 }
 
 class CsvKeyExport final : public SeriesExport {

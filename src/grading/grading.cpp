@@ -1,6 +1,7 @@
 // Grading: scans in, page by page into the store, grades and tables out of it.
 #include "grading/grading.h"
 
+#include "core/csv.h"
 #include "core/files.h"
 #include "core/refused.h"
 #include "grading/recognise.h"
@@ -12,17 +13,8 @@
 namespace varitask {
 namespace {
 
-/// A CSV field, quoted when it needs to be.
 std::string field(const std::string &text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + '"';
+    return csv_field(text);
 }
 
 std::string number(double value) {

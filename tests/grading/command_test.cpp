@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -97,6 +98,27 @@ TEST(GradeCommand, PrintsALinePerPageAndWritesTheTablesFromTheStore) {
     Outcome bad = run({"grade", store.string(), "--set", "1:99=A"}, dir.path() / "err.txt");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(TempDir::read(dir.path() / "err.txt").find("variant 1 has no task 99"), std::string::npos);
+}
+
+TEST(GradeCommand, WritesOutsideTextsAsTextOnly) {
+    // A pupil's name a spreadsheet would run, and a scan whose name holds a clear-screen sequence
+    // and a line feed before a forged score line.
+    TempDir dir;
+    std::filesystem::path store = SeriesFixture::get().copy_to(dir.path());
+    std::vector<std::filesystem::path> scans = make_scans(dir, store, 1);
+    std::filesystem::path hostile = dir.path() / "a\x1b[2J\nscore 13.png";
+    std::filesystem::rename(scans[0], hostile);
+    dir.write("pupils.csv", "1;=HYPERLINK(\"http://x\")\n2;@SUM(A1)\n");
+    std::filesystem::path csv = dir.path() / "grades.csv";
+    Outcome r = run({"grade", store.string(), hostile.string(), "--csv", csv.string(), "--set", "1:pupil=1",
+                     "--class-list", (dir.path() / "pupils.csv").string()},
+                    dir.path() / "err.txt");
+    EXPECT_EQ(r.status, 0) << TempDir::read(dir.path() / "err.txt");
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a\\x1B[2J\\x0Ascore 13.png page 1: variant 1, pupil 1, score "), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    std::string grades = TempDir::read(csv);
+    EXPECT_NE(grades.find(",\"'=HYPERLINK(\"\"http://x\"\")\","), std::string::npos) << grades;
 }
 
 /// Whole pages only: every stored page has all its boxes, no reading is without its page.
