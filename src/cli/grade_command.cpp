@@ -9,6 +9,7 @@
 #include "grading/grading.h"
 #include "platform/gui_app.h"
 
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <memory>
@@ -27,16 +28,25 @@ struct GradeArgs {
 void apply_set(SeriesStore &store, const std::string &set) {
     std::size_t colon = set.find(':'), equals = set.find('=');
     if (colon == std::string::npos || equals == std::string::npos || equals < colon)
-        throw Refused("--set \"" + set + "\": VARIANT:TASK=VALUE expected (\"3:5=B\", \"3:pupil=17\")");
+        throw Refused("--set \"" + printable(set) + "\": VARIANT:TASK=VALUE expected (\"3:5=B\", \"3:pupil=17\")");
     std::string variant_text = set.substr(0, colon), task = set.substr(colon + 1, equals - colon - 1),
                 value = set.substr(equals + 1);
     if (variant_text.empty() || variant_text.size() > 6 ||
         variant_text.find_first_not_of("0123456789") != std::string::npos)
-        throw Refused("--set \"" + set + "\": the variant is a whole number");
+        throw Refused("--set \"" + printable(set) + "\": the variant is a whole number");
+    // The task and the value as the sheet names them, nothing around them: " 5" is no task.
+    if (task != "pupil" &&
+        (task.empty() || task.size() > 6 || task[0] == '0' || task.find_first_not_of("0123456789") != std::string::npos))
+        throw Refused("--set \"" + printable(set) + "\": the task is its number on the sheet (\"5\") or \"pupil\"");
+    if (value.empty() || value.find_first_of(" \t\r\n") != std::string::npos ||
+        std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        throw Refused("--set \"" + printable(set) +
+                      "\": the value is the boxes' letters (\"B\", \"AB\"), \"верно\", \"неверно\", \"-\" or the "
+                      "pupil's number, with no space");
     try {
         store_correction(store, std::stoi(variant_text), task, value);
     } catch (const Refused &e) {
-        throw Refused("--set \"" + set + "\": " + e.what());
+        throw Refused("--set \"" + printable(set) + "\": " + e.what());
     }
 }
 

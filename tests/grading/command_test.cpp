@@ -121,6 +121,42 @@ TEST(GradeCommand, WritesOutsideTextsAsTextOnly) {
     EXPECT_NE(grades.find(",\"'=HYPERLINK(\"\"http://x\"\")\","), std::string::npos) << grades;
 }
 
+TEST(GradeCommand, ACorrectionIsTakenOnlyAsTheSheetNamesItsTaskAndValue) {
+    TempDir dir;
+    std::filesystem::path store = SeriesFixture::get().copy_to(dir.path());
+    struct Case {
+        std::string set, says; // says: empty when it is taken
+    };
+    const std::vector<Case> cases{
+        {"1:1=A", ""},
+        {"1:pupil=7", ""},
+        {"1: 1=A", "the task is its number on the sheet"},
+        {"1:1 =A", "the task is its number on the sheet"},
+        {"1:+1=A", "the task is its number on the sheet"},
+        {"1:01=A", "the task is its number on the sheet"},
+        {"1:1= A", "with no space"},
+        {"1:1=A ", "with no space"},
+        {"1:1=", "with no space"},
+        {"1:1=A\x1b[2J", "with no space"},
+        {" 1:1=A", "the variant is a whole number"},
+        {"1=A", "VARIANT:TASK=VALUE expected"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.set);
+        Outcome r = run({"grade", store.string(), "--set", c.set}, dir.path() / "err.txt");
+        const std::string err = TempDir::read(dir.path() / "err.txt");
+        if (c.says.empty()) {
+            EXPECT_EQ(r.status, 0) << err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << "the text is shown escaped";
+    }
+    // Only the two taken are stored, under the names the grades read.
+    EXPECT_EQ(SeriesStore::open(store).corrections(1), (std::map<std::string, std::string>{{"1", "A"}, {"pupil", "7"}}));
+}
+
 /// Whole pages only: every stored page has all its boxes, no reading is without its page.
 void expect_sound_store(const std::filesystem::path &file) {
     sqlite3 *db = nullptr;
