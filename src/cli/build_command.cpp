@@ -19,6 +19,7 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -149,6 +150,11 @@ int build(const BuildArgs &args) {
         throw Refused("--sheets goes with --pdf: the answer sheets are pages of the PDF");
     if (args.jobs < 0)
         throw Refused("--jobs takes a number of threads from 1 on (0: one per core)");
+    constexpr long long last_number = std::numeric_limits<int>::max();
+    if (static_cast<long long>(std::max(args.start, 1)) + std::max(args.variants, 1) - 1 > last_number)
+        throw Refused("--start " + std::to_string(args.start) + " with --variants " +
+                      std::to_string(std::max(args.variants, 1)) + " numbers variants beyond " +
+                      std::to_string(last_number) + ", the last number of a variant");
 
     ProgramState s;
     std::string date; // the date text the window shows: the project's, or today's for a block
@@ -175,6 +181,10 @@ int build(const BuildArgs &args) {
         plan = plan_store(args.series, request,
                           args.start >= 0 ? std::optional<int>(args.start) : std::nullopt, request.seed);
         if (plan.exists) {
+            if (static_cast<long long>(plan.first) + request.count - 1 > last_number)
+                throw Refused("the series store " + args.series + " continues at variant " +
+                              std::to_string(plan.first) + ": " + std::to_string(request.count) +
+                              " more go beyond the last number of a variant");
             request.first = plan.first;
             request.seed = plan.seed;
             request.picture_base = plan.pictures;

@@ -69,11 +69,12 @@ std::string page_line(const PageOutcome &out) {
     return line;
 }
 
-/// A bar of 40 characters on stderr: scans done of all.
-void show_progress(std::size_t done, std::size_t total, int pages) {
+/// A bar of 40 characters on stderr: scans done of all, and the pages read so far (graded or
+/// not), so that a long PDF shows its progress page by page.
+void show_progress(std::size_t done, std::size_t total, int pages, int read) {
     std::size_t filled = total > 0 ? 40 * done / total : 40;
     std::cerr << "\r[" << std::string(filled, '#') << std::string(40 - filled, ' ') << "] " << done << "/"
-              << total << " scans, " << pages << " pages" << std::flush;
+              << total << " scans, " << pages << " pages graded of " << read << " read" << std::flush;
 }
 
 int grade(const GradeArgs &args) {
@@ -144,7 +145,7 @@ int grade(const GradeArgs &args) {
                 std::cerr << "varitask: " << printable(out.refusal) << std::endl;
             }
             if (terminal)
-                show_progress(scans_done, scans.size(), pages);
+                show_progress(scans_done, scans.size(), pages, pages + refused);
         },
         &StopOnSignals::requested());
     if (terminal)

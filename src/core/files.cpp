@@ -127,6 +127,13 @@ std::string read_file(const std::filesystem::path &path, const ReadCaps &caps) {
             too_big();
     }
     ::close(fd);
+    if (std::size_t nul = content.find('\0'); caps.text && nul != std::string::npos) {
+        std::size_t line = 1;
+        for (std::size_t i = 0; i < nul; ++i)
+            if (content[i] == '\n' || (content[i] == '\r' && (i + 1 >= nul || content[i + 1] != '\n')))
+                ++line;
+        throw Refused(name + ", line " + std::to_string(line) + ", holds a NUL byte: it is no text file");
+    }
     if (caps.line > 0)
         if (auto line = long_line(content, caps.line))
             throw Refused(name + ", line " + std::to_string(line->first) + ", is " + std::to_string(line->second) +

@@ -136,6 +136,25 @@ std::string utf8(const std::string &cp1251) {
     return to_utf8(cp1251);
 }
 
+/// Why a store could not be read, for a failure of the disk or of the folder rather than of the
+/// file: a read-only folder (the store keeps its journal beside it), a full disk, an I/O error.
+/// Anything else is damage.
+std::string storage_fault(sqlite3 *db, const std::filesystem::path &file) {
+    int code = sqlite3_extended_errcode(db) & 0xff;
+    std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM) {
+        if (::access(folder.c_str(), W_OK) != 0 || ::access(file.c_str(), W_OK) != 0)
+            return "cannot be read: it or its folder is read-only, and a store is read with its journal beside "
+                   "it (copy it to a folder that can be written): ";
+        return "cannot be opened: ";
+    }
+    if (code == SQLITE_FULL)
+        return "cannot be read now: the disk is full: ";
+    if (code == SQLITE_IOERR || code == SQLITE_NOMEM || code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return "cannot be read now: ";
+    return "is not a series store or is damaged: ";
+}
+
 sqlite3 *open_db(const std::filesystem::path &file, int flags) {
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
@@ -214,7 +233,7 @@ SeriesStore SeriesStore::open(const std::filesystem::path &file) {
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &message) != SQLITE_OK) {
         std::string why = message != nullptr ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
-        refuse(file, "is not a series store or is damaged: " + why);
+        refuse(file, storage_fault(db, file) + why);
     }
     if (pragma(db, "application_id", file) != application_id)
         refuse(file, "is not a series store of this program");
@@ -224,7 +243,13 @@ SeriesStore SeriesStore::open(const std::filesystem::path &file) {
                          std::to_string(store_schema_version) +
                          (version > store_schema_version ? " (the store was made by a newer program)" : ""));
     Statement check(db, "PRAGMA quick_check", file);
-    if (check.step("cannot be read") && check.text(0) != "ok")
+    bool checked = false;
+    try {
+        checked = check.step("cannot be read");
+    } catch (const Refused &) {
+        refuse(file, storage_fault(db, file) + sqlite3_errmsg(db));
+    }
+    if (checked && check.text(0) != "ok")
         refuse(file, "is damaged: " + check.text(0));
     Statement series(db, "SELECT count(*) FROM series", file);
     if (!series.step("cannot be read") || series.integer(0) != 1)
@@ -611,11 +636,31 @@ StorePlan plan_store(const std::filesystem::path &file, const PressRequest &requ
 StoreSink::StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists,
                      bool sheets)
     : file_(std::move(file)), request_(std::move(request)), seed_(seed), existed_(exists), sheets_(sheets) {
-    if (existed_)
-        store_.emplace(SeriesStore::open(file_));
+    if (!existed_)
+        return;
+    // One press at a time continues a series: the other is refused, not left to number the same
+    // variants.
+    lock_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(lock_);
+        lock_ = -1;
+        refuse(file_, "is being continued by another press now: run this one when it ends");
+    }
+    store_.emplace(SeriesStore::open(file_));
+    const int next = store_->next_variant();
+    if (next != request_.first) {
+        store_.reset();
+        if (lock_ >= 0)
+            ::close(lock_);
+        lock_ = -1;
+        refuse(file_, "was continued by another press meanwhile: it continues at variant " + std::to_string(next) +
+                          " now; run this press again");
+    }
 }
 
 StoreSink::~StoreSink() {
+    if (lock_ >= 0)
+        ::close(lock_);
     if (existed_ || added_ > 0 || !store_)
         return;
     // A new store that got no variant is not left behind.

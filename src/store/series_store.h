@@ -213,6 +213,7 @@ private:
     bool sheets_;
     std::optional<SeriesStore> store_;
     int added_ = 0;
+    int lock_ = -1; // the lock on a store being continued, held while the press runs
 };
 
 } // namespace varitask
