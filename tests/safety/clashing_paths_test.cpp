@@ -17,7 +17,8 @@ struct Inputs {
     Inputs() {
         block = dir.write("b.zbk", TempDir::read(shipped_block("lineinye.zbk")));
         std::filesystem::create_directories(dir.path() / "projects");
-        std::filesystem::create_symlink(std::filesystem::path(VARITASK_DATA) / "blocks", dir.path() / "blocks");
+        // A copy: a press that wrote through to a block must not reach the shipped ones.
+        std::filesystem::copy(std::filesystem::path(VARITASK_DATA) / "blocks", dir.path() / "blocks");
         project = dir.write("projects/p.zpj",
                             TempDir::read(std::filesystem::path(VARITASK_DATA) / "projects" / "demo.zpj"));
         class_list = dir.write("class.csv", "1;Анна\n2;Борис\n");
