@@ -80,7 +80,11 @@ PressOutcome press_command3(WindowState &s, Services &services, const WindowPres
         if (how.progress)
             how.progress(v, done, total);
     };
-    PressOutcome outcome = press_series(request, services.workdir, sinks, {handed_on, how.pictures, how.stop});
+    PressHooks hooks;
+    hooks.progress = handed_on;
+    hooks.pictures = how.pictures;
+    hooks.stop = how.stop;
+    PressOutcome outcome = press_series(request, services.workdir, sinks, hooks);
     outcome.written = html.take_written();
     return outcome;
 }
