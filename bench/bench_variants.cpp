@@ -13,12 +13,16 @@
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/services.h"
-#include "exports/series_export.h"
+#include "exports/pdf_export.h"
+#include "exports/moodle_export.h"
+#include "exports/csv_key_export.h"
+#include "exports/background_export.h"
 #include "platform/canvas_qt.h"
 #include "platform/gui_app.h"
 #include "store/series_store.h"
 #include "tasks/project_tables.h"
 #include "variants/press.h"
+#include "variants/html_documents.h"
 #include "window/window_ops.h"
 #include "window/window_press.h"
 
@@ -127,7 +131,7 @@ double io_floor_seconds(const std::vector<fs::path> &written, const fs::path &fr
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-using ExportSet = std::vector<std::unique_ptr<SeriesExport>>;
+using ExportSet = std::vector<std::unique_ptr<SeriesSink>>;
 
 enum Which { all_three, pdf_only, moodle_only, csv_only };
 

@@ -10,7 +10,7 @@
 #include "core/files.h"
 #include "scratch_file.h"
 #include "variants/documents.h"
-#include "variants/press.h"
+#include "variants/build_variant.h"
 
 namespace varitask::fuzz::build_variant_target {
 

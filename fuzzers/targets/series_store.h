@@ -4,6 +4,7 @@
 // corrections and grades read. A damaged store is refused with a message, never a crash.
 #include "core/refused.h"
 #include "grading/grading.h"
+#include "grading/grade_reports.h"
 #include "scratch_file.h"
 #include "store/series_store.h"
 

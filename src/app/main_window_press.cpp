@@ -1,4 +1,4 @@
-// The press of the main window: Command3 and the two exports of the "Файл" menu run the same
+// The press of the main window: Command3 and the three exports of the "Файл" menu run the same
 // press, with the busy pointer and Command3 disabled, repainting between the variants of a series;
 // the status bar then names what was written.
 #include "app/main_window.h"
@@ -7,7 +7,7 @@
 #include "core/operation.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
-#include "exports/series_export.h"
+#include "outputs/press_outputs.h"
 #include "platform/canvas_qt.h"
 #include "store/series_store.h"
 #include "window/form_input.h"
@@ -39,7 +39,8 @@ std::filesystem::path variant_document(const std::vector<std::filesystem::path> 
 } // namespace
 
 PressOutcome MainWindow::run_press(bool whole_series, const std::vector<SeriesSink *> &exports,
-                                   std::optional<std::uint64_t> seed) {
+                                   std::optional<std::uint64_t> seed,
+                                   std::function<void(PressHooks &, HtmlDocuments &)> before) {
     begin_press(state_);
     show_model();
     command3_->repaint();
@@ -47,6 +48,7 @@ PressOutcome MainWindow::run_press(bool whole_series, const std::vector<SeriesSi
     how.whole_series = whole_series;
     how.exports = exports;
     how.seed = seed;
+    how.before = std::move(before);
     how.pictures = [] { return std::make_unique<QtCanvas>(); };
     how.progress = [&](const Variant &v, int, int) {
         // The window repaints between the variants of a series: the counter and the bar move.
@@ -115,63 +117,53 @@ void MainWindow::show_warnings(const PressOutcome &outcome) {
 }
 
 void MainWindow::export_series(ExportKind kind, const std::filesystem::path &file, bool sheets) {
-    std::vector<std::unique_ptr<SeriesExport>> exports;
-    std::optional<StoreSink> store;
+    std::unique_ptr<PressOutputs> outputs;
     std::optional<std::uint64_t> seed;
-    PdfSheets pdf_sheets;
     try {
-        if (kind == ExportKind::pdf && sheets) {
+        OutputsAsked asked;
+        if (kind == ExportKind::pdf) {
+            asked.pdf = file;
+            asked.sheets = sheets;
+        } else if (kind == ExportKind::csv) {
+            asked.key_csv = file;
+        } else {
+            asked.moodle = file;
+            // The bank's category is named as the teacher named the file.
+            try {
+                asked.moodle_category = to_cp1251(file.stem().string());
+            } catch (const Refused &) {
+                asked.moodle_category = state_.form.Text1.caption;
+            }
+        }
+        PressRequest request = window_press_request(state_, true);
+        request.seed = std::nullopt;
+        StorePlan plan;
+        if (asked.sheets) {
             // The sheets are read back through the series store beside the PDF.
-            PressRequest request = window_press_request(state_, true);
-            std::filesystem::path store_file = file;
-            store_file.replace_extension(".vtseries");
-            StorePlan plan = plan_store(store_file, request, request.first, std::nullopt);
+            asked.series = file;
+            asked.series.replace_extension(".vtseries");
+            plan = continue_series(asked, request, request.first);
             seed = plan.exists ? plan.seed : RandomStream::clock_seed();
             request.seed = seed;
-            pdf_sheets.on = true;
-            pdf_sheets.series = series_id(request, *seed);
-            store.emplace(store_file, request, *seed, plan.exists, true);
         }
-        // What a killed export of these files left goes first.
-        std::string name = file.filename().string(), key = pdf_key_path(file).filename().string();
-        remove_stale_temporaries(file.parent_path().empty() ? "." : file.parent_path(),
-                                 [&](const std::string &target) {
-                                     return target == name || (kind == ExportKind::pdf && target == key);
-                                 });
         // Created first: a path that cannot be written refuses before any variant is.
-        if (kind == ExportKind::pdf) {
-            exports.push_back(pdf_export(file, pdf_sheets));
-        } else if (kind == ExportKind::csv) {
-            exports.push_back(csv_key_export(file));
-        } else {
-            // The bank's category is named as the teacher named the file.
-            std::string name;
-            try {
-                name = to_cp1251(file.stem().string());
-            } catch (const Refused &) {
-                name = state_.form.Text1.caption;
-            }
-            exports.push_back(moodle_export(file, name));
-        }
+        outputs = std::make_unique<PressOutputs>(asked, request, plan);
     } catch (const Refused &refused) {
         show_message(refused.what());
         return;
     }
-    exports = in_background(std::move(exports)); // written on a thread of its own beside the press
-    std::vector<SeriesSink *> sinks;
-    if (store)
-        sinks.push_back(&*store);
-    for (const auto &e : exports)
-        sinks.push_back(e.get());
-    PressOutcome outcome = run_press(true, sinks, seed);
-    if (store && outcome.refusal.empty() && !outcome.interrupted) {
+    // A continued series writes its PDF whole again (the window keeps kro_otv.html's answers itself).
+    PressOutcome outcome = run_press(true, outputs->sinks(), seed, [&](PressHooks &hooks, HtmlDocuments &html) {
+        outputs->continue_files(hooks, html, false);
+    });
+    if (outcome.refusal.empty() && !outcome.interrupted) {
         try {
-            store->set_sheets(std::filesystem::absolute(file), *pdf_sheets.pages);
+            outputs->after_commit();
         } catch (const Refused &refused) {
             outcome.refusal = refused.what();
         }
     }
-    exports.clear(); // an unfinished export removes its temporary files
+    outputs->drop_exports(); // an unfinished export removes its temporary files
     if (outcome.exported.empty())
         show_written(outcome.written, outcome.variants_written);
     else

@@ -3,6 +3,7 @@
 
 #include "app/qt_text.h"
 #include "app/sheet_view.h"
+#include "grading/grade_reports.h"
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/refused.h"

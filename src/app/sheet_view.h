@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/scan_review.h"
+#include "window/scan_review.h"
 
 #include <QImage>
 #include <QWidget>

@@ -210,7 +210,7 @@ std::string misread(const VariantTask &t, const std::vector<std::string> &option
         if (minus != std::string::npos && minus + 1 < o.size() && o[minus + 1] == ' ')
             return "\"" + utf8(o) + "\" has a blank after its minus";
     }
-    const bool two_roots = t.option_mode == 1 || t.asked.kind == AskedAnswer::Kind::ordered ||
+    const bool two_roots = t.option_mode == OptionMode::two_letters || t.asked.kind == AskedAnswer::Kind::ordered ||
                            t.asked.kind == AskedAnswer::Kind::any_order;
     if (!two_roots || is_pair_list(options))
         return {};
@@ -300,7 +300,7 @@ std::string triviality(const VariantTask &t, const std::vector<std::string> &opt
 InstanceFlaws instance_flaws(const VariantTask &t, const std::vector<PictureFile> &pictures) {
     InstanceFlaws flaws;
     const std::vector<std::string> options = option_texts(t, pictures);
-    if (t.option_mode != 2 && t.keyed_options.size() == 1)
+    if (t.option_mode != OptionMode::none && t.keyed_options.size() == 1)
         flaws.giveaway = odd_one_out(options, t.keyed_options[0]);
     flaws.ambiguous = misread(t, t.options);
     flaws.trivial = triviality(t, options);

@@ -1,20 +1,20 @@
-#include "cli/eval_commands.h"
+#include "cli/commands.h"
 
 #include "cli/common.h"
 #include "cli/project_setup.h"
 #include "cli/stop_signals.h"
 #include "core/cp1251.h"
-#include "core/files.h"
 #include "core/number.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
-#include "exports/series_export.h"
+#include "outputs/press_outputs.h"
 #include "platform/canvas_qt.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "store/series_store.h"
 #include "tasks/project_tables.h"
 #include "variants/press.h"
+#include "variants/html_documents.h"
 
 #include <atomic>
 #include <filesystem>
@@ -45,96 +45,6 @@ void show_progress(int done, int total) {
               << std::string(static_cast<std::size_t>(40 - filled), ' ') << "] " << done << "/" << total
               << std::flush;
 }
-
-/// The exports asked for, each with its file created under a temporary name already, so that a
-/// path that takes no file refuses the build before the press writes anything. The Moodle bank's
-/// categories are named after the project file (or the block).
-/// Every file the press writes beside the working folder, with the option that names it.
-std::vector<std::pair<std::string, std::string>> export_files(const BuildArgs &args) {
-    std::vector<std::pair<std::string, std::string>> named; // option, file
-    if (!args.pdf.empty()) {
-        named.emplace_back("--pdf", args.pdf);
-        named.emplace_back("--pdf (its key)", pdf_key_path(args.pdf).string());
-    }
-    if (!args.moodle.empty())
-        named.emplace_back("--moodle", args.moodle);
-    if (!args.key_csv.empty())
-        named.emplace_back("--key-csv", args.key_csv);
-    if (!args.series.empty())
-        named.emplace_back("--series", args.series);
-    return named;
-}
-
-/// Refused, naming both, when a file the press writes is one it reads (the project, a block) or
-/// two options name one file; before anything is written.
-void refuse_clashes(const BuildArgs &args, const PressRequest &request) {
-    std::vector<NamedFile> inputs, outputs;
-    if (!args.project.empty())
-        inputs.push_back({"the project", args.project});
-    for (const ProjectBlock &b : request.blocks)
-        inputs.push_back({"the block", fs_path(b.path)});
-    for (const auto &[option, file] : export_files(args))
-        outputs.push_back({option, file});
-    refuse_clashing_files(inputs, outputs);
-}
-
-std::vector<std::unique_ptr<SeriesExport>> open_exports(const BuildArgs &args, const PdfSheets &sheets,
-                                                        int &stale_removed) {
-    std::vector<std::pair<std::string, std::string>> named = export_files(args);
-
-    // Temporary files of these exports that a killed press left go first; one that a running
-    // press holds means that press writes the same file now.
-    int stale = 0;
-    for (const auto &[option, file] : named) {
-        std::filesystem::path path(file);
-        std::string name = path.filename().string();
-        std::vector<std::string> busy;
-        stale += remove_stale_temporaries(path.parent_path().empty() ? "." : path.parent_path(),
-                                          [&](const std::string &target) { return target == name; }, &busy);
-        if (!busy.empty())
-            throw Refused(option + " " + file + " is being written by another press now: run this one when it ends");
-    }
-    stale_removed += stale;
-
-    std::vector<std::unique_ptr<SeriesExport>> exports;
-    if (!args.pdf.empty())
-        exports.push_back(pdf_export(args.pdf, sheets));
-    if (!args.moodle.empty()) {
-        std::filesystem::path source(args.project.empty() ? args.block : args.project);
-        exports.push_back(moodle_export(args.moodle, to_cp1251(source.stem().string(), "the project name"),
-                                        args.moodle_pictures));
-    }
-    if (!args.key_csv.empty())
-        exports.push_back(csv_key_export(args.key_csv));
-    return exports;
-}
-
-/// The largest N of the pictures "www N.bmp" in a folder (0 when there is none).
-double last_picture_number(const std::filesystem::path &folder) {
-    double last = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() > 7 && name.rfind("www", 0) == 0 && name.compare(name.size() - 4, 4, ".bmp") == 0) {
-            std::string number = name.substr(3, name.size() - 7);
-            if (!number.empty() && number.find_first_not_of(" 0123456789") == std::string::npos)
-                last = std::max(last, text_to_number(number));
-        }
-    }
-    return last;
-}
-
-/// The answers of the variants an earlier press wrote, taken again into kro_otv.html.
-class EarlierAnswers final : public SeriesSink {
-public:
-    explicit EarlierAnswers(HtmlDocuments &html) : html_(html) {}
-    void add(const Variant &v) override { html_.keep_answers(v); }
-    void complete() override {}
-    std::vector<std::filesystem::path> commit() override { return {}; }
-
-private:
-    HtmlDocuments &html_;
-};
 
 /// Writes the variants; returns the exit status (0, or 128 + the signal that stopped the press).
 int build(const BuildArgs &args) {
@@ -174,22 +84,29 @@ int build(const BuildArgs &args) {
     request.seed = seed_of(args.draws);
     request.draws = script_of(args.draws);
     request.jobs = args.jobs;
-    refuse_clashes(args, request);
     // A series store continues its series: its own seed, its next number, the same request only.
-    StorePlan plan;
-    if (!args.series.empty()) {
-        plan = plan_store(args.series, request,
-                          args.start >= 0 ? std::optional<int>(args.start) : std::nullopt, request.seed);
-        if (plan.exists) {
-            if (static_cast<long long>(plan.first) + request.count - 1 > last_number)
-                throw Refused("the series store " + args.series + " continues at variant " +
-                              std::to_string(plan.first) + ": " + std::to_string(request.count) +
-                              " more go beyond the last number of a variant");
-            request.first = plan.first;
-            request.seed = plan.seed;
-            request.picture_base = plan.pictures;
-        }
-    }
+    OutputsAsked asked;
+    asked.pdf = args.pdf;
+    asked.sheets = args.sheets;
+    asked.moodle = args.moodle;
+    if (!args.moodle.empty()) // the bank's categories are named after the project file (or the block)
+        asked.moodle_category = to_cp1251(
+            std::filesystem::path(args.project.empty() ? args.block : args.project).stem().string(),
+            "the project name");
+    asked.moodle_pictures = args.moodle_pictures;
+    asked.key_csv = args.key_csv;
+    asked.series = args.series;
+    asked.pdf_name = "--pdf";
+    asked.key_name = "--pdf (its key)";
+    asked.moodle_name = "--moodle";
+    asked.csv_name = "--key-csv";
+    asked.series_name = "--series";
+    asked.project = args.project;
+    StorePlan plan =
+        continue_series(asked, request, args.start >= 0 ? std::optional<int>(args.start) : std::nullopt);
+    if (plan.exists && static_cast<long long>(plan.first) + request.count - 1 > last_number)
+        throw Refused("the series store " + args.series + " continues at variant " + std::to_string(plan.first) +
+                      ": " + std::to_string(request.count) + " more go beyond the last number of a variant");
     if (!request.seed)
         request.seed = RandomStream::clock_seed(); // reported, so the series can be built again
 
@@ -199,45 +116,17 @@ int build(const BuildArgs &args) {
     // never writes over a picture an earlier variant shows; a series from variant 1 starts anew.
     if (request.first > 1)
         request.picture_base = std::max(request.picture_base, last_picture_number(workdir / "ImageF"));
-    // Each export writes on a thread of its own beside the press.
-    int stale = 0;
-    PdfSheets sheets;
-    sheets.on = args.sheets;
-    sheets.series = series_id(request, *request.seed);
-    std::vector<std::unique_ptr<SeriesExport>> exports = in_background(open_exports(args, sheets, stale));
+    // Each export writes on a thread of its own beside the press; the store comes right after the
+    // documents: it holds the variants whose files are written.
+    PressOutputs outputs(asked, request, plan);
+    int stale = outputs.stale_removed();
     HtmlDocuments html(workdir, canvas);
     std::vector<SeriesSink *> sinks{&html};
-    // A continued series keeps what its earlier presses wrote: the files of the whole series (the
-    // PDF and its key, the bank, the CSV key, kro_otv.html) hold its earlier variants again, built
-    // anew from the series seed and held against the store, then the new ones.
+    for (SeriesSink *sink : outputs.sinks())
+        sinks.push_back(sink);
+    // A continued series keeps what its earlier presses wrote in the files of the whole series.
     PressHooks hooks;
-    std::optional<SeriesStore> kept;
-    EarlierAnswers earlier_answers(html);
-    if (plan.exists && (!exports.empty() || args.answers_file)) {
-        kept.emplace(SeriesStore::open(args.series));
-        SeriesStore::Summary held = kept->summary();
-        if (held.variants > 0 && !args.pdf.empty() && kept->has_sheets() != args.sheets)
-            throw Refused("the series store " + args.series + " holds variants " +
-                          (args.sheets ? "without" : "with") +
-                          " answer sheets: its PDF is written again whole, so --sheets is " +
-                          (args.sheets ? "left out" : "given") + " as before");
-        if (held.variants > 0) {
-            hooks.earlier_from = held.first;
-            for (const auto &e : exports)
-                hooks.earlier_sinks.push_back(e.get());
-            if (args.answers_file)
-                hooks.earlier_sinks.push_back(&earlier_answers);
-            hooks.earlier = [&kept](Variant &v) { kept->match_stored(v); };
-        }
-    }
-    // The store right after the documents: it holds the variants whose files are written.
-    std::optional<StoreSink> store;
-    if (!args.series.empty()) {
-        store.emplace(args.series, request, *request.seed, plan.exists, args.sheets);
-        sinks.push_back(&*store);
-    }
-    for (const auto &e : exports)
-        sinks.push_back(e.get());
+    outputs.continue_files(hooks, html, args.answers_file);
     bool terminal = ::isatty(STDERR_FILENO) != 0;
     std::cout << "seed " << *request.seed << '\n';
     auto progress = [&](const Variant &, int done, int total) {
@@ -268,7 +157,7 @@ int build(const BuildArgs &args) {
     if (outcome.interrupted) {
         std::cerr << "varitask: interrupted after variant " << outcome.variants_written << " of "
                   << request.count << '\n';
-        if (!exports.empty()) {
+        if (outputs.has_exports()) {
             std::cerr << "varitask: the unfinished export is dropped:";
             for (const char *file : {args.pdf.c_str(), args.moodle.c_str(), args.key_csv.c_str()})
                 if (*file != '\0')
@@ -277,8 +166,7 @@ int build(const BuildArgs &args) {
         }
         return StopOnSignals::exit_status();
     }
-    if (store && args.sheets)
-        store->set_sheets(std::filesystem::absolute(args.pdf), *sheets.pages);
+    outputs.after_commit();
     for (const std::filesystem::path &file : outcome.exported)
         std::cout << file.string() << '\n';
     return 0;

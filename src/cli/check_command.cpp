@@ -1,7 +1,8 @@
-#include "cli/eval_commands.h"
+#include "cli/commands.h"
 
 #include "checks/equation_answers.h"
 #include "checks/inequality_answers.h"
+#include "checks/instance_checks.h"
 #include "checks/quality.h"
 #include "cli/common.h"
 #include "cli/project_setup.h"
@@ -13,7 +14,7 @@
 #include "tasks/field_reader.h"
 #include "tasks/task_kinds.h"
 #include "variants/attempts.h"
-#include "variants/press.h"
+#include "variants/build_variant.h"
 
 #include <cmath>
 #include <iomanip>
@@ -40,30 +41,6 @@ struct TaskReport {
     std::vector<std::string> faults;
     checks::TaskQuality quality;
 };
-
-std::string blanks_removed(const std::string &text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ')
-            out += c;
-    return out;
-}
-
-/// What every built instance must show: options that differ, a key that points at the answer.
-void check_instance(const VariantTask &t, TaskReport &report) {
-    std::set<std::string> seen;
-    for (const std::string &option : t.options)
-        if (t.option_mode != 2 && !seen.insert(blanks_removed(option)).second)
-            report.faults.push_back("two options read \"" + to_utf8(option) + "\"");
-    if (t.option_mode == 2 || t.options.empty() || t.answer_rule == "v" || t.options_width == 200)
-        return;
-    std::string expected = tochka(t.answer);
-    if (expected.size() > 11)
-        expected.resize(11);
-    std::size_t k = t.key.empty() ? 0 : static_cast<std::size_t>(t.key[0] - 'A') + 1;
-    if (k < 1 || k > t.options.size() || blanks_removed(t.options[k - 1]) != blanks_removed(expected))
-        report.faults.push_back("the key " + t.key + " does not point at the answer \"" + to_utf8(t.answer) + "\"");
-}
 
 /// The keyed answer against the shown equation, read as the pupil reads it (tasks whose
 /// equation stands as text in the expression cell). Empty when they agree.
@@ -95,7 +72,8 @@ TaskReport check_task(const std::string &file, int task, int runs, bool restrict
         report.attempts += t.attempts;
         if (report.sample.empty())
             report.sample = t.answer;
-        check_instance(t, report);
+        for (std::string &fault : checks::instance_faults(t))
+            report.faults.push_back(std::move(fault));
         report.quality.add(t, v.pictures);
         if (std::string wrong = check_shown_answer(t, restricted); !wrong.empty())
             report.faults.push_back(wrong);

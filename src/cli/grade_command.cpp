@@ -1,12 +1,14 @@
 // `varitask grade`: scanned answer sheets read into the series store, graded, and the tables out.
 #include "cli/common.h"
-#include "cli/eval_commands.h"
+#include "cli/commands.h"
 #include "cli/stop_signals.h"
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
 #include "grading/annotate.h"
 #include "grading/grading.h"
+#include "grading/grade_reports.h"
+#include "grading/class_list.h"
 #include "platform/gui_app.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "app/run_window.h"
+#include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/eval_commands.h"
 

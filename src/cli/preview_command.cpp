@@ -1,4 +1,4 @@
-#include "cli/eval_commands.h"
+#include "cli/commands.h"
 
 #include "cli/common.h"
 #include "cli/project_setup.h"

@@ -1,32 +1,38 @@
 #include "core/csv.h"
 
+#include <string_view>
+
 namespace varitask {
 namespace {
 
-/// "-2", "+0.5", "-3,25": a number, which a spreadsheet reads as one and runs nothing of.
-bool plain_number(std::string_view text) {
+/// "-2", "+0.5", "-3,25", "-7/4": a number or a fraction of whole numbers, which a spreadsheet
+/// reads as a value and runs nothing of.
+bool reads_as_number(std::string_view text) {
     std::size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
-    bool digits = false, point = false;
+    bool digits = false, point = false, over = false, denominator = false;
     for (; i < text.size(); ++i) {
         char c = text[i];
         if (c >= '0' && c <= '9') {
-            digits = true;
-        } else if ((c == '.' || c == ',') && !point) {
+            (over ? denominator : digits) = true;
+        } else if ((c == '.' || c == ',') && !point && !over) {
             point = true;
+        } else if (c == '/' && digits && !point && !over) {
+            over = true;
         } else {
             return false;
         }
     }
-    return digits;
+    return digits && (!over || denominator);
 }
 
 } // namespace
 
-std::string csv_field(std::string_view text) {
+std::string csv_cell(const std::string &utf8) {
     std::string cell;
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos && !plain_number(text))
+    if (!utf8.empty() && std::string_view("=+-@\t\r").find(utf8[0]) != std::string_view::npos &&
+        !reads_as_number(utf8))
         cell = "'";
-    cell += text;
+    cell += utf8;
     if (cell.find_first_of(",\"\r\n") == std::string::npos)
         return cell;
     std::string out = "\"";
@@ -35,7 +41,14 @@ std::string csv_field(std::string_view text) {
             out += '"';
         out += c;
     }
-    return out + '"';
+    return out + "\"";
+}
+
+std::string csv_line(const std::vector<std::string> &cells, const char *line_end) {
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        line += (i > 0 ? "," : "") + csv_cell(cells[i]);
+    return line + line_end;
 }
 
 } // namespace varitask

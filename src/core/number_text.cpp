@@ -91,4 +91,18 @@ std::string vir_ch(std::string_view x_ch) {
     return std::string(x_ch.substr(0, n));
 }
 
+/// The number text without its sign blank: 7 gives "7".
+std::string plain_number(double value) {
+    std::string text = num_to_text(value);
+    return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
+}
+
+std::string without_blanks(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ')
+            out += c;
+    return out;
+}
+
 } // namespace varitask

@@ -13,6 +13,12 @@ std::string num_to_text(double x);
 /// The same form for a single-precision value: 7 significant digits, exponent at 10^7.
 std::string num_to_text(float x);
 
+/// The text with its blanks (" ") taken out: "- 2" gives "-2".
+std::string without_blanks(std::string_view text);
+
+/// The number text without its sign blank: 7 gives "7" (a variant's number as its title shows it).
+std::string plain_number(double value);
+
 /// Decimal points of a finished HTML text to decimal commas; sentence dots (before a blank or
 /// a tag) and image file names (".bmp") keep their dot.
 std::string tochka(std::string_view c);

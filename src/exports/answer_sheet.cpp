@@ -1,6 +1,5 @@
 #include "exports/answer_sheet.h"
 
-#include "core/cp1251.h"
 #include "core/refused.h"
 
 #include <QBrush>
@@ -14,91 +13,6 @@
 #include <memory>
 
 namespace varitask {
-namespace {
-
-constexpr double mm = 72.0 / 25.4; // points in a millimetre
-
-// The frame: corner marks 8 mm, 10 mm from the edges.
-constexpr double edge = 10 * mm, mark = 8 * mm, hole = 3.2 * mm;
-// The QR symbol with its quiet zone of four modules.
-constexpr double qr_side = 26 * mm;
-// Boxes: at least 4 mm a side, apart enough that a mark does not reach the next.
-constexpr double box = 5 * mm, box_gap = 3 * mm, row_height = 7.5 * mm, label_width = 28 * mm;
-// A row's label ("12, положительный") in one column of rows, and in each of two.
-constexpr double row_label_wide = 38 * mm, row_label_narrow = 30 * mm;
-
-RectPt rect(double x, double y, double w, double h) {
-    return {x, y, x + w, y + h};
-}
-
-std::string letter(std::size_t k) {
-    return std::string(1, static_cast<char>('A' + k));
-}
-
-/// One row of boxes on the sheet, before it is placed.
-struct Row {
-    int task = 0;
-    std::string label;                ///< UTF-8
-    std::vector<std::string> options; ///< the boxes' names
-    std::vector<std::string> letters; ///< what is printed in them
-    bool open = false;                ///< a write-in box and the teacher's "верно" / "неверно"
-};
-
-std::vector<Row> rows_of(const Variant &v, std::map<int, std::vector<std::string>> &key) {
-    std::vector<Row> rows;
-    for (const VariantTask &t : v.tasks) {
-        if (!t.written)
-            continue;
-        std::string number = std::to_string(t.number);
-        if (t.option_mode == 2 || t.options.empty()) {
-            Row r;
-            r.task = t.number;
-            r.label = number;
-            r.open = true;
-            r.options = {"верно", "неверно"};
-            rows.push_back(r);
-            key[t.number] = {"верно"};
-            continue;
-        }
-        if (t.keyed_in_order && t.keyed_options.size() == 2) {
-            // One row per position of the key, labelled as the wording names it.
-            for (int position = 1; position <= 2; ++position) {
-                Row r;
-                r.task = t.number;
-                std::string label = static_cast<std::size_t>(position) <= t.asked.labels.size()
-                                        ? to_utf8(t.asked.labels[static_cast<std::size_t>(position - 1)])
-                                        : std::to_string(position);
-                r.label = number + ", " + label;
-                for (std::size_t k = 0; k < t.options.size(); ++k) {
-                    r.options.push_back(std::to_string(position) + ":" + letter(k));
-                    r.letters.push_back(letter(k));
-                }
-                rows.push_back(r);
-            }
-            key[t.number] = {"1:" + letter(t.keyed_options[0]), "2:" + letter(t.keyed_options[1])};
-            continue;
-        }
-        Row r;
-        r.task = t.number;
-        r.label = number;
-        for (std::size_t k = 0; k < t.options.size(); ++k) {
-            r.options.push_back(letter(k));
-            r.letters.push_back(letter(k));
-        }
-        rows.push_back(r);
-        std::vector<std::string> keyed;
-        for (std::size_t k : t.keyed_options)
-            keyed.push_back(letter(k));
-        key[t.number] = keyed;
-    }
-    return rows;
-}
-
-} // namespace
-
-std::string sheet_payload(const std::string &series, int variant, int page) {
-    return "VT:" + series + ":" + std::to_string(variant) + ":" + std::to_string(page);
-}
 
 std::vector<std::vector<bool>> qr_modules(const std::string &text) {
     std::unique_ptr<QRcode, void (*)(QRcode *)> code(QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M),
@@ -110,81 +24,6 @@ std::vector<std::vector<bool>> qr_modules(const std::string &text) {
         for (int x = 0; x < code->width; ++x)
             modules[static_cast<std::size_t>(y)].push_back((code->data[y * code->width + x] & 1) != 0);
     return modules;
-}
-
-SheetLayout answer_sheet_layout(const Variant &v, const std::string &series) {
-    SheetLayout s;
-    s.series = series;
-    s.variant = static_cast<int>(v.nom_file);
-    s.qr_payload = sheet_payload(series, s.variant, s.page);
-    const double W = s.width_pt, H = s.height_pt;
-    s.corner_marks = {rect(edge, edge, mark, mark), rect(W - edge - mark, edge, mark, mark),
-                      rect(edge, H - edge - mark, mark, mark),
-                      rect(W - edge - mark, H - edge - mark, mark, mark)};
-    s.corner_hole_pt = hole;
-    s.qr = rect(W - edge - mark - 3 * mm - qr_side, edge, qr_side, qr_side);
-
-    const double left = edge + mark + 4 * mm, right = s.qr.x0 - 4 * mm;
-    auto text = [&](std::string t, RectPt r, double size, bool bold = false) {
-        s.texts.push_back({std::move(t), r, size, bold, false, false});
-    };
-    text("Серия " + series, rect(left, edge, right - left, 6 * mm), 11, true);
-    text("Вариант " + v.number_text, rect(left, edge + 6 * mm, right - left, 7 * mm), 14, true);
-    text(to_utf8(v.date), rect(left, edge + 13 * mm, right - left, 6 * mm), 10);
-    text("Фамилия, имя: ________________________________", rect(left, edge + 20 * mm, right - left, 7 * mm),
-         11);
-
-    // The pupil's number in the class list: tens and units, a row of boxes 0..9 each.
-    double y = edge + mark + 26 * mm;
-    text("Номер в списке", rect(edge, y - 6 * mm, 60 * mm, 5 * mm), 10, true);
-    for (int column = 1; column <= 2; ++column) {
-        text(column == 1 ? "десятки" : "единицы", rect(edge, y, label_width, box), 9);
-        for (int d = 0; d <= 9; ++d) {
-            RectPt r = rect(edge + label_width + d * (box + box_gap), y, box, box);
-            s.pupil_boxes.push_back({column, d, r});
-            s.texts.push_back({std::to_string(d), r, 8, false, true, true});
-        }
-        y += row_height;
-    }
-    y += 2 * mm;
-    text("Закрасьте квадрат полностью. Чтобы исправить, сотрите метку.", rect(edge, y, W - 2 * edge, 5 * mm),
-         10, true);
-    y += 8 * mm;
-
-    std::vector<Row> rows = rows_of(v, s.key);
-    const double top = y, bottom = H - edge - mark - 4 * mm;
-    const std::size_t per_column = static_cast<std::size_t>(std::max(1.0, (bottom - top) / row_height));
-    const bool two_columns = rows.size() > per_column;
-    const double column_width = two_columns ? (W - 2 * edge) / 2 : W - 2 * edge;
-    const double row_label = two_columns ? row_label_narrow : row_label_wide;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Row &r = rows[i];
-        std::size_t column = two_columns && i >= (rows.size() + 1) / 2 ? 1 : 0;
-        std::size_t line = column == 1 ? i - (rows.size() + 1) / 2 : i;
-        double x = edge + static_cast<double>(column) * column_width;
-        double ry = top + static_cast<double>(line) * row_height;
-        text(r.label, rect(x, ry, row_label - 1 * mm, box), 9, true);
-        x += row_label;
-        if (r.open) {
-            RectPt write_in =
-                rect(x, ry - 0.5 * mm, std::min(55 * mm, column_width - row_label - 45 * mm), 6 * mm);
-            s.write_in.emplace_back(r.task, write_in);
-            x = write_in.x1 + 3 * mm;
-            for (const std::string &verdict : r.options) {
-                RectPt b = rect(x, ry, box, box);
-                s.boxes.push_back({r.task, verdict, b});
-                text(verdict, rect(b.x1 + 1 * mm, ry, 16 * mm, box), 8);
-                x = b.x1 + 1 * mm + 16 * mm;
-            }
-            continue;
-        }
-        for (std::size_t k = 0; k < r.options.size(); ++k) {
-            RectPt b = rect(x + static_cast<double>(k) * (box + box_gap), ry, box, box);
-            s.boxes.push_back({r.task, r.options[k], b});
-            s.texts.push_back({r.letters[k], b, 8, false, true, true});
-        }
-    }
-    return s;
 }
 
 void draw_answer_sheet(QPainter &painter, const SheetLayout &s) {

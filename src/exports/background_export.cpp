@@ -1,4 +1,4 @@
-#include "exports/series_export.h"
+#include "exports/background_export.h"
 
 #include "core/refused.h"
 
@@ -16,9 +16,9 @@ namespace {
 /// that a long series never stands in memory.
 constexpr std::size_t queue_limit = 4;
 
-class BackgroundExport final : public SeriesExport {
+class BackgroundExport final : public SeriesSink {
 public:
-    explicit BackgroundExport(std::unique_ptr<SeriesExport> inner)
+    explicit BackgroundExport(std::unique_ptr<SeriesSink> inner)
         : inner_(std::move(inner)), worker_([this] { run(); }) {}
 
     ~BackgroundExport() override {
@@ -104,7 +104,7 @@ private:
         inner_.reset();
     }
 
-    std::unique_ptr<SeriesExport> inner_;
+    std::unique_ptr<SeriesSink> inner_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Variant> queue_;
@@ -115,11 +115,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<SeriesExport> background_export(std::unique_ptr<SeriesExport> inner) {
+std::unique_ptr<SeriesSink> background_export(std::unique_ptr<SeriesSink> inner) {
     return std::make_unique<BackgroundExport>(std::move(inner));
 }
 
-std::vector<std::unique_ptr<SeriesExport>> in_background(std::vector<std::unique_ptr<SeriesExport>> exports) {
+std::vector<std::unique_ptr<SeriesSink>> in_background(std::vector<std::unique_ptr<SeriesSink>> exports) {
     for (auto &e : exports)
         e = background_export(std::move(e));
     return exports;

@@ -1,4 +1,4 @@
-#include "exports/series_export.h"
+#include "exports/csv_key_export.h"
 
 #include "core/cp1251.h"
 #include "core/csv.h"
@@ -11,11 +11,7 @@
 namespace varitask {
 namespace {
 
-std::string field(const std::string &text) {
-    return csv_field(text);
-}
-
-class CsvKeyExport final : public SeriesExport {
+class CsvKeyExport final : public SeriesSink {
 public:
     explicit CsvKeyExport(const std::filesystem::path &file) : file_(file) {
         // The byte order mark lets spreadsheets take the file as UTF-8 when it is opened directly.
@@ -26,10 +22,11 @@ public:
     void add(const Variant &v) override {
         std::string rows;
         for (const VariantTask &task : v.tasks) {
-            std::string letters = task.option_mode == 2 ? std::string() : task.key;
-            rows += field(to_utf8(v.number_text)) + "," + std::to_string(task.number) + "," +
-                    field(to_utf8(letters)) + "," + field(plain_text(answer_content(task), v)) + "," +
-                    field(task.written ? to_utf8(asked_answer_text(task.asked)) : std::string()) + "\r\n";
+            std::string letters = task.option_mode == OptionMode::none ? std::string() : task.key;
+            rows += csv_line({to_utf8(v.number_text), std::to_string(task.number), to_utf8(letters),
+                              plain_text(answer_content(task), v),
+                              task.written ? to_utf8(asked_answer_text(task.asked)) : std::string()},
+                             "\r\n");
         }
         file_.write(rows);
         file_.check();
@@ -54,7 +51,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SeriesExport> csv_key_export(const std::filesystem::path &file) {
+std::unique_ptr<SeriesSink> csv_key_export(const std::filesystem::path &file) {
     return std::make_unique<CsvKeyExport>(file);
 }
 

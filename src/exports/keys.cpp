@@ -15,7 +15,7 @@ Run text_run(std::string text) {
 
 std::vector<std::size_t> keyed_options(const VariantTask &task) {
     std::vector<std::size_t> keyed;
-    if (task.option_mode == 2 || task.key.empty())
+    if (task.option_mode == OptionMode::none || task.key.empty())
         return keyed;
     for (char letter : task.key) {
         if (letter < 'A' || letter > 'J')
@@ -35,7 +35,7 @@ std::vector<std::size_t> keyed_options(const VariantTask &task) {
 Content answer_content(const VariantTask &task) {
     if (!task.written)
         return {};
-    if (task.option_mode == 2) {
+    if (task.option_mode == OptionMode::none) {
         // The answer the question asks, as the key writes it: "-8" for the smaller root, where
         // the key entry also names the other one ("-8! 8").
         std::string asked = asked_answer_text(task.asked);

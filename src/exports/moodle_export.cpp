@@ -1,4 +1,4 @@
-#include "exports/series_export.h"
+#include "exports/moodle_export.h"
 
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -372,9 +372,9 @@ std::string question(const Variant &v, const VariantTask &task, bool pictures) {
 
     std::vector<std::size_t> keyed = keyed_options(task);
     const std::vector<Content> &options = task.content.options;
-    if (task.option_mode != 2 && options.size() >= 2 && keyed.size() == 2 && task.keyed_in_order)
+    if (task.option_mode != OptionMode::none && options.size() >= 2 && keyed.size() == 2 && task.keyed_in_order)
         return ordered_choice(v, task, question_text, prefix, keyed, pictures);
-    if (task.option_mode != 2 && options.size() >= 2 && !keyed.empty()) {
+    if (task.option_mode != OptionMode::none && options.size() >= 2 && !keyed.empty()) {
         bool single = keyed.size() == 1;
         std::size_t wrong = options.size() - keyed.size();
         // The import takes only its grade steps: 100 / k written as it writes them.
@@ -444,7 +444,7 @@ private:
     int error_ = 0;
 };
 
-class MoodleExport final : public SeriesExport {
+class MoodleExport final : public SeriesSink {
 public:
     MoodleExport(const std::filesystem::path &file, const std::string &project_name, bool pictures)
         : file_(file), category_(category_base(project_name)), pictures_(pictures) {
@@ -522,7 +522,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<SeriesExport> moodle_export(const std::filesystem::path &file,
+std::unique_ptr<SeriesSink> moodle_export(const std::filesystem::path &file,
                                             const std::string &project_name, bool pictures) {
     return std::make_unique<MoodleExport>(file, project_name, pictures);
 }

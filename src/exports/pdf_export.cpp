@@ -1,4 +1,4 @@
-#include "exports/series_export.h"
+#include "exports/pdf_export.h"
 
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -203,7 +203,7 @@ private:
     bool first_on_page_ = true;
 };
 
-class PdfExport final : public SeriesExport {
+class PdfExport final : public SeriesSink {
 public:
     PdfExport(const std::filesystem::path &file, const PdfSheets &sheets)
         : copies_(file, sheets), key_(pdf_key_path(file)) {}
@@ -243,7 +243,7 @@ std::filesystem::path pdf_key_path(const std::filesystem::path &file) {
     return key;
 }
 
-std::unique_ptr<SeriesExport> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets) {
+std::unique_ptr<SeriesSink> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets) {
     return std::make_unique<PdfExport>(file, sheets);
 }
 

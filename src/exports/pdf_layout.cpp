@@ -48,7 +48,7 @@ Content options_content(const VariantTask &task) {
 }
 
 bool shows_options(const VariantTask &task) {
-    return task.option_mode != 2 && !task.content.options.empty();
+    return task.option_mode != OptionMode::none && !task.content.options.empty();
 }
 
 /// The row of one task: question, expression and options cells, in the variant document's widths.
@@ -151,7 +151,7 @@ KeyTable key_table(const Variant &v, const PageGeometry &page, QPaintDevice &dev
                       Qt::AlignLeft, Qt::AlignVCenter);
     for (const VariantTask &task : v.tasks) {
         auto row = std::make_unique<Row>(page, device, &cache);
-        std::string letters = task.option_mode == 2 ? std::string() : task.key;
+        std::string letters = task.option_mode == OptionMode::none ? std::string() : task.key;
         row->add(text_content(std::to_string(task.number)), v, x, number_w, plain, Qt::AlignHCenter,
                  Qt::AlignVCenter);
         row->add(text_content(letters), v, x + number_w, key_w, plain, Qt::AlignHCenter, Qt::AlignVCenter);

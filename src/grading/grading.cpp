@@ -1,10 +1,12 @@
 // Grading: scans in, page by page into the store, grades and tables out of it.
 #include "grading/grading.h"
 
-#include "core/csv.h"
 #include "core/files.h"
 #include "core/refused.h"
 #include "grading/recognise.h"
+#include "sheets/box_name.h"
+#include "sheets/sheet_code.h"
+#include "sheets/sheet_rows.h"
 
 #include <cstdio>
 #include <set>
@@ -12,16 +14,6 @@
 
 namespace varitask {
 namespace {
-
-std::string field(const std::string &text) {
-    return csv_field(text);
-}
-
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    return text;
-}
 
 /// Any stored sheet: every sheet of a series has its marks and code in the same place.
 SheetLayout frame_layout(const SeriesStore &store) {
@@ -59,19 +51,20 @@ SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string 
     std::vector<BoxMeasure> measures;
     std::vector<BoxRow> rows;
     for (const SheetBox &b : layout->boxes) {
-        measures.push_back(measure_box(page.grey, frame, b.rect, b.option != "верно" && b.option != "неверно"));
+        measures.push_back(measure_box(page.grey, frame, b.rect, !is_verdict_box(b.option)));
         r.boxes.push_back({std::to_string(b.task), b.option, 0, ""});
-        // A row: the task, and for an ordered key its position ("1:A" is row 1 of the task), which
-        // asks one answer; a task asks as many as its key has (the teacher's верно / неверно one).
-        const bool positioned = b.option.size() > 2 && b.option[1] == ':';
+        // A position of an ordered key asks one answer; a task asks as many as its key has (the
+        // teacher's верно / неверно one).
         auto key = layout->key.find(b.task);
-        const int asks = key == layout->key.end() ? 0 : positioned ? 1 : static_cast<int>(key->second.size());
-        rows.push_back({b.task * 4 + (positioned ? b.option[0] - '0' : 0), asks});
+        const int asks = key == layout->key.end()    ? 0
+                         : is_ordered_box(b.option) ? 1
+                                                     : static_cast<int>(key->second.size());
+        rows.push_back({box_row_code(b), asks});
     }
     for (const PupilBox &b : layout->pupil_boxes) {
         measures.push_back(measure_box(page.grey, frame, b.rect, true));
-        r.boxes.push_back({"pupil", std::to_string(b.column) + ":" + std::to_string(b.digit), 0, ""});
-        rows.push_back({100000 + b.column, 1});
+        r.boxes.push_back({"pupil", BoxName::pupil_box(b.column, b.digit).text(), 0, ""});
+        rows.push_back({pupil_row_code(b), 1});
     }
     std::vector<BoxState> states = decide_boxes(measures, rows);
     for (std::size_t i = 0; i < r.boxes.size(); ++i) {
@@ -174,67 +167,6 @@ void store_correction(SeriesStore &store, int variant, const std::string &task, 
         throw Refused("the store holds no sheet of variant " + std::to_string(variant));
     check_correction(*layout, task, value);
     store.set_correction(variant, task, value);
-}
-
-std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names) {
-    const bool with_names = !names.empty();
-    std::string out = std::string("file,page,variant,pupil,") + (with_names ? "name," : "") +
-                      "score,max,flagged,answers,notes\n";
-    for (const SheetGrade &g : stored_grades(store)) {
-        std::string notes;
-        for (const std::string &f : g.flags)
-            notes += (notes.empty() ? "" : "; ") + f;
-        for (const TaskGrade &t : g.tasks)
-            if (!t.flagged && !t.note.empty())
-                notes += (notes.empty() ? "" : "; ") + ("задание " + std::to_string(t.task) + ": " + t.note);
-        std::string pupil = g.pupil ? std::to_string(*g.pupil) : "";
-        out += field(g.file) + "," + std::to_string(g.page) + "," + std::to_string(g.variant) + "," + pupil + ",";
-        if (with_names) {
-            auto n = g.pupil ? names.find(*g.pupil) : names.end();
-            out += field(n != names.end() ? n->second : "") + ",";
-        }
-        out += std::to_string(g.score) + "," + std::to_string(g.max) + "," + (g.needs_review() ? "yes" : "no") + "," +
-               field(g.answers()) + "," + field(notes) + "\n";
-    }
-    return out;
-}
-
-std::string boxes_csv(const SeriesStore &store) {
-    std::string out = "file,page,variant,task,option,darkness,state\n";
-    for (const auto &p : store.pages())
-        for (const auto &b : p.boxes)
-            out += field(p.file) + "," + std::to_string(p.page) + "," + std::to_string(p.variant) + "," + field(b.task) +
-                   "," + field(b.option) + "," + number(b.darkness) + "," + b.state + "\n";
-    return out;
-}
-
-std::map<int, std::string> read_class_list(const std::filesystem::path &file) {
-    std::istringstream in(read_file(file, class_list_caps));
-    std::map<int, std::string> names;
-    std::string line;
-    int line_number = 0;
-    while (std::getline(in, line)) {
-        ++line_number;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line_number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
-            line.erase(0, 3);
-        if (line.find_first_not_of(" \t") == std::string::npos)
-            continue;
-        std::size_t semi = line.find(';');
-        std::string num = line.substr(0, semi);
-        num.erase(0, num.find_first_not_of(" \t"));
-        num.erase(num.find_last_not_of(" \t") + 1);
-        bool whole = !num.empty() && num.size() <= 3 && num.find_first_not_of("0123456789") == std::string::npos;
-        if (!whole) {
-            if (line_number == 1)
-                continue; // a header line
-            throw Refused("the class list " + shown(file) + ", line " + std::to_string(line_number) +
-                          ": \"number;name\" expected");
-        }
-        names[std::stoi(num)] = semi == std::string::npos ? "" : line.substr(semi + 1);
-    }
-    return names;
 }
 
 } // namespace varitask

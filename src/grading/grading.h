@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grading/grade.h"
+#include "grading/sheet_score.h"
 #include "grading/recognise.h"
 #include "grading/scan_input.h"
 #include "store/series_store.h"
@@ -61,15 +61,5 @@ std::vector<SheetGrade> stored_grades(const SeriesStore &store);
 /// Stores a teacher's correction (variant, task or "pupil", value) once check_correction accepts
 /// it against the variant's sheet; refused with what is wrong, and then nothing is stored.
 void store_correction(SeriesStore &store, int variant, const std::string &task, const std::string &value);
-
-/// The grade table (file, page, variant, pupil[, name], score, max, flagged, answers, notes) and
-/// the box table (file, page, variant, task, option, darkness, state), CSV text from the store.
-/// `names`: pupil number → name from a class list.
-std::string grades_csv(const SeriesStore &store, const std::map<int, std::string> &names);
-std::string boxes_csv(const SeriesStore &store);
-
-/// A class list "number;name" per line (UTF-8, a header line allowed); refused, naming the file
-/// and line, on a line that has no number.
-std::map<int, std::string> read_class_list(const std::filesystem::path &file);
 
 } // namespace varitask

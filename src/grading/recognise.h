@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exports/answer_sheet.h"
+#include "sheets/sheet_layout.h"
 
 #include <opencv2/core.hpp>
 
@@ -18,14 +18,6 @@ struct SheetFrame {
     double black = 0;     ///< the grey of the printed black (inside the corner marks)
     std::string payload;  ///< the QR code's text
 };
-
-/// The QR payload of a sheet: "VT:<series id>:<variant>:<page>".
-struct SheetCode {
-    std::string series;
-    int variant = 0;
-    int page = 0;
-};
-std::optional<SheetCode> parse_sheet_payload(const std::string &payload);
 
 /// Finds the corner marks of a sheet of `layout`'s geometry (every sheet of a series shares its
 /// corner marks and QR place), the page's turn and perspective, and reads the QR code. Refused

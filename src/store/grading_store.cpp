@@ -1,7 +1,7 @@
 // The grading part of the series store: scans by content hash, the readings of their pages box by
 // box, and the teacher's corrections, kept apart from the readings so that grading again keeps them.
 #include "store/series_store.h"
-#include "store/sheet_rows.h"
+#include "sheets/sheet_json.h"
 #include "store/sqlite_statement.h"
 
 #include <nlohmann/json.hpp>
@@ -13,6 +13,7 @@ namespace varitask {
 namespace {
 
 using detail::exec;
+using detail::in_transaction;
 using detail::refuse;
 using detail::Statement;
 using detail::utc_now;
@@ -33,18 +34,6 @@ CREATE TABLE IF NOT EXISTS corrections (
     variant INTEGER NOT NULL, task TEXT NOT NULL, value TEXT NOT NULL, made TEXT NOT NULL,
     PRIMARY KEY (variant, task));
 )";
-
-/// Runs `body` in one write transaction: all of it is stored, or (refused) none of it.
-template <class Body> void in_transaction(sqlite3 *db, const std::filesystem::path &file, Body body) {
-    exec(db, "BEGIN IMMEDIATE", file, "cannot be written");
-    try {
-        body();
-        exec(db, "COMMIT", file, "cannot be written");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-}
 
 bool has_grading_tables(sqlite3 *db, const std::filesystem::path &file) {
     Statement s(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'readings'", file);
@@ -72,12 +61,13 @@ std::optional<SheetLayout> SeriesStore::sheet_layout(int variant, int page) cons
     if (!q.step("cannot be read"))
         return std::nullopt;
     try {
-        SheetLayout s = detail::sheet_from_json(q.text(0), variant);
+        SheetLayout s = sheet_from_json(q.text(0));
+        if (s.variant != variant)
+            throw SheetJsonError("cannot be read (its layout is of variant " + std::to_string(s.variant) + ")");
         s.series = summary().id;
         return s;
-    } catch (const detail::DamagedRow &e) {
-        refuse(file_, "is damaged: the sheet of variant " + std::to_string(variant) + " cannot be read (" +
-                          e.what() + ")");
+    } catch (const SheetJsonError &e) {
+        refuse(file_, "is damaged: the sheet of variant " + std::to_string(variant) + " " + e.what());
     }
 }
 

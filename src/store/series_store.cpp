@@ -4,10 +4,9 @@
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
-#include "exports/answer_sheet.h"
-#include "variants/press.h"
+#include "sheets/sheet_json.h"
+#include "variants/html_documents.h"
 
-#include "store/sheet_rows.h"
 #include "store/sqlite_statement.h"
 
 #include <nlohmann/json.hpp>
@@ -28,6 +27,7 @@ namespace varitask {
 namespace {
 
 using detail::exec;
+using detail::in_transaction;
 using detail::refuse;
 using detail::Statement;
 using detail::utc_now;
@@ -61,38 +61,6 @@ long long pragma(sqlite3 *db, const char *name, const std::filesystem::path &fil
     std::string sql = std::string("PRAGMA ") + name;
     Statement s(db, sql.c_str(), file);
     return s.step("cannot be read") ? s.integer(0) : 0;
-}
-
-nlohmann::json rect_json(const RectPt &r) {
-    return {r.x0, r.y0, r.x1, r.y1};
-}
-
-/// A sheet's layout as `sheets layout` prints it (pdf_page is put in when the PDF is done).
-nlohmann::json sheet_json(const SheetLayout &s) {
-    nlohmann::json marks = nlohmann::json::array(), boxes = nlohmann::json::array(),
-                   pupil = nlohmann::json::array(), write_in = nlohmann::json::array(),
-                   key = nlohmann::json::object();
-    for (const RectPt &m : s.corner_marks)
-        marks.push_back(rect_json(m));
-    for (const SheetBox &b : s.boxes)
-        boxes.push_back({{"task", b.task}, {"option", b.option}, {"rect_pt", rect_json(b.rect)}});
-    for (const PupilBox &b : s.pupil_boxes)
-        pupil.push_back({{"column", b.column}, {"digit", b.digit}, {"rect_pt", rect_json(b.rect)}});
-    for (const auto &[task, r] : s.write_in)
-        write_in.push_back({{"task", task}, {"rect_pt", rect_json(r)}});
-    for (const auto &[task, boxes_of] : s.key)
-        key[std::to_string(task)] = boxes_of;
-    return {{"variant", s.variant},
-            {"page", s.page},
-            {"pdf_page", nullptr},
-            {"corner_marks_pt", marks},
-            {"corner_hole_pt", s.corner_hole_pt},
-            {"qr_pt", rect_json(s.qr)},
-            {"qr_payload", s.qr_payload},
-            {"boxes", boxes},
-            {"pupil_boxes", pupil},
-            {"write_in", write_in},
-            {"key", key}};
 }
 
 const char *kind_name(AskedAnswer::Kind kind) {
@@ -386,8 +354,7 @@ int SeriesStore::next_variant() const {
 void SeriesStore::add(const Variant &v, bool with_sheet) {
     if (with_sheet && series_id_.empty())
         series_id_ = summary().id;
-    exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
-    try {
+    in_transaction(db_, file_, [&] {
         Statement variant(db_, "INSERT INTO variants (number, tasks, pictures) VALUES (?, ?, ?)", file_);
         variant.bind(1, static_cast<long long>(v.nom_file))
             .bind(2, static_cast<long long>(v.tasks.size()))
@@ -444,14 +411,10 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
             SheetLayout layout = answer_sheet_layout(v, series_id_);
             sheet.bind(1, static_cast<long long>(v.nom_file))
                 .bind(2, static_cast<long long>(layout.page))
-                .bind(3, sheet_json(layout).dump())
+                .bind(3, sheet_json(layout))
                 .step();
         }
-        exec(db_, "COMMIT", file_, "cannot be written");
-    } catch (const Refused &) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 namespace {
@@ -517,8 +480,7 @@ bool SeriesStore::has_sheets() const {
 }
 
 void SeriesStore::set_sheets(const std::filesystem::path &pdf, const std::map<int, int> &pdf_pages) {
-    exec(db_, "BEGIN IMMEDIATE", file_, "cannot be written");
-    try {
+    in_transaction(db_, file_, [&] {
         Statement s(db_, "UPDATE series SET sheets = ?", file_);
         s.bind(1, pdf.string()).step();
         Statement page(db_, "UPDATE sheets SET pdf_page = ? WHERE variant = ? AND page = 1", file_);
@@ -526,11 +488,7 @@ void SeriesStore::set_sheets(const std::filesystem::path &pdf, const std::map<in
             page.bind(1, static_cast<long long>(pdf_page)).bind(2, static_cast<long long>(variant)).step();
             page.reset();
         }
-        exec(db_, "COMMIT", file_, "cannot be written");
-    } catch (const Refused &) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }
 
 std::string SeriesStore::sheets_json() const {
@@ -540,12 +498,15 @@ std::string SeriesStore::sheets_json() const {
     while (q.step("cannot be read")) {
         const long long variant = q.integer(2);
         const std::string which = "the sheet of variant " + std::to_string(variant);
+        if (variant < 0 || variant > std::numeric_limits<int>::max())
+            refuse(file_, "is damaged: " + which + " cannot be read (its variant number is out of range)");
         try {
-            if (variant < 0 || variant > std::numeric_limits<int>::max())
-                throw detail::DamagedRow("its variant number is out of range");
-            detail::sheet_from_json(q.text(0), static_cast<int>(variant));
-        } catch (const detail::DamagedRow &e) {
-            refuse(file_, "is damaged: " + which + " cannot be read (" + e.what() + ")");
+            SheetLayout layout = sheet_from_json(q.text(0));
+            if (layout.variant != variant)
+                throw SheetJsonError("cannot be read (its layout is of variant " + std::to_string(layout.variant) +
+                                     ")");
+        } catch (const SheetJsonError &e) {
+            refuse(file_, "is damaged: " + which + " " + e.what());
         }
         nlohmann::json sheet = nlohmann::json::parse(q.text(0));
         if (!q.is_null(1)) {
@@ -580,7 +541,7 @@ std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
         t.block = s.text(1);
         t.block_task = static_cast<int>(s.integer(2));
         t.keyword = s.text(3);
-        t.option_mode = static_cast<int>(s.integer(4));
+        t.option_mode = static_cast<OptionMode>(s.integer(4));
         nlohmann::json keyed = nlohmann::json::parse(s.text(5), nullptr, false);
         if (!keyed.is_array())
             refuse(file_, "is damaged: the key of task " + std::to_string(t.number) + " of variant " +

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exports/answer_sheet.h"
+#include "sheets/sheet_layout.h"
 #include "tasks/press_request.h"
 #include "variants/series_sink.h"
 #include "variants/variant.h"
@@ -94,7 +94,7 @@ public:
         std::string block; ///< the block file (UTF-8)
         int block_task = 0;
         std::string keyword;
-        int option_mode = 0;
+        OptionMode option_mode = OptionMode::one_letter;
         std::vector<std::string> options; ///< UTF-8, in list order
         std::vector<int> keyed;           ///< 0-based option indices, in key order
         bool keyed_in_order = false;

@@ -95,5 +95,19 @@ inline void exec(sqlite3 *db, const char *sql, const std::filesystem::path &file
     }
 }
 
+/// Runs `body` in one write transaction: all of it is stored, or (refused, or any other failure)
+/// none of it. `what` says what cannot be done when BEGIN or COMMIT fails.
+template <class Body>
+void in_transaction(sqlite3 *db, const std::filesystem::path &file, Body body,
+                    const char *what = "cannot be written") {
+    exec(db, "BEGIN IMMEDIATE", file, what);
+    try {
+        body();
+        exec(db, "COMMIT", file, what);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
 
 } // namespace varitask::detail

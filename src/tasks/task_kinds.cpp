@@ -9,4 +9,12 @@ const TaskKind *find_task_kind(std::string_view keyword) {
     return nullptr;
 }
 
+std::string skipped_kinds_text() {
+    std::string text;
+    for (const TaskKind &k : task_kinds)
+        if (!k.built)
+            text += (text.empty() ? "" : ", ") + std::string(k.keyword);
+    return text;
+}
+
 } // namespace varitask

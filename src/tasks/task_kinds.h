@@ -5,6 +5,7 @@
 // check all read them here.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace varitask {
@@ -40,5 +41,8 @@ inline constexpr std::array<TaskKind, 8> task_kinds{{
 
 /// The kind of a type line's keyword (matched exactly); nullptr when no kind has it.
 const TaskKind *find_task_kind(std::string_view keyword);
+
+/// The keywords of the kinds variants skip (shown in the preview only), as "kv_ner, dr_ner, sq1ner".
+std::string skipped_kinds_text();
 
 } // namespace varitask

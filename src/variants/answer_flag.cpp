@@ -4,16 +4,16 @@ namespace varitask {
 
 FlagMeaning answer_flag(const std::string &flag) {
     if (flag == "d")
-        return {"b", 1, 0};
+        return {"b", OptionMode::two_letters, 0, AnswerForm::both_roots, false};
     if (flag == "x")
-        return {"p", 1, 0};
+        return {"p", OptionMode::two_letters, 0, AnswerForm::both_roots, false};
     if (flag == "z")
-        return {"p", 2, 0};
+        return {"p", OptionMode::none, 0, AnswerForm::value, false};
     if (flag == "e")
-        return {"b", 2, 0};
+        return {"b", OptionMode::none, 0, AnswerForm::value, false};
     if (flag == "B")
-        return {"b", 0, 1};
-    return {flag, 0, 0};
+        return {"b", OptionMode::one_letter, 1, AnswerForm::pairs, false};
+    return {flag, OptionMode::one_letter, 0, AnswerForm::value, flag == "v"};
 }
 
 } // namespace varitask

@@ -56,7 +56,7 @@ bool is_value(const std::string &answer) {
     return !answer.empty() && answer != no_solution() && answer != any_number();
 }
 
-Answer solve_normal_form(double a, double b, double c, const std::string &rule, int option_mode) {
+Answer solve_normal_form(double a, double b, double c, const std::string &rule, OptionMode option_mode) {
     Answer r;
     if (a != 0 && b != 0 && c != 0) {
         double d = b * b - 4 * a * c;
@@ -104,12 +104,12 @@ Answer solve_normal_form(double a, double b, double c, const std::string &rule, 
         r.answer = any_number();
     }
     r.second = r.root1 == r.answer ? r.root2 : r.root1;
-    if (option_mode != 0 && r.second == r.answer)
+    if (option_mode != OptionMode::one_letter && r.second == r.answer)
         r.second.clear();
     return r;
 }
 
-Answer solve_plain(ProgramState &s, RandomStream &draws, const std::string &text, int option_mode, std::string &html) {
+Answer solve_plain(ProgramState &s, RandomStream &draws, const std::string &text, OptionMode option_mode, std::string &html) {
     html = kv_ur(s, draws, text, s.param_line);
     return solve_normal_form(s.kof2, s.kof1, s.kof0, s.answer_rule, option_mode);
 }

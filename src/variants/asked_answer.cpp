@@ -14,27 +14,19 @@ namespace {
 
 constexpr int largest_denominator = 100;
 
-std::string blanks_removed(const std::string &text) {
-    std::string out;
-    for (char c : text)
-        if (c != ' ')
-            out += c;
-    return out;
-}
-
 /// The number text with its sign blank: "- 9" (the negative root of a pure quadratic) is "-9".
 std::string number_text(const std::string &text) {
-    std::string digits = blanks_removed(text);
+    std::string digits = without_blanks(text);
     return digits[0] == '-' ? digits : " " + digits;
 }
 
 bool is_number(const std::string &text) {
-    std::string digits = blanks_removed(text);
+    std::string digits = without_blanks(text);
     return !digits.empty() && is_number_text(digits);
 }
 
 double value_of(const std::string &text) {
-    return text_to_number(blanks_removed(text));
+    return text_to_number(without_blanks(text));
 }
 
 /// A number text that is not whole: a decimal point, or a small value's negative exponent.
@@ -257,10 +249,11 @@ Precision precision_of(const std::string &flag, int &decimals) {
 
 AskedAnswer asked_answer(const AskedInputs &in) {
     using Kind = AskedAnswer::Kind;
-    const std::string &flag = in.answer_flag;
+    const FlagMeaning meaning = answer_flag(in.answer_flag);
     const std::string &answer = in.answer.answer, &second = in.answer.second;
     AskedAnswer a;
-    std::vector<std::string> pairs = flag == "B" ? pair_texts(in.roots) : std::vector<std::string>{};
+    std::vector<std::string> pairs =
+        meaning.form == AnswerForm::pairs ? pair_texts(in.roots) : std::vector<std::string>{};
     if (answer == no_solution() || answer == any_number() || (pairs.empty() && !is_number(answer))) {
         a.kind = answer == no_solution()  ? Kind::no_solution
                  : answer == any_number() ? Kind::any_number
@@ -271,18 +264,17 @@ AskedAnswer asked_answer(const AskedInputs &in) {
     }
 
     a.precision = precision_of(in.precision, a.decimals);
-    const std::string rule = answer_flag(flag).answer_rule;
     const bool asks_fraction = wording(in.question).find(cp("обыкновенной дроб")) != std::string::npos;
     ExactForms forms;
-    forms.fraction = rule == "v" || asks_fraction;
-    forms.root = rule == "v" && !asks_fraction;
+    forms.fraction = meaning.exact || asks_fraction;
+    forms.root = meaning.exact && !asks_fraction;
     auto number = [&](const std::string &text) { return exact(text, forms, a.precision); };
 
     if (!pairs.empty()) {
         a.kind = pairs.size() == 2 ? Kind::pair : Kind::pairs;
         for (const std::string &t : pairs)
             a.values.push_back(number(t));
-    } else if ((flag == "d" || flag == "x") && is_number(second) && value_of(second) != value_of(answer)) {
+    } else if (meaning.form == AnswerForm::both_roots && is_number(second) && value_of(second) != value_of(answer)) {
         AskedAnswer both = two_roots(in.question, number(answer), number(second));
         a.kind = both.kind;
         a.values = both.values;

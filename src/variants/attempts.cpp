@@ -7,7 +7,8 @@
 #include "placeholders/zalepa.h"
 #include "tasks/task_kinds.h"
 #include "variants/answer_words.h"
-#include "variants/solvers.h"
+#include "variants/fractional.h"
+#include "variants/inequality_system.h"
 #include "variants/term_shuffle.h"
 
 #include <map>
@@ -69,7 +70,7 @@ void derive_equation(ProgramState &s, std::string &derived) {
 /// root there must be above 0, not only at least 0).
 enum class Step { next_row, redraw, go_on };
 
-Step factor_step(const ProgramState &s, Answer &r, double y1, double y2, int option_mode, bool strict) {
+Step factor_step(const ProgramState &s, Answer &r, double y1, double y2, OptionMode option_mode, bool strict) {
     auto below = [strict](double y) { return strict ? y < 0 : y <= 0; };
     if (s.answer_precision == "n" && below(y2) && below(y1)) {
         r.answer = no_solution();
@@ -79,7 +80,7 @@ Step factor_step(const ProgramState &s, Answer &r, double y1, double y2, int opt
         return Step::redraw;
     // A two-letter key marks both roots, so both must stand. With one letter, or with no option
     // list at all, nothing shows the second root as an answer and the one that fails is dropped.
-    const bool both_keyed = option_mode == 1;
+    const bool both_keyed = option_mode == OptionMode::two_letters;
     if (both_keyed && r.second.empty() && y1 > 0)
         return Step::next_row;
     if (both_keyed && y2 <= 0 && y1 > 0)
@@ -87,7 +88,7 @@ Step factor_step(const ProgramState &s, Answer &r, double y1, double y2, int opt
     if (below(y1)) {
         r.answer = r.second;
         r.second.clear();
-    } else if (below(y2) && (option_mode == 2 || s.answer_rule == "s")) {
+    } else if (below(y2) && (option_mode == OptionMode::none || s.answer_rule == "s")) {
         // The second root fails. With one letter it stays a tempting wrong option; but the key of
         // an open answer names the second answer too, and a sum is made of the roots that stand.
         r.second.clear();
@@ -97,7 +98,7 @@ Step factor_step(const ProgramState &s, Answer &r, double y1, double y2, int opt
 
 /// The factor checks of a root equation: every root must leave the radicands at least 0 and the
 /// denominators' roots above 0.
-Rejection factor_checks(ProgramState &s, RandomStream &draws, Answer &r, int option_mode) {
+Rejection factor_checks(ProgramState &s, RandomStream &draws, Answer &r, OptionMode option_mode) {
     const Rejection no_root = "no root of the derived equation fits under its roots";
     auto lost = [&] { return r.answer == no_solution() && s.answer_precision != "n"; };
     for (std::size_t k = 1; k < s.factor_table.size(); ++k) {
@@ -128,7 +129,7 @@ Rejection factor_checks(ProgramState &s, RandomStream &draws, Answer &r, int opt
 
 class AttemptLoop {
 public:
-    AttemptLoop(ProgramState &s, Services &services, RandomStream &draws, int option_mode, PressMemory &memory,
+    AttemptLoop(ProgramState &s, Services &services, RandomStream &draws, OptionMode option_mode, PressMemory &memory,
                 const std::string &where)
         : s_(s), services_(services), draws_(draws), option_mode_(option_mode), memory_(memory), where_(where) {}
 
@@ -201,7 +202,7 @@ private:
     ProgramState &s_;
     Services &services_;
     RandomStream &draws_;
-    int option_mode_;
+    OptionMode option_mode_;
     PressMemory &memory_;
     const std::string &where_;
     AcceptedTask out_;
@@ -337,7 +338,7 @@ bool is_built_kind(const std::string &keyword) {
 }
 
 AcceptedTask run_attempts(ProgramState &s, Services &services, RandomStream &draws, const std::string &keyword,
-                          const std::string &shuffle, int option_mode, PressMemory &memory, const std::string &where) {
+                          const std::string &shuffle, OptionMode option_mode, PressMemory &memory, const std::string &where) {
     AttemptLoop loop(s, services, draws, option_mode, memory, where);
     return loop.run(keyword, shuffle);
 }

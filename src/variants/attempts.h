@@ -5,6 +5,7 @@
 #include "tasks/block_reader.h"
 #include "variants/answers.h"
 #include "variants/options.h"
+#include "variants/option_mode.h"
 
 #include <string>
 
@@ -42,6 +43,6 @@ struct PressMemory {
 /// checks until an attempt is accepted. `where` names the block file and task in a refusal.
 /// Refused when max_attempts attempts are rejected, naming the check that kept failing.
 AcceptedTask run_attempts(ProgramState &s, Services &services, RandomStream &draws, const std::string &keyword,
-                          const std::string &shuffle, int option_mode, PressMemory &memory, const std::string &where);
+                          const std::string &shuffle, OptionMode option_mode, PressMemory &memory, const std::string &where);
 
 } // namespace varitask

@@ -1,4 +1,4 @@
-#include "variants/press.h"
+#include "variants/build_variant.h"
 
 #include "core/cp1251.h"
 #include "core/files.h"
@@ -16,12 +16,6 @@
 
 namespace varitask {
 namespace {
-
-/// The number text without its sign blank: 7 gives "7".
-std::string plain_number(double value) {
-    std::string text = num_to_text(value);
-    return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
-}
 
 class VariantBuilder {
 public:
@@ -42,7 +36,7 @@ private:
     const BlockTexts *blocks_;
     PressMemory memory_;
     std::string last_rule_;
-    int last_mode_ = 0;
+    OptionMode last_mode_ = OptionMode::one_letter;
     friend Variant varitask::build_variant(ProgramState &, RandomStream &, const std::filesystem::path &,
                                            bool, bool, const std::string &, const BlockTexts *);
 };
@@ -101,7 +95,7 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
     FlagMeaning flag = answer_flag(record.type.answer);
     s_.answer_rule = flag.answer_rule;
     s_.kl_sXY = flag.kl_sXY;
-    int option_mode = no_options_ ? 2 : flag.option_mode;
+    OptionMode option_mode = no_options_ ? OptionMode::none : flag.option_mode;
     last_rule_ = s_.answer_rule;
     last_mode_ = option_mode;
 
@@ -143,7 +137,8 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
         if (out.expression_cell)
             out.expression = tochka(accepted.html);
     }
-    out.options_width = s_.kl_sXY == 1 ? 200 : s_.answer_rule == "v" ? 360 : 150;
+    out.pair_answer = s_.kl_sXY == 1;
+    out.options_width = out.pair_answer ? 200 : s_.answer_rule == "v" ? 360 : 150;
 
     draws_.reseed_from_clock();
     Options options = build_options(s_, drawing_, draws_, record.options, accepted.answer.answer,
@@ -155,9 +150,9 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
     out.second_answer = accepted.answer.second;
     out.asked = asked_answer(
         {record.type.answer, record.type.precision, accepted.answer, accepted.roots, out.question});
-    if (option_mode != 2 && options.correct > 0) {
+    if (option_mode != OptionMode::none && options.correct > 0) {
         out.keyed_options.push_back(static_cast<std::size_t>(options.correct - 1));
-        if (option_mode == 1 && options.second > 0)
+        if (option_mode == OptionMode::two_letters && options.second > 0)
             out.keyed_options.push_back(static_cast<std::size_t>(options.second - 1));
         out.keyed_in_order = out.keyed_options.size() == 2 && out.asked.kind == AskedAnswer::Kind::ordered;
     }
@@ -184,7 +179,7 @@ Variant build_variant(ProgramState &s, RandomStream &draws, const std::filesyste
     for (int i = 1; i <= static_cast<int>(s.block_count); ++i)
         builder.block(i);
 
-    v.vertical_answers = builder.last_rule_ == "v" && builder.last_mode_ == 2;
+    v.vertical_answers = builder.last_rule_ == "v" && builder.last_mode_ == OptionMode::none;
     v.answers_separate = answers_apart;
     v.pictures = canvas.pictures();
     v.pictures_counted = s.n_pic;

@@ -63,7 +63,7 @@ void task_row(DocumentLines &d, const VariantTask &t) {
     }
     d.push_back(fill(fragment().options_start, std::to_string(t.options_width)));
     d.push_back(fill(fragment().options_caption));
-    if (t.option_mode != 2) {
+    if (t.option_mode != OptionMode::none) {
         std::string list;
         for (const std::string &text : t.options)
             list += fill(fragment().option, text);

@@ -1,4 +1,4 @@
-#include "variants/press.h"
+#include "variants/html_documents.h"
 
 #include "core/canvas.h"
 #include "core/files.h"
@@ -40,6 +40,24 @@ std::string renumbered(const std::string &text, double base) {
 }
 
 } // namespace
+
+bool is_numbered_picture(const std::string &name) {
+    return name.rfind("www", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".bmp") == 0;
+}
+
+double last_picture_number(const std::filesystem::path &folder) {
+    double last = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (is_numbered_picture(name)) {
+            std::string number = name.substr(3, name.size() - 7);
+            if (!number.empty() && number.find_first_not_of(" 0123456789") == std::string::npos)
+                last = std::max(last, text_to_number(number));
+        }
+    }
+    return last;
+}
 
 void renumber_pictures(Variant &v, double base) {
     if (base == 0)

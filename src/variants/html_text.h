@@ -10,7 +10,9 @@ namespace varitask {
 
 // The engines and the blocks' question lines write their texts as HTML for the variant documents
 // (windows-1251). These read that HTML as a browser does; read_content (variants/content.h) is
-// built on them and is the one place the texts are read back.
+// built on them and reads the texts back for the exports. Two readers only look for a phrase in a
+// question's words: wording() in asked_answer.cpp ("обыкновенной дробью", the roots' labels) and
+// the quality checks ("десятичной дробью" in checks/quality.cpp).
 
 /// A tag of an HTML text, as a browser reads it.
 struct HtmlTag {

@@ -1,4 +1,4 @@
-#include "variants/solvers.h"
+#include "variants/inequality_system.h"
 
 #include "core/cp1251.h"
 #include "core/number_text.h"
@@ -56,7 +56,7 @@ std::vector<double> real_roots(const Polynomial &f) {
 
 } // namespace
 
-Rejection solve_inequality_system(ProgramState &s, RandomStream &draws, const std::string &text, int option_mode, std::string &html,
+Rejection solve_inequality_system(ProgramState &s, RandomStream &draws, const std::string &text, OptionMode option_mode, std::string &html,
                                   Answer &answer) {
     std::size_t bar = text.find('|');
     if (bar == std::string::npos)
@@ -119,7 +119,7 @@ Rejection solve_inequality_system(ProgramState &s, RandomStream &draws, const st
     }
     answer.root1 = answer.answer;
     answer.root2 = answer.second;
-    if (option_mode != 0 && answer.second == answer.answer)
+    if (option_mode != OptionMode::one_letter && answer.second == answer.answer)
         answer.second.clear();
     return {};
 }

@@ -55,11 +55,7 @@ struct Spread {
 
 /// The text a pupil reads: blanks do not tell two options apart.
 std::string as_read(const std::string &text) {
-    std::string read;
-    for (char c : text)
-        if (c != ' ')
-            read += c;
-    return read;
+    return without_blanks(text);
 }
 
 /// A number as its option shows it: decimal commas, and the minus right before the digits (the
@@ -143,7 +139,7 @@ void share_the_sign(Options &o, const std::vector<bool> &drawn, Kept kept, Redra
         std::optional<double> v = number_shown(o.texts[victim - 1]);
         bool repeats = false;
         for (int j = 1; j <= n; ++j)
-            repeats = repeats || (j != victim && as_read(o.texts[j - 1]) == as_read(o.texts[victim - 1]));
+            repeats = repeats || (j != victim && reads_alike(o.texts[j - 1], o.texts[victim - 1]));
         if (v && (*v < 0) == negative && !repeats)
             return;
     }
@@ -152,8 +148,12 @@ void share_the_sign(Options &o, const std::vector<bool> &drawn, Kept kept, Redra
 
 } // namespace
 
+bool reads_alike(const std::string &a, const std::string &b) {
+    return as_read(a) == as_read(b);
+}
+
 Options build_options(ProgramState &s, Services &services, RandomStream &draws, std::vector<std::string> lines, const std::string &answer,
-                      const std::string &second, int option_mode, const SystemRoots &roots, const std::string &task) {
+                      const std::string &second, OptionMode option_mode, const SystemRoots &roots, const std::string &task) {
     const int n = static_cast<int>(lines.size());
     RandomStream &random = draws;
     for (int i = 0; i < 20; ++i) {
@@ -212,7 +212,7 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
         }
         s.display_mode = display;
     }
-    if (n > 0 && o.correct == 0 && option_mode != 2)
+    if (n > 0 && o.correct == 0 && option_mode != OptionMode::none)
         throw Refused(task + ": none of its answer options is the correct answer (an option line \"#пр\")");
 
     if (s.kl_sXY == 1 && o.correct > 0) {
@@ -228,7 +228,7 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
             int draw = 0;
             do
                 o.texts[k - 1] = drawn_pair(correct, roots, draws);
-            while (++draw < max_redraws && as_read(o.texts[k - 1]) == as_read(correct));
+            while (++draw < max_redraws && reads_alike(o.texts[k - 1], correct));
         }
     }
     const bool pairs = s.kl_sXY == 1;
@@ -236,7 +236,7 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
 
     // Repeats. The correct option and, with two letters in the key, the second answer's option keep
     // their texts; of two equal options the other one is drawn again.
-    auto kept = [&](int k) { return k == o.correct || (option_mode == 1 && k == o.second); };
+    auto kept = [&](int k) { return k == o.correct || (option_mode == OptionMode::two_letters && k == o.second); };
     auto redraw = [&](int k) {
         o.texts[k - 1] = pairs && o.correct > 0 ? drawn_pair(o.texts[o.correct - 1], roots, draws) : spread.decimal();
     };
@@ -252,11 +252,11 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
     if (!pairs)
         share_the_sign(o, drawn, kept, redraw);
     // No two options may read the same: a multiple-choice list with a repeated option is unusable.
-    for (int k = 1; k <= n && option_mode != 2; ++k) {
+    for (int k = 1; k <= n && option_mode != OptionMode::none; ++k) {
         for (int draw = 0;; ++draw) {
             int same = 0;
             for (int j = 1; j <= n && same == 0; ++j)
-                if (j != k && as_read(o.texts[j - 1]) == as_read(o.texts[k - 1]))
+                if (j != k && reads_alike(o.texts[j - 1], o.texts[k - 1]))
                     same = j;
             if (same == 0)
                 break;
@@ -276,9 +276,9 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
         o.key = letter(o.correct);
     else if (n == 0)
         o.key = tochka(answer); // a task without options is an open question: the key is its answer
-    if (option_mode == 1 && o.second > 0)
+    if (option_mode == OptionMode::two_letters && o.second > 0)
         o.key += letter(o.second);
-    if (option_mode == 2) {
+    if (option_mode == OptionMode::none) {
         o.key = o.correct > 0 ? o.texts[o.correct - 1] : tochka(answer);
         if (o.second > 0) {
             std::string text = o.texts[o.second - 1];

@@ -3,6 +3,7 @@
 #include "core/random_stream.h"
 #include "core/services.h"
 #include "core/state.h"
+#include "variants/option_mode.h"
 
 #include <array>
 #include <string>
@@ -22,12 +23,15 @@ struct Options {
     std::string key;                ///< the answer key entry
 };
 
+/// Two option texts a pupil reads alike: blanks do not tell them apart ("- 2" and "-2").
+bool reads_alike(const std::string &a, const std::string &b);
+
 /// Builds the options of an accepted task from its option lines (texts after "#"): shuffled,
 /// each turned into its text, the key recorded, repeats drawn again. Reads answer_rule,
 /// answer_precision, kl_sXY (set back to 0) and the coefficient tables; "v" options go through
 /// otv_drob. No two options read the same when it returns. Refused, naming `task`, when option
 /// lines exist and none of them is the correct answer "пр" (the key would point at nothing).
 Options build_options(ProgramState &s, Services &services, RandomStream &draws, std::vector<std::string> lines, const std::string &answer,
-                      const std::string &second, int option_mode, const SystemRoots &roots, const std::string &task);
+                      const std::string &second, OptionMode option_mode, const SystemRoots &roots, const std::string &task);
 
 } // namespace varitask

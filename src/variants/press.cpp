@@ -1,9 +1,13 @@
 #include "variants/press.h"
 
+#include "variants/build_variant.h"
+#include "variants/html_documents.h"
+
 #include "core/canvas.h"
 #include "core/folder_lock.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
+#include "tasks/task_kinds.h"
 
 #include <algorithm>
 #include <chrono>
@@ -139,11 +143,6 @@ bool is_document_or_picture(const std::string &name) {
     return (name.rfind("kro", 0) == 0 && ends(".html")) || (name.rfind("www_", 0) == 0 && ends(".bmp"));
 }
 
-/// The numbered pictures in ImageF: "www 3.bmp".
-bool is_numbered_picture(const std::string &name) {
-    return name.rfind("www", 0) == 0 && name.size() > 7 && name.compare(name.size() - 4, 4, ".bmp") == 0;
-}
-
 int thread_count(const PressRequest &request) {
     int jobs = request.jobs > 0 ? request.jobs : static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(jobs, 1, std::max(1, request.count));
@@ -229,8 +228,8 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
             if (v.holds_no_task() && outcome.warnings.empty())
                 outcome.warnings.push_back(
                     "variant " + v.number_text +
-                    " holds no task: every selected task is of a kind variants skip (kv_ner, dr_ner, sq1ner "
-                    "are shown in the preview only)");
+                    " holds no task: every selected task is of a kind variants skip (" + skipped_kinds_text() +
+                    " are shown in the preview only)");
             if (hooks.progress)
                 hooks.progress(v, outcome.variants_written, request.count);
             outcome.last = std::move(v);

@@ -3,6 +3,7 @@
 #include "variants/variant.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace varitask {
@@ -28,5 +29,9 @@ public:
     /// complete() then commit().
     std::vector<std::filesystem::path> finish();
 };
+
+/// Completes every sink, then commits them all, so that a write failure of one leaves none
+/// renamed. Returns every file written.
+std::vector<std::filesystem::path> finish_all(const std::vector<std::unique_ptr<SeriesSink>> &sinks);
 
 } // namespace varitask

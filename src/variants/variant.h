@@ -3,6 +3,7 @@
 #include "core/drawing.h"
 #include "variants/asked_answer.h"
 #include "variants/content.h"
+#include "variants/option_mode.h"
 
 #include <string>
 #include <vector>
@@ -23,8 +24,9 @@ struct VariantTask {
     std::string question;             ///< the question cell's text (a plain task's is through tochka)
     std::string expression;           ///< the expression cell's text, or the root task's picture tag
     bool expression_cell = false;     ///< a plain task not in display mode "o" has the cell
-    int options_width = 150;          ///< 200 for a pair answer, 360 for fraction options
-    int option_mode = 0;              ///< 0 one letter, 1 two letters, 2 no option list
+    bool pair_answer = false;         ///< the answer is the pairs of a system's roots
+    int options_width = 150;          ///< the options' column in the document: 200 for a pair answer, 360 for fractions
+    OptionMode option_mode = OptionMode::one_letter;              ///< 0 one letter, 1 two letters, 2 no option list
     std::vector<std::string> options; ///< in list order, A, B, C ...
     std::string key;                  ///< the answer key entry
     /// The options the key names (0-based, in key order; none without an option list), and
@@ -43,7 +45,7 @@ struct VariantTask {
     TaskContent content; ///< the cells above as the pupil reads them (fill_content), for the exports
 };
 
-/// One press: everything the documents and the exports are made of.
+/// One variant of a series, built in memory: everything its documents and the exports are made of.
 struct Variant {
     double nom_file = 1;               ///< the number of this variant
     std::string number_text;           ///< N of "kroN.html" and of the title: 7 gives "7"

@@ -2,22 +2,14 @@
 
 #include "core/number.h"
 #include "core/number_text.h"
+#include "core/refused.h"
 #include "tasks/project_tables.h"
+#include "variants/html_documents.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace varitask {
-namespace {
-
-/// The number text without its sign blank: 7 gives "7".
-std::string plain_number(double value) {
-    std::string text = num_to_text(value);
-    return !text.empty() && text[0] == ' ' ? text.substr(1) : text;
-}
-
-} // namespace
-
 PressRequest window_press_request(const WindowState &s, bool whole_series) {
     const Form1Controls &f = s.form;
     PressRequest r;
@@ -84,6 +76,15 @@ PressOutcome press_command3(WindowState &s, Services &services, const WindowPres
     hooks.progress = handed_on;
     hooks.pictures = how.pictures;
     hooks.stop = how.stop;
+    if (how.before) {
+        try {
+            how.before(hooks, html);
+        } catch (const Refused &refused) {
+            PressOutcome none;
+            none.refusal = refused.what();
+            return none;
+        }
+    }
     PressOutcome outcome = press_series(request, services.workdir, sinks, hooks);
     outcome.written = html.take_written();
     return outcome;

@@ -2,7 +2,8 @@
 // the dialog through the window's menu on scans the scan maker filled in.
 #include "../grading/scan_maker.h"
 #include "../grading/series_fixture.h"
-#include "app/scan_review.h"
+#include "window/scan_review.h"
+#include "grading/grade_reports.h"
 #include "app/scan_review_dialog.h"
 #include "window_fixture.h"
 

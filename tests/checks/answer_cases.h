@@ -18,7 +18,7 @@ inline AcceptedAnswer ans(const char *rule, const char *precision, const std::st
     a.precision = precision;
     a.answer = answer;
     a.second_answer = second;
-    a.option_mode = option_mode;
+    a.option_mode = static_cast<OptionMode>(option_mode); // 0 one letter, 1 two, 2 no options
     a.restricted = restricted;
     return a;
 }

@@ -11,7 +11,7 @@ namespace varitask::checks {
 namespace {
 
 /// A built task with one keyed option (the first), as the attempt loop would leave it.
-VariantTask with_options(std::vector<std::string> options, int option_mode = 0) {
+VariantTask with_options(std::vector<std::string> options, OptionMode option_mode = OptionMode::one_letter) {
     VariantTask t;
     t.question = "Q";
     for (std::string &o : options)
@@ -27,7 +27,7 @@ VariantTask with_equation(const std::string &shown) {
     t.expression = shown;
     t.shown_equation = shown;
     t.expression_cell = true;
-    t.option_mode = 2;
+    t.option_mode = OptionMode::none;
     return t;
 }
 
@@ -55,11 +55,11 @@ TEST(QualityTest, FlawsOfOneInstance) {
         {"two options only", with_options({"-3", "4"}), &InstanceFlaws::giveaway, nullptr},
         {"a blank after the minus", with_options({"- 4", "1", "2", "3"}), &InstanceFlaws::ambiguous,
          "blank after its minus"},
-        {"decimal commas where both roots are marked", with_options({"-2,2", "1", "4,5", "5,3"}, 1),
+        {"decimal commas where both roots are marked", with_options({"-2,2", "1", "4,5", "5,3"}, OptionMode::two_letters),
          &InstanceFlaws::ambiguous, "reads as the pair"},
-        {"decimal commas for one root", with_options({"-2,2", "1", "4,5", "5,3"}, 0),
+        {"decimal commas for one root", with_options({"-2,2", "1", "4,5", "5,3"}, OptionMode::one_letter),
          &InstanceFlaws::ambiguous, nullptr},
-        {"whole numbers where both roots are marked", with_options({"-2", "1", "4", "5"}, 1),
+        {"whole numbers where both roots are marked", with_options({"-2", "1", "4", "5"}, OptionMode::two_letters),
          &InstanceFlaws::ambiguous, nullptr},
         {"the solution is the one number shown", with_equation("x/5=1"), &InstanceFlaws::trivial,
          "the one number it shows"},

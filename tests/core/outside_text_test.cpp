@@ -8,7 +8,7 @@
 namespace varitask {
 namespace {
 
-TEST(CsvField, ACellASpreadsheetWouldRunIsWrittenAsTextAndEveryOtherAsItIs) {
+TEST(CsvCell, ACellASpreadsheetWouldRunIsWrittenAsTextAndEveryOtherAsItIs) {
     struct Case {
         std::string text, cell;
     };
@@ -25,13 +25,17 @@ TEST(CsvField, ACellASpreadsheetWouldRunIsWrittenAsTextAndEveryOtherAsItIs) {
         {"+0.5", "+0.5"},
         {"-3,25", "\"-3,25\""},
         {"-2; 3", "'-2; 3"},
+        {"-7/4", "-7/4"},
+        {"-7/", "'-7/"},
+        {"-1/2/3", "'-1/2/3"},
+        {"-0.5/2", "'-0.5/2"},
         {"a,b", "\"a,b\""},
         {"x=-3", "x=-3"},   // only the first character makes a formula
         {"", ""},
         {"-", "'-"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(csv_field(c.text), c.cell) << c.text;
+        EXPECT_EQ(csv_cell(c.text), c.cell) << c.text;
 }
 
 TEST(Printable, ControlCharactersOfAnOutsideTextAreShownEscaped) {

@@ -7,7 +7,7 @@
 #include "platform/gui_app.h"
 #include "tasks/block_reader.h"
 #include "tools.h"
-#include "variants/press.h"
+#include "variants/build_variant.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -60,7 +60,7 @@ TEST(AnswerSheet, EveryTaskHasItsBoxesAndTheKeyNamesThem) {
         for (const SheetBox &b : s.boxes)
             if (b.task == t.number)
                 options.insert(b.option);
-        if (t.option_mode == 2) {
+        if (t.option_mode == OptionMode::none) {
             EXPECT_EQ(options, (std::set<std::string>{"верно", "неверно"}));
         } else if (t.keyed_in_order) {
             ordered = true;

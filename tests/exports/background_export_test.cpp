@@ -1,7 +1,10 @@
 // The exports on threads of their own: the same files as written beside the press, and a failure
 // on a worker refuses the press in its own thread.
 #include "../window/press_fixture.h"
-#include "exports/series_export.h"
+#include "exports/pdf_export.h"
+#include "exports/moodle_export.h"
+#include "exports/csv_key_export.h"
+#include "exports/background_export.h"
 #include "failing_export.h"
 #include "tools.h"
 
@@ -28,9 +31,9 @@ protected:
         s.form.Text5.caption = "6";
     }
 
-    std::vector<std::unique_ptr<SeriesExport>> exports_into(const std::filesystem::path &folder) {
+    std::vector<std::unique_ptr<SeriesSink>> exports_into(const std::filesystem::path &folder) {
         std::filesystem::create_directories(folder);
-        std::vector<std::unique_ptr<SeriesExport>> exports;
+        std::vector<std::unique_ptr<SeriesSink>> exports;
         exports.push_back(pdf_export(folder / "series.pdf"));
         exports.push_back(moodle_export(folder / "bank.xml", cp("Все виды")));
         exports.push_back(csv_key_export(folder / "key.csv"));
@@ -70,7 +73,7 @@ TEST_F(BackgroundExport, ASeededSeriesGivesTheSameFilesAsWrittenBesideThePress) 
 TEST_F(BackgroundExport, AFailureOnTheWorkerRefusesThePressAndLeavesNoExport) {
     s.form.Text5.caption = "12";
     std::filesystem::path out = dir.path() / "exports";
-    std::vector<std::unique_ptr<SeriesExport>> exports = exports_into(out);
+    std::vector<std::unique_ptr<SeriesSink>> exports = exports_into(out);
     exports.push_back(std::make_unique<testing::FailingExport>(out / "failing.csv", 2));
     exports = in_background(std::move(exports));
     WindowPress how;

@@ -1,4 +1,4 @@
-#include "exports/series_export.h"
+#include "exports/csv_key_export.h"
 
 #include "core/cp1251.h"
 #include "exports/keys.h"
@@ -37,7 +37,7 @@ TEST(CsvKeyExport, ReadBackItEqualsTheKeys) {
             ASSERT_EQ(records[r].size(), 5u);
             EXPECT_EQ(records[r][0], v.number_text);
             EXPECT_EQ(records[r][1], std::to_string(t.number));
-            EXPECT_EQ(records[r][2], t.option_mode == 2 ? "" : t.key);
+            EXPECT_EQ(records[r][2], t.option_mode == OptionMode::none ? "" : t.key);
             ++r;
         }
     // The answer as the pupil sees it: the keyed option, without options the answer the question
@@ -61,7 +61,7 @@ TEST(CsvKeyExport, QuotesFieldsThatNeedIt) {
     Variant v = testing::fixture_variant(1);
     v.number_text = "1,5";
     v.tasks.resize(1);
-    v.tasks[0].option_mode = 2;
+    v.tasks[0].option_mode = OptionMode::none;
     v.tasks[0].answer = cp("x = \"два\", или три");
     testing::ask(v.tasks[0], "n"); // an answer that is a text
     fill_content(v);

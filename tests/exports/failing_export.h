@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/refused.h"
-#include "exports/series_export.h"
+#include "exports/csv_key_export.h"
 
 #include <filesystem>
 #include <memory>
@@ -10,7 +10,7 @@
 namespace varitask::testing {
 
 /// A key export whose add fails at one variant, as a full disk would.
-class FailingExport final : public SeriesExport {
+class FailingExport final : public SeriesSink {
 public:
     FailingExport(const std::filesystem::path &file, int fail_at)
         : inner_(csv_key_export(file)), file_(file), fail_at_(fail_at) {}
@@ -23,7 +23,7 @@ public:
     std::vector<std::filesystem::path> commit() override { return inner_->commit(); }
 
 private:
-    std::unique_ptr<SeriesExport> inner_;
+    std::unique_ptr<SeriesSink> inner_;
     std::filesystem::path file_;
     int fail_at_;
 };

@@ -1,4 +1,4 @@
-#include "exports/series_export.h"
+#include "exports/moodle_export.h"
 
 #include "core/cp1251.h"
 #include "exports/keys.h"
@@ -92,7 +92,7 @@ TEST_F(MoodleExportTest, OptionsAreMultichoiceInTheirOrderWithTheKeyedOneAtFull)
                     task = &t, variant = &v;
         ASSERT_TRUE(task) << q.name.toStdString();
         ++at;
-        if (task->option_mode == 2)
+        if (task->option_mode == OptionMode::none)
             continue;
         SCOPED_TRACE(q.name.toStdString());
         EXPECT_EQ(q.type, "multichoice");
@@ -176,7 +176,7 @@ TEST(MoodleTolerance, FollowsThePrecisionFlag) {
         testing::TempDir dir;
         Variant v = testing::fixture_variant(1);
         v.tasks.resize(1);
-        v.tasks[0].option_mode = 2;
+        v.tasks[0].option_mode = OptionMode::none;
         v.tasks[0].key = c.answer;
         v.tasks[0].precision = c.precision;
         v.tasks[0].answer = c.answer;

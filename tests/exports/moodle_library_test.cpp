@@ -2,7 +2,7 @@
 // the answer its wording asks calls for, and keyed to that answer only.
 #include "../kept_variants.h"
 #include "core/cp1251.h"
-#include "exports/series_export.h"
+#include "exports/moodle_export.h"
 #include "readers.h"
 #include "tasks/block_reader.h"
 #include "variants/press.h"
@@ -90,7 +90,7 @@ TEST(MoodleLibrary, EveryQuestionIsKeyedToTheAnswerItsWordingAsks) {
                     QString value = it.next().captured(1);
                     EXPECT_TRUE(number.match(value).hasMatch()) << value.toStdString();
                 }
-                if (!no_options && t.option_mode != 2) {
+                if (!no_options && t.option_mode != OptionMode::none) {
                     if (t.keyed_in_order) {
                         ++kinds_seen["ordered options"];
                         EXPECT_EQ(q.type, "cloze");

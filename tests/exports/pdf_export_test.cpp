@@ -1,4 +1,4 @@
-#include "exports/series_export.h"
+#include "exports/pdf_export.h"
 
 #include "core/cp1251.h"
 #include "core/refused.h"
@@ -189,7 +189,7 @@ TEST_F(PdfExportTest, KeyHoldsEveryVariantsKeyLettersInOrder) {
         SCOPED_TRACE("variant " + series[i].number_text);
         std::vector<std::pair<int, std::string>> expected;
         for (const VariantTask &t : series[i].tasks)
-            expected.emplace_back(t.number, t.option_mode == 2 ? "" : t.key);
+            expected.emplace_back(t.number, t.option_mode == OptionMode::none ? "" : t.key);
         EXPECT_EQ(rows[i], expected);
     }
     // The answers as the pupil sees them stand beside the letters.

@@ -107,7 +107,7 @@ TEST(KeyedOptions, NamesTheOptionsOfTheKeyLetters) {
         VariantTask t;
         t.written = true;
         t.key = c.key;
-        t.option_mode = c.mode;
+        t.option_mode = static_cast<OptionMode>(c.mode);
         t.options.assign(c.options, " 1");
         v.tasks.push_back(t);
         fill_content(v);
@@ -138,7 +138,7 @@ TEST(AnswerContent, IsTheKeyedOptionsOrTheKeyTextWithoutAList) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         t.key = c.key;
-        t.option_mode = c.mode;
+        t.option_mode = static_cast<OptionMode>(c.mode);
         t.answer = c.answer;
         t.written = c.written;
         v.tasks = {t};
@@ -147,7 +147,7 @@ TEST(AnswerContent, IsTheKeyedOptionsOrTheKeyTextWithoutAList) {
     }
     // Bold stays bold in the key's answer.
     t.key = cp("<b>2,5</b>");
-    t.option_mode = 2;
+    t.option_mode = OptionMode::none;
     t.written = true;
     v.tasks = {t};
     fill_content(v);

@@ -1,7 +1,9 @@
 // A seeded series of a real press, written as HTML documents and in the three exports: every form
 // holds the same variants, and the exports agree with the documents a pupil gets on paper.
 #include "../window/press_fixture.h"
-#include "exports/series_export.h"
+#include "exports/pdf_export.h"
+#include "exports/moodle_export.h"
+#include "exports/csv_key_export.h"
 #include "readers.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +52,7 @@ TEST_F(PressForms, ASeededSeriesIsTheSameSeriesInEveryForm) {
     s.form.Text5.caption = "3";
     std::filesystem::path out = dir.path() / "exports";
     std::filesystem::create_directories(out);
-    std::vector<std::unique_ptr<SeriesExport>> exports;
+    std::vector<std::unique_ptr<SeriesSink>> exports;
     exports.push_back(pdf_export(out / "series.pdf"));
     exports.push_back(moodle_export(out / "bank.xml", cp("Все виды"), true));
     exports.push_back(csv_key_export(out / "key.csv"));

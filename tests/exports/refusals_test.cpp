@@ -1,4 +1,7 @@
-#include "exports/series_export.h"
+#include "exports/pdf_export.h"
+#include "exports/moodle_export.h"
+#include "exports/csv_key_export.h"
+#include "exports/background_export.h"
 
 #include "core/refused.h"
 #include "failing_export.h"
@@ -13,7 +16,7 @@
 namespace varitask {
 namespace {
 
-using Factory = std::function<std::unique_ptr<SeriesExport>(const std::filesystem::path &)>;
+using Factory = std::function<std::unique_ptr<SeriesSink>(const std::filesystem::path &)>;
 
 /// Each export as it is and on a thread of its own: both keep the same promises.
 const std::vector<std::pair<std::string, Factory>> &factories() {
@@ -127,7 +130,7 @@ TEST(ExportRefusals, AWriteFailureIsRefusedWithThePathAndNoExportOfTheSeriesIsRe
     for (bool background : {false, true}) {
         SCOPED_TRACE(background ? "in the background" : "as they are");
         testing::TempDir dir;
-        std::vector<std::unique_ptr<SeriesExport>> exports;
+        std::vector<std::unique_ptr<SeriesSink>> exports;
         exports.push_back(csv_key_export(dir.path() / "key.csv"));
         exports.push_back(moodle_export(dir.path() / "bank.xml", "p"));
         exports.push_back(pdf_export(dir.path() / "series.pdf"));

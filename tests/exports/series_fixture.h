@@ -108,7 +108,7 @@ inline Variant fixture_variant(int n) {
     two.question = cp("Задание № 4<br>Найдите корни <img src='" + pic2 + "'> <br>");
     two.options = {cp("x= 2; "), "<img src='" + pic3 + "' align='absmiddle'> ", cp("x= -3; "), cp("x= 1; ")};
     two.options_width = 360;
-    two.option_mode = 1;
+    two.option_mode = OptionMode::two_letters;
     two.answer_rule = "v";
     v.tasks.push_back(two);
     v.pictures.push_back(formula(pic2, "{ch}{12/x}{zn}{12/x+2}{dr/=}{ch}{12/3}{zn}{12/x}{dr/ }"));
@@ -118,7 +118,7 @@ inline Variant fixture_variant(int n) {
     VariantTask bare =
         n % 2 ? plain_task(5, "2<b>x</b>-5=0  ", {" 2,5", " 1", " 3"}, cp(" 2,5! 3"), " 2.5")
               : plain_task(5, "0<b>x</b>=1  ", {"нет решения"}, cp("нет решения"), "нет решения");
-    bare.option_mode = 2;
+    bare.option_mode = OptionMode::none;
     bare.precision = "1";
     bare.second_answer = n % 2 ? " 3" : "";
     v.tasks.push_back(bare);

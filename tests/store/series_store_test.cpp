@@ -6,6 +6,7 @@
 #include "platform/canvas_qt.h"
 #include "store/series_store.h"
 #include "variants/press.h"
+#include "variants/build_variant.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -3,7 +3,7 @@
 #include "../grey_image.h"
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
-#include "exports/series_export.h"
+#include "exports/pdf_export.h"
 #include "platform/gui_app.h"
 #include "store/series_store.h"
 #include "tasks/block_reader.h"

@@ -48,7 +48,7 @@ std::string shown(const char *text) {
 TEST(SolveNormalForm, FollowsTheSolvingTable) {
     for (const SolveCase &c : solve_cases) {
         SCOPED_TRACE(c.name);
-        Answer r = solve_normal_form(c.a, c.b, c.c, c.rule, c.option_mode);
+        Answer r = solve_normal_form(c.a, c.b, c.c, c.rule, static_cast<OptionMode>(c.option_mode));
         EXPECT_EQ(r.answer, shown(c.answer));
         EXPECT_EQ(r.second, shown(c.second));
         EXPECT_EQ(r.root1, c.root1);
@@ -144,7 +144,7 @@ TEST(Restriction, DropsTheCandidatesItsSegmentsExclude) {
         ProgramState s = with_flags(c.rule, "n", c.restriction);
         s.coef_A0[1] = 42; // the tables the options read stay as the task's run left them
         s.kof1 = -5;
-        Answer r = solve_normal_form(c.a, c.b, c.c, c.rule, 0);
+        Answer r = solve_normal_form(c.a, c.b, c.c, c.rule, OptionMode::one_letter);
         RandomStream draws(1);
         apply_restriction(s, draws, r);
         EXPECT_EQ(r.answer, shown(c.answer));
@@ -159,7 +159,7 @@ TEST(SolvePlain, SolvesTheEnginesNormalForm) {
     std::string html;
     s.param_line = "a=0;as=1;b=0;bs=-5;c=0;cs=6;d=0;ds=-10;e=0;es=-10;f=0;fs=1;fz=1;g=0;gs=1;gz=1;";
     RandomStream draws(1);
-    Answer r = solve_plain(s, draws, "ax^2+bx+c=0", 0, html);
+    Answer r = solve_plain(s, draws, "ax^2+bx+c=0", OptionMode::one_letter, html);
     EXPECT_EQ(r.answer, " 2");
     EXPECT_NE(html.find("<sup>2</sup>"), std::string::npos);
 }

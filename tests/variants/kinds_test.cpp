@@ -18,7 +18,7 @@ std::string letters(int a, int b, int c, int d = 1) {
 class KindsTest : public ::testing::Test {
 protected:
     AcceptedTask run(const std::string &keyword, const std::string &tpl, const std::string &params,
-                     const char *rule = "n", const char *precision = "n", int option_mode = 0) {
+                     const char *rule = "n", const char *precision = "n", OptionMode option_mode = OptionMode::one_letter) {
         s.task_template = cp(tpl);
         s.param_line = params;
         s.display_mode = "n";
@@ -101,11 +101,11 @@ TEST_F(KindsTest, RootEquationKeepsTheRootThatStandsUnlessBothAreKeyed) {
     } cases[] = {{0, "-1"}, {2, ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.option_mode);
-        AcceptedTask t = run("sq1urv", tpl, letters(5, 1, -1), "b", "c", c.option_mode);
+        AcceptedTask t = run("sq1urv", tpl, letters(5, 1, -1), "b", "c", static_cast<OptionMode>(c.option_mode));
         EXPECT_EQ(t.answer.answer, " 4");
         EXPECT_EQ(t.answer.second, c.second);
     }
-    EXPECT_THROW(run("sq1urv", tpl, letters(5, 1, -1), "b", "c", 1), Refused);
+    EXPECT_THROW(run("sq1urv", tpl, letters(5, 1, -1), "b", "c", OptionMode::two_letters), Refused);
 }
 
 TEST_F(KindsTest, RootEquationWithoutRootIsNoSolutionOrDrawnAgain) {
@@ -135,7 +135,7 @@ TEST_F(KindsTest, FractionalEquationExcludesARootOfItsDenominator) {
     EXPECT_EQ(t.answer.answer, "-2");
     EXPECT_EQ(t.answer.second, " 2");
     // With two letters in the key the excluded root is never keyed.
-    EXPECT_EQ(run("dr_urv", tpl, letters(4, 1, 2), "b", "c", 1).answer.second, "");
+    EXPECT_EQ(run("dr_urv", tpl, letters(4, 1, 2), "b", "c", OptionMode::two_letters).answer.second, "");
 }
 
 TEST_F(KindsTest, FractionalEquationWhoseOnlyRootIsExcludedIsDrawnAgain) {

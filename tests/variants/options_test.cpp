@@ -29,7 +29,7 @@ protected:
         std::vector<std::string> texts;
         for (const char *line : lines)
             texts.push_back(cp(line));
-        return build_options(s, services, draws, texts, answer, second, mode, roots, "test block, task 1");
+        return build_options(s, services, draws, texts, answer, second, static_cast<OptionMode>(mode), roots, "test block, task 1");
     }
 
     static int letter_index(char letter) { return letter - 'A'; }

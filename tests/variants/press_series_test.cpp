@@ -6,6 +6,8 @@
 #include "core/folder_lock.h"
 #include "platform/canvas_qt.h"
 #include "variants/press.h"
+#include "variants/build_variant.h"
+#include "variants/html_documents.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +227,7 @@ TEST_F(PressSeries, TheKeyNamesItsOptionsInTheOrderTheWordingFixes) {
     int ordered = 0;
     for (const Variant &v : keep.variants)
         for (const VariantTask &t : v.tasks) {
-            if (!t.written || t.option_mode == 2)
+            if (!t.written || t.option_mode == OptionMode::none)
                 continue;
             SCOPED_TRACE("task " + std::to_string(t.task));
             std::string letters;
@@ -234,7 +236,7 @@ TEST_F(PressSeries, TheKeyNamesItsOptionsInTheOrderTheWordingFixes) {
                 letters += static_cast<char>('A' + k);
             }
             EXPECT_EQ(letters, t.key);
-            EXPECT_EQ(t.keyed_options.size(), t.option_mode == 1 && t.key.size() == 2 ? 2u : 1u);
+            EXPECT_EQ(t.keyed_options.size(), t.option_mode == OptionMode::two_letters && t.key.size() == 2 ? 2u : 1u);
             if (t.keyed_in_order) {
                 ++ordered;
                 EXPECT_EQ(t.asked.kind, AskedAnswer::Kind::ordered);

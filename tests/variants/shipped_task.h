@@ -48,7 +48,7 @@ inline ShippedTask build_shipped_task(const std::string &block, int task, std::u
     Services services{&canvas, "/work"};
     PressMemory memory;
     out.accepted =
-        run_attempts(s, services, draws, r.type.keyword, r.type.shuffle, no_options ? 2 : flag.option_mode, memory,
+        run_attempts(s, services, draws, r.type.keyword, r.type.shuffle, no_options ? OptionMode::none : flag.option_mode, memory,
                      block + ", task " + std::to_string(task));
     out.kof2 = s.kof2, out.kof1 = s.kof1, out.kof0 = s.kof0;
     x_text(s, services, draws, 1);

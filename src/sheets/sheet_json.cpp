@@ -1,12 +1,22 @@
-#include "store/sheet_rows.h"
+#include "sheets/sheet_json.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
 
-namespace varitask::detail {
+namespace varitask {
 namespace {
+
+nlohmann::json rect_json(const RectPt &r) {
+    return {r.x0, r.y0, r.x1, r.y1};
+}
+
+/// What is wrong with a kept value, said for the teacher ("\"digit\" is 12, not from 0 to 9").
+class DamagedRow : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 using nlohmann::json;
 
@@ -65,9 +75,9 @@ RectPt rect(const json &j, const char *name) {
     return r;
 }
 
-} // namespace
-
-SheetLayout sheet_from_json(const std::string &stored, int variant) {
+/// The layout with every value checked: an object of every field with its type, numbers within
+/// their ranges, rectangles well formed (x0 < x1, y0 < y1, on a page). Throws DamagedRow.
+SheetLayout checked_sheet(const std::string &stored) {
     json j = json::parse(stored, nullptr, false);
     if (j.is_discarded())
         throw DamagedRow("its layout is not JSON");
@@ -75,8 +85,6 @@ SheetLayout sheet_from_json(const std::string &stored, int variant) {
         throw DamagedRow("its layout is not an object");
     SheetLayout s;
     s.variant = static_cast<int>(whole(field(j, "variant"), "variant", 0, std::numeric_limits<int>::max()));
-    if (s.variant != variant)
-        throw DamagedRow("its layout is of variant " + std::to_string(s.variant));
     s.page = static_cast<int>(whole(field(j, "page"), "page", 1, 1000));
     const json &marks = array(field(j, "corner_marks_pt"), "corner_marks_pt");
     if (marks.size() != 4)
@@ -112,4 +120,42 @@ SheetLayout sheet_from_json(const std::string &stored, int variant) {
     return s;
 }
 
-} // namespace varitask::detail
+} // namespace
+
+std::string sheet_json(const SheetLayout &s) {
+    nlohmann::json marks = nlohmann::json::array(), boxes = nlohmann::json::array(),
+                   pupil = nlohmann::json::array(), write_in = nlohmann::json::array(),
+                   key = nlohmann::json::object();
+    for (const RectPt &m : s.corner_marks)
+        marks.push_back(rect_json(m));
+    for (const SheetBox &b : s.boxes)
+        boxes.push_back({{"task", b.task}, {"option", b.option}, {"rect_pt", rect_json(b.rect)}});
+    for (const PupilBox &b : s.pupil_boxes)
+        pupil.push_back({{"column", b.column}, {"digit", b.digit}, {"rect_pt", rect_json(b.rect)}});
+    for (const auto &[task, r] : s.write_in)
+        write_in.push_back({{"task", task}, {"rect_pt", rect_json(r)}});
+    for (const auto &[task, boxes_of] : s.key)
+        key[std::to_string(task)] = boxes_of;
+    nlohmann::json j = {{"variant", s.variant},
+                        {"page", s.page},
+                        {"pdf_page", nullptr},
+                        {"corner_marks_pt", marks},
+                        {"corner_hole_pt", s.corner_hole_pt},
+                        {"qr_pt", rect_json(s.qr)},
+                        {"qr_payload", s.qr_payload},
+                        {"boxes", boxes},
+                        {"pupil_boxes", pupil},
+                        {"write_in", write_in},
+                        {"key", key}};
+    return j.dump();
+}
+
+SheetLayout sheet_from_json(const std::string &json) {
+    try {
+        return checked_sheet(json);
+    } catch (const DamagedRow &e) {
+        throw SheetJsonError(std::string("cannot be read (") + e.what() + ")");
+    }
+}
+
+} // namespace varitask

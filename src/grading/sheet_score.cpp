@@ -1,7 +1,8 @@
 // A sheet's score from its readings, its key and the teacher's corrections.
-#include "grading/grade.h"
+#include "grading/sheet_score.h"
 
 #include "core/refused.h"
+#include "sheets/box_name.h"
 
 #include <algorithm>
 #include <set>
@@ -10,11 +11,11 @@ namespace varitask {
 namespace {
 
 bool is_open(const std::vector<std::string> &key) {
-    return key.size() == 1 && key[0] == "верно";
+    return key.size() == 1 && key[0] == right_verdict;
 }
 
 bool is_ordered(const std::vector<std::string> &key) {
-    return !key.empty() && key[0].size() > 2 && key[0][1] == ':';
+    return !key.empty() && is_ordered_box(key[0]);
 }
 
 /// The boxes a correction's value ticks.
@@ -29,8 +30,8 @@ std::set<std::string> ticked_by(const std::vector<std::string> &key, const std::
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '-')
             continue;
-        std::string letter(1, value[i]);
-        ticked.insert(is_ordered(key) ? std::to_string(i + 1) + ":" + letter : letter);
+        ticked.insert(is_ordered(key) ? BoxName::ordered_box(static_cast<int>(i) + 1, value[i]).text()
+                                      : BoxName::option_box(value[i]).text());
     }
     return ticked;
 }
@@ -44,8 +45,8 @@ std::string answer_text(const std::vector<std::string> &key, const std::set<std:
         for (int row = 1; row <= 2; ++row) {
             std::string in_row;
             for (const std::string &t : ticked)
-                if (t.rfind(std::to_string(row) + ":", 0) == 0)
-                    in_row += t.substr(2);
+                if (std::optional<BoxName> b = BoxName::of_task(t); b && b->is_ordered() && b->position == row)
+                    in_row += b->letter;
             rows += in_row.empty() ? "-" : in_row;
         }
         return rows;
@@ -90,7 +91,7 @@ SheetGrade grade_sheet(const SeriesStore::PageReading &page, const SheetLayout &
         std::map<int, std::vector<int>> ticked;
         bool unsure = false;
         for (const PupilBox &b : layout.pupil_boxes) {
-            const std::string &s = states["pupil"][std::to_string(b.column) + ":" + std::to_string(b.digit)];
+            const std::string &s = states["pupil"][BoxName::pupil_box(b.column, b.digit).text()];
             if (s == "ticked")
                 ticked[b.column].push_back(b.digit);
             else if (s != "blank")
@@ -138,8 +139,10 @@ SheetGrade grade_sheet(const SeriesStore::PageReading &page, const SheetLayout &
         if (is_ordered(key)) {
             for (int row = 1; row <= 2; ++row) {
                 int in_row = 0;
-                for (const std::string &o : ticked)
-                    in_row += o.rfind(std::to_string(row) + ":", 0) == 0 ? 1 : 0;
+                for (const std::string &o : ticked) {
+                    std::optional<BoxName> b = BoxName::of_task(o);
+                    in_row += b && b->is_ordered() && b->position == row ? 1 : 0;
+                }
                 if (in_row > 1)
                     t.note = "две отметки";
             }
@@ -179,7 +182,7 @@ void check_correction(const SheetLayout &layout, const std::string &task, const 
         if (b.task == number)
             options.insert(b.option);
     if (is_open(key->second)) {
-        if (value != "верно" && value != "неверно" && value != "-")
+        if (!is_verdict_box(value) && value != "-")
             throw Refused("task " + task + " of variant " + std::to_string(layout.variant) +
                           " is an open answer: its value is \"верно\" or \"неверно\", not \"" + value + "\"");
         return;

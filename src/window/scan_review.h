@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace varitask::app {
+namespace varitask {
 
 /// A row of the table of sheets, its texts as shown (UTF-8).
 struct SheetRow {
@@ -66,4 +66,4 @@ Correction toggled_correction(const StoredSheet &sheet, const ReviewBox &clicked
 /// The line above the sheet: "Вариант 3, ученик 17: 11 из 15 — нужна проверка: …".
 std::string sheet_caption(const SheetGrade &grade);
 
-} // namespace varitask::app
+} // namespace varitask

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exports/answer_sheet.h"
+#include "sheets/sheet_layout.h"
 #include "store/series_store.h"
 
 #include <map>

@@ -1,12 +1,14 @@
 // The scan review's rules: table rows, how each box is drawn, what a click on it corrects.
-#include "app/scan_review.h"
+#include "window/scan_review.h"
+
+#include "sheets/box_name.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
 
-namespace varitask::app {
+namespace varitask {
 namespace {
 
 std::string file_name(const std::string &path) {
@@ -33,17 +35,10 @@ std::string flag_text(const SheetGrade &g) {
     return text;
 }
 
-bool is_verdict(const std::string &option) {
-    return option == "верно" || option == "неверно";
-}
-
-bool in_row(const std::string &option) {
-    return option.size() > 2 && option[1] == ':';
-}
-
-/// "COLUMN:DIGIT" of a pupil box.
+/// The column and digit of a pupil box's name ({0, 0} for another name).
 std::pair<int, int> column_digit(const std::string &option) {
-    return {option[0] - '0', option.substr(2).empty() ? 0 : option[2] - '0'};
+    std::optional<BoxName> b = BoxName::of_pupil(option);
+    return b ? std::pair<int, int>{b->position, b->digit} : std::pair<int, int>{0, 0};
 }
 
 } // namespace
@@ -104,7 +99,7 @@ std::vector<ReviewBox> review_boxes(const StoredSheet &s) {
     if (pupil != s.corrections.end() && s.grade.pupil)
         corrected_pupil = s.grade.pupil;
     for (const PupilBox &b : s.layout.pupil_boxes) {
-        ReviewBox r{"pupil", std::to_string(b.column) + ":" + std::to_string(b.digit), b.rect};
+        ReviewBox r{"pupil", BoxName::pupil_box(b.column, b.digit).text(), b.rect};
         const std::string &state = states["pupil"][r.option];
         if (corrected_pupil) {
             r.corrected = true;
@@ -159,16 +154,19 @@ Correction toggled_correction(const StoredSheet &sheet, const ReviewBox &clicked
             digits[column] = digit;
         return {"pupil", std::to_string(digits[1] * 10 + digits[2])};
     }
-    if (is_verdict(clicked.option))
+    const std::optional<BoxName> name = BoxName::of_task(clicked.option);
+    if (name && name->is_verdict())
         return {clicked.task, clicked.option};
-    if (in_row(clicked.option)) {
+    if (name && name->is_ordered()) {
         std::string rows = "--";
-        for (const ReviewBox &b : boxes)
-            if (b.task == clicked.task && b.ticked && in_row(b.option) &&
-                (b.option[0] == '1' || b.option[0] == '2'))
-                rows[static_cast<std::size_t>(b.option[0] - '1')] = b.option[2];
-        const std::size_t row = clicked.option[0] == '2' ? 1 : 0;
-        rows[row] = rows[row] == clicked.option[2] ? '-' : clicked.option[2];
+        for (const ReviewBox &b : boxes) {
+            std::optional<BoxName> other = BoxName::of_task(b.option);
+            if (b.task == clicked.task && b.ticked && other && other->is_ordered() &&
+                (other->position == 1 || other->position == 2))
+                rows[static_cast<std::size_t>(other->position - 1)] = other->letter;
+        }
+        const std::size_t row = name->position == 2 ? 1 : 0;
+        rows[row] = rows[row] == name->letter ? '-' : name->letter;
         return {clicked.task, rows == "--" ? "-" : rows};
     }
     std::set<std::string> letters;
@@ -192,4 +190,4 @@ std::string sheet_caption(const SheetGrade &g) {
     return text;
 }
 
-} // namespace varitask::app
+} // namespace varitask

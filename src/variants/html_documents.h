@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/canvas.h"
+#include "variants/series_sink.h"
+#include "variants/variant.h"
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace varitask {
+
+/// Moves the numbered pictures of a variant built on its own (www 1.bmp ...) behind `base`
+/// pictures already written: names and image tags follow.
+void renumber_pictures(Variant &v, double base);
+
+/// The HTML documents of a press: kroN.html with its pictures, and kro_otv.html when the answers
+/// go apart. Each variant's files are written under temporary names and put in place as soon as
+/// every one of them is written, so the variants written before a refusal stay whole.
+class HtmlDocuments final : public SeriesSink {
+public:
+    /// `canvas` draws the pictures' files; `answers_so_far` is kro_otv.html as an earlier press of
+    /// the same project left it (empty: the first variant with the answers apart starts it anew).
+    HtmlDocuments(std::filesystem::path workdir, Canvas &canvas, std::string answers_so_far = {});
+
+    /// Writes the variant's documents and the pictures they show. A picture no document of the
+    /// variant shows (www_1.bmp, the whole canvas of the last drawing) is only the last drawing
+    /// of the press: it is written once, when the press ends (also when it is refused or stopped).
+    void add(const Variant &v) override;
+    void complete() override;
+    std::vector<std::filesystem::path> commit() override { return {}; }
+    ~HtmlDocuments() override;
+
+    /// Every file put in place since the last take, in order (a long series is not listed in
+    /// memory).
+    std::vector<std::filesystem::path> take_written() { return std::exchange(written_, {}); }
+    /// kro_otv.html as written last.
+    const std::string &answers_document() const { return answers_; }
+
+    /// Takes the answers of a variant an earlier press wrote into kro_otv.html (the answers
+    /// apart), so that the file written next holds them again; writes nothing.
+    void keep_answers(const Variant &v);
+
+private:
+    std::filesystem::path workdir_;
+    Canvas &canvas_;
+    void write_last_drawings();
+
+    std::string answers_;
+    std::vector<std::filesystem::path> written_;
+    std::vector<PictureFile> last_drawings_; ///< the pictures no document shows, as drawn last
+};
+
+/// True when a document cell of the variant shows the picture (names it in an image tag).
+bool shown_in_documents(const Variant &v, const std::string &picture_name);
+
+/// The numbered pictures in ImageF: "www 3.bmp".
+bool is_numbered_picture(const std::string &name);
+
+/// The largest N of the pictures "www N.bmp" in a folder (0 when there is none).
+double last_picture_number(const std::filesystem::path &folder);
+
+} // namespace varitask
