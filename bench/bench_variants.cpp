@@ -1,8 +1,10 @@
 // Presses of a series of the reference block (every task of it, one of each kind) from a fixed
 // seed, as "Генерировать варианты" with the series panel runs them: 50 and 500 variants of HTML
 // documents and pictures, and the series of 50 with the PDF, Moodle and CSV exports fed beside
-// the press, in its thread and each on a thread of its own; each on 1, 4 and one thread per core
-// (jobs 0) building the variants.
+// the press, in its thread and each on a thread of its own; each on 1, 4 (the default, jobs 0,
+// on a machine of four cores or more) and one thread per core building the variants. The PDF of
+// a kept series drawn in 1, 2 and 4 parts on as many threads shows what drawing its pages on
+// several threads would gain before any joining of the parts.
 //
 // Counters: variants/s; attempts per written task; bytes written per series; peak_MiB, the
 // resident memory's peak during the benchmark; io_floor, the time of writing the same files with
@@ -42,6 +44,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -308,6 +311,38 @@ void exports_of_kept_series(benchmark::State &state) {
     state.counters["peak_MiB"] = peak_memory_mib();
 }
 
+/// The kept series into pupils' copies and key cut in state.range(0) parts of consecutive
+/// variants, each part a PDF of its own on a thread of its own: what drawing the pages on several
+/// threads would cost before the parts are joined into one file (1: the one PDF of today).
+void pdf_in_parts(benchmark::State &state) {
+    ensure_gui_application();
+    const int parts = static_cast<int>(state.range(0));
+    WindowState s = reference_project(50);
+    Folder work("work"), out("exports");
+    QtCanvas canvas;
+    Services services{&canvas, work.path()};
+    Keep kept;
+    WindowPress press;
+    press.seed = seed;
+    press.exports = {&kept};
+    PressOutcome pressed = press_command3(s, services, press);
+    if (!pressed.refusal.empty()) {
+        state.SkipWithError(pressed.refusal.c_str());
+        return;
+    }
+    const std::size_t count = kept.variants.size();
+    for (auto _ : state) {
+        ExportSet exports;
+        for (int p = 0; p < parts; ++p)
+            exports.push_back(pdf_export(out.path() / ("part" + std::to_string(p) + ".pdf")));
+        exports = in_background(std::move(exports));
+        for (std::size_t i = 0; i < count; ++i)
+            exports[i * static_cast<std::size_t>(parts) / count]->add(kept.variants[i]);
+        finish_all(exports);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+}
+
 /// The series of 50 with the PDF, and with the PDF printing answer sheets and the series store
 /// beside it (state.range(0): 0 the PDF alone, 1 with sheets and store).
 void press_with_sheets(benchmark::State &state) {
@@ -349,21 +384,25 @@ void press_with_sheets(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * 50);
 }
 
+/// One builder thread per core, as the default was before it became four at most.
+const std::int64_t all_cores = std::max(1u, std::thread::hardware_concurrency());
+
 } // namespace
 
 BENCHMARK(press_with_sheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(pdf_in_parts)->Arg(1)->Arg(2)->Arg(4)->ArgName("parts")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(press_html)
-    ->ArgsProduct({{50, 500}, {1, 4, 0}})
+    ->ArgsProduct({{50, 500}, {1, 4, all_cores}})
     ->ArgNames({"variants", "jobs"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(press_html_and_exports)
-    ->ArgsProduct({{50}, {1, 4, 0}})
+    ->ArgsProduct({{50}, {1, 4, all_cores}})
     ->ArgNames({"variants", "jobs"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(press_html_and_background_exports)
-    ->ArgsProduct({{50}, {1, 4, 0}})
+    ->ArgsProduct({{50}, {1, 4, all_cores}})
     ->ArgNames({"variants", "jobs"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,7 +1,9 @@
 # Installation in the layout a Linux desktop expects (XDG):
 #   bin/varitask                                    the program (installed by src/cli)
+#   lib/varitask/libvaritask_grading.so             the grading code, loaded to grade (src/grading)
 #   share/varitask/                                 data/ as the program folder: the task blocks,
-#                                                   the demo project, the help page, the pictures
+#                                                   the demo project, the help page, the pictures,
+#                                                   fonts/ (the fonts drawn in, with their licence)
 #   share/applications/varitask.desktop             the menu entry
 #   share/icons/hicolor/{64x64,scalable}/apps/      the icon
 # The program finds share/varitask beside its own bin/ folder, so an installed copy needs no
@@ -22,3 +24,14 @@ install(CODE "
     file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" TYPE FILE
          FILES \"${CMAKE_CURRENT_BINARY_DIR}/varitask.desktop\")
 ")
+
+# The fonts every picture, PDF and answer sheet is drawn in (platform/program_fonts.cpp loads
+# them from share/varitask/fonts), copied from Debian's fonts-liberation with its licence, so
+# that an installed copy draws the same whatever fonts the machine has.
+set(VARITASK_FONT_SOURCE /usr/share/fonts/truetype/liberation)
+set(VARITASK_FONT_FILES LiberationSerif-Regular.ttf LiberationSerif-Bold.ttf LiberationSerif-Italic.ttf
+    LiberationSerif-BoldItalic.ttf LiberationSans-Regular.ttf LiberationSans-Bold.ttf)
+list(TRANSFORM VARITASK_FONT_FILES PREPEND ${VARITASK_FONT_SOURCE}/ OUTPUT_VARIABLE font_paths)
+install(FILES ${font_paths} DESTINATION ${CMAKE_INSTALL_DATADIR}/varitask/fonts)
+install(FILES /usr/share/doc/fonts-liberation/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/varitask/fonts
+        RENAME LICENSE)

@@ -5,6 +5,7 @@
 #include "app/help_window.h"
 #include "app/html_view.h"
 #include "app/scan_review_dialog.h"
+#include "app/scan_review_open.h"
 #include "app/qt_text.h"
 #include "core/canvas.h"
 #include "core/operation.h"
@@ -452,7 +453,12 @@ void MainWindow::open_scan_review() {
         scan_review_->raise();
         return;
     }
-    scan_review_ = new ScanReviewDialog(folders_.work, this);
+    try {
+        scan_review_ = new_scan_review_dialog(folders_.work, this);
+    } catch (const Refused &refused) {
+        show_message(refused.what());
+        return;
+    }
     scan_review_->setAttribute(Qt::WA_DeleteOnClose);
     connect(scan_review_, &QDialog::finished, this, [this] { scan_review_ = nullptr; });
     scan_review_->open();

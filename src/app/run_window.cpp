@@ -4,6 +4,7 @@
 #include "app/qt_text.h"
 #include "core/refused.h"
 #include "platform/paths.h"
+#include "platform/program_fonts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -47,6 +48,7 @@ int run_window(int argc, char **argv) {
     try {
         folders.work = working_folder();
         folders.program = program_folder();
+        program_fonts(); // the pictures' fonts: a missing file is said here, not by a window that fails
     } catch (const Refused &refused) {
         QMessageBox::critical(nullptr, "VaritaskV2.0", qt_utf8(refused.what()));
         return 1;

@@ -59,7 +59,7 @@ int build(const BuildArgs &args) {
     if (args.sheets && args.pdf.empty())
         throw Refused("--sheets goes with --pdf: the answer sheets are pages of the PDF");
     if (args.jobs < 0)
-        throw Refused("--jobs takes a number of threads from 1 on (0: one per core)");
+        throw Refused("--jobs takes a number of threads from 1 on (0: one per core, four at most)");
     constexpr long long last_number = std::numeric_limits<int>::max();
     if (static_cast<long long>(std::max(args.start, 1)) + std::max(args.variants, 1) - 1 > last_number)
         throw Refused("--start " + std::to_string(args.start) + " with --variants " +
@@ -189,7 +189,8 @@ void add_build_command(CLI::App &app, int &exit_code) {
     command->add_option("--start", args->start,
                         "the number of the first variant, kroK.html (default 1); with the same --seed, "
                         "variant K is the one of the whole series");
-    command->add_option("--jobs", args->jobs, "threads that build variants (default: one per core)");
+    command->add_option("--jobs", args->jobs,
+                        "threads that build variants (default: one per core, four at most)");
     command->add_flag("--sheets", args->sheets,
                       "with --pdf: an answer sheet a machine reads after each variant's pages (corner marks, "
                       "a QR code, a box per option); with --series the store keeps where every box stands");

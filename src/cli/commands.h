@@ -14,7 +14,15 @@ void add_preview_command(CLI::App &app, int &exit_code);
 void add_series_commands(CLI::App &app, int &exit_code);
 
 /// `varitask grade FILE.vtseries SCAN...`: scanned answer sheets graded into the store
-/// (grade_command.cpp).
+/// (grade_command.cpp, built into the grading module).
 void add_grade_command(CLI::App &app, int &exit_code);
+
+/// What `varitask --help` says of the grade command.
+inline constexpr const char *grade_command_summary =
+    "read scanned answer sheets into the series store, grade them and write the grade tables";
+
+/// The grade command as the program has it: the grading module is loaded when it runs, and
+/// parses the command's words itself (grading_on_demand.cpp).
+void add_grade_command_on_demand(CLI::App &app, int &exit_code);
 
 } // namespace varitask::cli

@@ -97,6 +97,26 @@ int finish_standard_output(int exit_code) {
     return exit_code == 0 ? 1 : exit_code;
 }
 
+bool parse_arguments(CLI::App &app, int argc, char **argv, int &exit_code) {
+    try {
+        app.parse(argc, argv);
+        return true;
+    } catch (const CLI::ParseError &e) {
+        exit_code = app.exit(e);
+        if (exit_code != 0) {
+            // A file whose name starts with "-" reads as an option unless it comes after "--".
+            for (int i = 1; i < argc; ++i)
+                if (argv[i][0] == '-' && argv[i][1] != '-' && argv[i][1] != '\0' &&
+                    std::string(e.what()).find(argv[i]) != std::string::npos) {
+                    std::cerr << "varitask: a file named " << argv[i] << " goes after \"--\": "
+                              << "varitask grade S.vtseries -- " << argv[i] << '\n';
+                    break;
+                }
+        }
+        return false;
+    }
+}
+
 void print_line(const std::string &cp1251) { std::cout << to_utf8(cp1251) << '\n'; }
 
 } // namespace varitask::cli

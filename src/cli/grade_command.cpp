@@ -170,8 +170,7 @@ int grade(const GradeArgs &args) {
 
 void add_grade_command(CLI::App &app, int &exit_code) {
     auto args = std::make_shared<GradeArgs>();
-    CLI::App *command = app.add_subcommand(
-        "grade", "read scanned answer sheets into the series store, grade them and write the grade tables");
+    CLI::App *command = app.add_subcommand("grade", grade_command_summary);
     command->add_option("FILE", args->store, "the series store (.vtseries)")->required();
     command->add_option("SCAN", args->scans,
                         "scans: images (PNG, JPEG, TIFF, BMP), PDFs, or folders of them");

@@ -16,23 +16,9 @@ int main(int argc, char **argv) {
     varitask::cli::add_check_command(app, exit_code);
     varitask::cli::add_preview_command(app, exit_code);
     varitask::cli::add_series_commands(app, exit_code);
-    varitask::cli::add_grade_command(app, exit_code);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError &e) {
-        int code = app.exit(e);
-        if (code != 0) {
-            // A file whose name starts with "-" reads as an option unless it comes after "--".
-            for (int i = 1; i < argc; ++i)
-                if (argv[i][0] == '-' && argv[i][1] != '-' && argv[i][1] != '\0' &&
-                    std::string(e.what()).find(argv[i]) != std::string::npos) {
-                    std::cerr << "varitask: a file named " << argv[i] << " goes after \"--\": "
-                              << "varitask grade S.vtseries -- " << argv[i] << '\n';
-                    break;
-                }
-        }
+    varitask::cli::add_grade_command_on_demand(app, exit_code);
+    if (int code = 0; !varitask::cli::parse_arguments(app, argc, argv, code))
         return code;
-    }
     if (argc == 1) {
         // No command: the window, when there is a display to show it on.
         if (!varitask::app::display_available()) {

@@ -8,8 +8,8 @@ namespace varitask {
 
 /// The picture surface formula pictures are drawn on. Coordinates are twips (15 to a pixel),
 /// x to the right, y downwards, the origin at the top-left corner; whatever falls outside the
-/// canvas is lost. Text is "Times New Roman" bold italic in the size set last, black, with a
-/// transparent background; lines are black and one pixel wide.
+/// canvas is lost. Text is the formula font (the metrics of Times New Roman) bold italic in the
+/// size set last, black, with a transparent background; lines are black and one pixel wide.
 class Canvas {
 public:
     static constexpr double width_twips = 10575;

@@ -1,6 +1,7 @@
 #include "exports/answer_sheet.h"
 
 #include "core/refused.h"
+#include "platform/program_fonts.h"
 
 #include <QBrush>
 #include <QFont>
@@ -64,7 +65,7 @@ void draw_answer_sheet(QPainter &painter, const SheetLayout &s) {
     for (const auto &[task, r] : s.write_in)
         frame(r);
 
-    QFont font("Liberation Sans");
+    QFont font = program_font(program_fonts().sans);
     for (const SheetText &t : s.texts) {
         font.setPixelSize(std::max(1, static_cast<int>(t.size_pt + 0.5)));
         font.setBold(t.bold);

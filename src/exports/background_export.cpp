@@ -43,6 +43,14 @@ public:
         changed_.notify_all();
     }
 
+    void begin_complete() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            complete_asked_ = true;
+        }
+        changed_.notify_all();
+    }
+
     void complete() override {
         std::unique_lock<std::mutex> lock(mutex_);
         complete_asked_ = true;
@@ -67,6 +75,12 @@ private:
     }
 
     void run() {
+        try {
+            inner_->prepare(); // while the first variant is being built
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            failure_ = std::current_exception();
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         while (true) {
             changed_.wait(lock,

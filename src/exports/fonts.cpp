@@ -1,5 +1,7 @@
 #include "exports/fonts.h"
 
+#include "platform/program_fonts.h"
+
 #include <QFontMetrics>
 #include <QPaintDevice>
 
@@ -16,7 +18,7 @@ QFont body_font(double points, bool bold) {
     thread_local std::map<std::pair<double, bool>, QFont> fonts;
     auto found = fonts.find({points, bold});
     if (found == fonts.end()) {
-        QFont font(QStringLiteral("Times New Roman"));
+        QFont font = program_font(program_fonts().serif);
         font.setPointSizeF(points);
         font.setBold(bold);
         found = fonts.emplace(std::make_pair(points, bold), font).first;

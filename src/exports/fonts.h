@@ -29,7 +29,8 @@ struct FontKey {
 
 FontKey font_key(const QFont &font);
 
-/// The body font of the documents: "Times New Roman" (Liberation Serif where it is absent).
+/// The body font of the documents: the program's Liberation Serif (the metrics of Times New
+/// Roman). Refused when its files are missing.
 QFont body_font(double points, bool bold = false);
 
 /// The font at the resolution of `device`, as the text layout and the painter take it there (a

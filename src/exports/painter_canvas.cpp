@@ -2,6 +2,7 @@
 
 #include "core/cp1251.h"
 #include "exports/fonts.h"
+#include "platform/program_fonts.h"
 #include "platform/gui_app.h"
 
 #include <QFontMetricsF>
@@ -95,7 +96,7 @@ PainterCanvas::PainterCanvas(QPainter &painter, QPointF origin, double units_per
     : painter_(painter), origin_(origin), scale_(units_per_twip), visible_(visible_twips) {
     double device_per_twip = painter.device()->logicalDpiY() / twips_per_inch;
     font_scale_ = device_per_twip > 0 ? scale_ / device_per_twip : 1;
-    font_.setFamily("Times New Roman");
+    font_ = program_font(program_fonts().serif);
     font_.setBold(true);
     font_.setItalic(true);
     font_.setPointSizeF(12 * font_scale_);

@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/refused.h"
 #include "exports/answer_sheet.h"
+#include "exports/background_export.h"
 #include "exports/pdf_layout.h"
 #include "exports/pdf_pages.h"
 #include "variants/wording.h"
@@ -203,35 +204,56 @@ private:
     bool first_on_page_ = true;
 };
 
+/// The key as an export of its own, to be written on a thread of its own.
+class KeyExport final : public SeriesSink {
+public:
+    explicit KeyExport(const std::filesystem::path &file) : key_(file) {}
+
+    void prepare() override { key_.pages().prepare_fonts(); }
+    void add(const Variant &v) override { key_.add(v); }
+    void complete() override { key_.pages().complete(); }
+
+    std::vector<std::filesystem::path> commit() override {
+        key_.pages().commit();
+        return {key_.pages().target()};
+    }
+
+private:
+    KeyPages key_;
+};
+
+/// The copies on the caller's thread, the key beside them on a thread of its own: the key no
+/// longer waits for the copies' pages, and both files are completed (and reach the disk) at once.
 class PdfExport final : public SeriesSink {
 public:
     PdfExport(const std::filesystem::path &file, const PdfSheets &sheets)
-        : copies_(file, sheets), key_(pdf_key_path(file)) {}
+        : copies_(file, sheets), key_(background_export(std::make_unique<KeyExport>(pdf_key_path(file)))) {}
 
-    // Both documents on this one thread: a thread of its own for the key gains nothing, since the
-    // font of every piece of text laid out or drawn is looked up under one lock for all threads.
+    void prepare() override { copies_.pages().prepare_fonts(); }
+
     void add(const Variant &v) override {
+        key_->add(v); // queued: the key's thread draws it while the copies are drawn here
         copies_.add(v);
-        key_.add(v);
         ++variants_;
     }
 
     void complete() override {
         if (variants_ == 0)
             throw Refused("no variant was built for " + shown(copies_.pages().target()));
+        key_->begin_complete();
         copies_.pages().complete();
-        key_.pages().complete();
+        key_->complete();
     }
 
     std::vector<std::filesystem::path> commit() override {
         copies_.pages().commit();
-        key_.pages().commit();
-        return {copies_.pages().target(), key_.pages().target()};
+        std::vector<std::filesystem::path> key = key_->commit();
+        return {copies_.pages().target(), key.front()};
     }
 
 private:
     PupilCopies copies_;
-    KeyPages key_;
+    std::unique_ptr<SeriesSink> key_;
     int variants_ = 0;
 };
 

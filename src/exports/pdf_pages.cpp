@@ -119,6 +119,13 @@ double PdfPages::text(double x, double top, const std::string &utf8, const QFont
     return found->second->lineAt(0).height();
 }
 
+void PdfPages::prepare_fonts() {
+    for (double points : {10.0, 11.0, 12.0, 13.0})
+        for (bool bold : {false, true})
+            QFontMetricsF(device_font(body_font(points, bold), writer_), &writer_)
+                .horizontalAdvance(QStringLiteral("Вариант 0123456789"));
+}
+
 void PdfPages::complete() {
     if (painter_.isActive() && !painter_.end())
         throw Refused("the file " + file_.target().string() + " cannot be written as PDF");

@@ -53,6 +53,10 @@ public:
     /// The page being drawn, from 1.
     int page_number() const { return pages_; }
 
+    /// Makes the font engines of the documents' text for this thread (a thread makes its own on
+    /// first use), so that the first variant does not wait for them.
+    void prepare_fonts();
+
     /// Ends the document in its pending file; refused, naming the file, when writing failed.
     void complete();
     void commit() { file_.commit(); }

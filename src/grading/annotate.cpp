@@ -2,6 +2,7 @@
 
 #include "core/files.h"
 #include "grading/sheet_image.h"
+#include "platform/program_fonts.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -90,7 +91,7 @@ void AnnotatedCopies::add(const PageOutcome &graded) {
         else if (keyed && task.score == 0)
             ring(b.rect, green, false);
     }
-    QFont font("Liberation Sans");
+    QFont font = program_font(program_fonts().sans);
     font.setPixelSize(16);
     font.setBold(true);
     p.setFont(font);

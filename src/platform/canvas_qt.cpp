@@ -3,10 +3,10 @@
 #include "core/cp1251.h"
 #include "core/files.h"
 #include "core/refused.h"
+#include "platform/bmp_image.h"
 #include "platform/gui_app.h"
+#include "platform/program_fonts.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -30,15 +30,6 @@ QImage white_image(int width, int height) {
     return image;
 }
 
-std::string bmp(const QImage &image, const std::filesystem::path &path) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "BMP"))
-        throw Refused("the picture " + shown(path) + " cannot be encoded as BMP");
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
-
 } // namespace
 
 struct QtCanvas::Impl {
@@ -50,7 +41,7 @@ struct QtCanvas::Impl {
 QtCanvas::QtCanvas() {
     ensure_gui_application();
     impl_ = std::make_unique<Impl>();
-    impl_->font.setFamily("Times New Roman");
+    impl_->font = program_font(program_fonts().serif);
     impl_->font.setBold(true);
     impl_->font.setItalic(true);
     impl_->font.setPointSizeF(12);
@@ -93,7 +84,7 @@ void QtCanvas::line(double x1, double y1, double x2, double y2) {
     painter.drawLine(QPoint(pixel(x1), pixel(y1)), QPoint(pixel(x2), pixel(y2)));
 }
 
-void QtCanvas::save(const std::filesystem::path &path) { write_file_atomically(path, bmp(impl_->image, path)); }
+void QtCanvas::save(const std::filesystem::path &path) { write_file_atomically(path, encode_bmp(impl_->image)); }
 
 void QtCanvas::save_part(const std::filesystem::path &path, double width, double height) {
     write_file_atomically(path, part_bytes(path, width, height));
@@ -101,7 +92,7 @@ void QtCanvas::save_part(const std::filesystem::path &path, double width, double
 
 std::string QtCanvas::bmp_bytes(double width, double height) {
     if (width == 0 && height == 0)
-        return bmp(impl_->image, "");
+        return encode_bmp(impl_->image);
     return part_bytes("", width, height);
 }
 
@@ -115,7 +106,7 @@ std::string QtCanvas::part_bytes(const std::filesystem::path &path, double width
         QPainter painter(&part);
         painter.drawImage(QPoint(0, 0), impl_->image);
     }
-    return bmp(part, path);
+    return encode_bmp(part);
 }
 
 std::string QtCanvas::font_family() const { return QFontInfo(impl_->font).family().toStdString(); }

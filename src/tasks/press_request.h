@@ -27,7 +27,7 @@ struct PressRequest {
     /// The series seed; without one the press draws it from the clock once and reports it.
     std::optional<std::uint64_t> seed;
     std::vector<double> draws; ///< scripted draws the first variant takes first (tracing, tests)
-    int jobs = 0;              ///< threads that build variants; 0: one per core
+    int jobs = 0;              ///< threads that build variants; 0: one per core, four at most
     double picture_base = 0;   ///< formula pictures numbered before this press (www N.bmp)
 };
 

@@ -53,6 +53,15 @@ Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
     return built;
 }
 
+/// A surface from `pictures` whose formula font has drawn once already.
+std::unique_ptr<Canvas> warmed(const CanvasMaker &pictures) {
+    std::unique_ptr<Canvas> canvas = pictures();
+    canvas->point(0, 0);
+    canvas->print("0");
+    canvas->clear();
+    return canvas;
+}
+
 /// Variants built ahead of the one being handed on, on a pool of threads. Workers take the next
 /// number while fewer than `window` (two more than threads) variants wait, so memory stays flat
 /// however long the series.
@@ -96,7 +105,14 @@ public:
 
 private:
     void work() {
+        // The pictures' surface and its font are set up before the first variant is asked for;
+        // a surface refused here is refused again, and reported, with the variant.
         std::unique_ptr<Canvas> canvas;
+        try {
+            if (pictures_)
+                canvas = warmed(pictures_);
+        } catch (const Refused &) {
+        }
         for (;;) {
             int i = 0;
             {
@@ -143,8 +159,14 @@ bool is_document_or_picture(const std::string &name) {
     return (name.rfind("kro", 0) == 0 && ends(".html")) || (name.rfind("www_", 0) == 0 && ends(".bmp"));
 }
 
+/// Four builders keep the exports' threads fed; more only set up fonts and caches of their own
+/// and wait for the exports (see bench/bench_variants.cpp).
+int default_jobs() {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+}
+
 int thread_count(const PressRequest &request) {
-    int jobs = request.jobs > 0 ? request.jobs : static_cast<int>(std::thread::hardware_concurrency());
+    int jobs = request.jobs > 0 ? request.jobs : default_jobs();
     return std::clamp(jobs, 1, std::max(1, request.count));
 }
 
@@ -251,6 +273,8 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
         return outcome;
     }
     try {
+        for (SeriesSink *sink : sinks)
+            sink->begin_complete();
         for (SeriesSink *sink : sinks)
             sink->complete();
         for (SeriesSink *sink : sinks)

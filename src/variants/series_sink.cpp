@@ -11,6 +11,8 @@ std::vector<std::filesystem::path> SeriesSink::finish() {
 
 std::vector<std::filesystem::path> finish_all(const std::vector<std::unique_ptr<SeriesSink>> &sinks) {
     for (const auto &e : sinks)
+        e->begin_complete();
+    for (const auto &e : sinks)
         e->complete();
     std::vector<std::filesystem::path> written;
     for (const auto &e : sinks)

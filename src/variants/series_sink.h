@@ -16,12 +16,21 @@ class SeriesSink {
 public:
     virtual ~SeriesSink();
 
+    /// Sets up, on the thread the sink writes on, what its first variant would otherwise wait
+    /// for (the fonts it draws in); called before the first add(). Nothing by default.
+    virtual void prepare() {}
+
     /// Writes one variant; refused, naming the file, when writing fails.
     virtual void add(const Variant &v) = 0;
 
     /// Completes the files under their temporary names; refused, naming the file, when writing
     /// fails. Nothing is renamed yet.
     virtual void complete() = 0;
+
+    /// Sets the completing going without waiting for it, where the sink writes on a thread of
+    /// its own, so that every sink of a press completes (and waits for its disk) at once;
+    /// complete() then waits for it. Does nothing for a sink that writes in the caller's thread.
+    virtual void begin_complete() {}
 
     /// Renames the completed files into place and returns them.
     virtual std::vector<std::filesystem::path> commit() = 0;
@@ -30,7 +39,7 @@ public:
     std::vector<std::filesystem::path> finish();
 };
 
-/// Completes every sink, then commits them all, so that a write failure of one leaves none
+/// Completes every sink at once, then commits them all, so that a write failure of one leaves none
 /// renamed. Returns every file written.
 std::vector<std::filesystem::path> finish_all(const std::vector<std::unique_ptr<SeriesSink>> &sinks);
 

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
 
 namespace varitask {
@@ -20,6 +23,32 @@ std::string timeless(const std::string &pdf) {
     static const std::regex moment(R"(/CreationDate \(D:[^)]*\))");
     return std::regex_replace(pdf, moment, "/CreationDate ()");
 }
+
+/// Exports whose completing waits until every one of them is completing: they complete only when
+/// they are completed at once (a wait of one after another runs out and refuses).
+struct Meeting {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int completing = 0, expected = 0;
+};
+
+class MeetingExport final : public SeriesSink {
+public:
+    explicit MeetingExport(Meeting &meeting) : meeting_(meeting) {}
+    void add(const Variant &) override {}
+    void complete() override {
+        std::unique_lock lock(meeting_.mutex);
+        ++meeting_.completing;
+        meeting_.arrived.notify_all();
+        if (!meeting_.arrived.wait_for(lock, std::chrono::seconds(10),
+                                       [&] { return meeting_.completing == meeting_.expected; }))
+            throw Refused("an export was completed alone");
+    }
+    std::vector<std::filesystem::path> commit() override { return {}; }
+
+private:
+    Meeting &meeting_;
+};
 
 class BackgroundExport : public testing::PressTest {
 protected:
@@ -85,6 +114,29 @@ TEST_F(BackgroundExport, AFailureOnTheWorkerRefusesThePressAndLeavesNoExport) {
     EXPECT_LT(result.variants_written, 12);
     exports.clear();
     EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+// Every export waits for its disk beside the others, by itself and as the sinks of a press.
+TEST_F(BackgroundExport, EveryExportIsCompletedAtOnce) {
+    s.form.Text5.caption = "2";
+    for (bool in_press : {false, true}) {
+        SCOPED_TRACE(in_press ? "in a press" : "by finish_all");
+        Meeting meeting;
+        meeting.expected = 3;
+        std::vector<std::unique_ptr<SeriesSink>> exports;
+        for (int i = 0; i < meeting.expected; ++i)
+            exports.push_back(std::make_unique<MeetingExport>(meeting));
+        exports = in_background(std::move(exports));
+        if (in_press) {
+            WindowPress how;
+            for (auto &e : exports)
+                how.exports.push_back(e.get());
+            EXPECT_EQ(press(how).refusal, "");
+        } else {
+            EXPECT_NO_THROW(finish_all(exports));
+        }
+        EXPECT_EQ(meeting.completing, meeting.expected);
+    }
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 - P/share/applications/varitask.desktop names P/bin/varitask and the icon varitask, which is in
   P/share/icons/hicolor (valid by desktop-file-validate where that is installed);
 - a program in P/bin finds its program folder P/share/varitask;
-- P/bin/varitask builds P/share/varitask/projects/demo.zpj, started in an unrelated folder.
+- P/bin/varitask builds P/share/varitask/projects/demo.zpj, started in an unrelated folder;
+- P/bin/varitask grade loads the grading module installed under P/lib.
 
 Usage: installed.py CMAKE BUILD_DIR PREFIX PROGRAM_FOLDER_PROBE
 """
@@ -29,6 +30,10 @@ def main():
               os.path.join(share, "icons", "hicolor", "scalable", "apps", "varitask.svg")]
     source_blocks = os.path.join(os.path.dirname(__file__), "..", "..", "data", "blocks")
     wanted += [os.path.join(folder, "blocks", b) for b in os.listdir(source_blocks)]
+    # The fonts the pictures and PDFs are drawn in, with their licence.
+    wanted += [os.path.join(folder, "fonts", f) for f in (
+        "LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+        "LiberationSerif-BoldItalic.ttf", "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LICENSE")]
     faults += [f"not installed: {w}" for w in wanted if not os.path.isfile(w)]
     if not os.access(program, os.X_OK):
         faults.append(f"{program} cannot be run")
@@ -50,6 +55,11 @@ def main():
     if os.path.realpath(found) != os.path.realpath(folder):
         faults.append(f"a program in {prefix}/bin finds its program folder at {found!r}, not {folder!r}")
     os.remove(copy)
+
+    # The grade command loads the installed grading module.
+    result = subprocess.run([program, "grade", "--help"], capture_output=True, text=True)
+    if result.returncode != 0 or "FILE" not in result.stdout:
+        faults.append(f"the installed program does not load its grading module: {result.stderr.strip()}")
 
     with tempfile.TemporaryDirectory() as elsewhere:
         work = os.path.join(elsewhere, "work")

@@ -47,9 +47,9 @@ protected:
     QtCanvas canvas;
 };
 
-TEST_F(QtCanvasTest, FormulaFontIsTimesOrItsMetricTwin) {
-    std::string family = canvas.font_family();
-    EXPECT_TRUE(family == "Times New Roman" || family == "Liberation Serif") << family;
+// The program's own Liberation Serif, whatever "Times New Roman" is on this machine.
+TEST_F(QtCanvasTest, FormulaFontIsTheProgramsLiberationSerif) {
+    EXPECT_EQ(canvas.font_family(), "Liberation Serif");
 }
 
 TEST_F(QtCanvasTest, WholeCanvasIs705By89Pixels) {
