@@ -9,6 +9,7 @@
 #include "variants/variant.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,15 @@ struct InstanceFlaws {
     std::string giveaway;  ///< the right option is the odd one out: in what
     std::string ambiguous; ///< an option reads two ways: which and why
     std::string trivial;   ///< the instance asks nothing: why
+    /// an option besides the key (without options: the other root) satisfies the shown equation
+    /// or inequality and is right under the wording as well: which
+    std::string also_right;
+    std::string plural;      ///< plural wording ("сумма корней") over one root, a double root or none
+    std::string implausible; ///< zero or a negative option where a length, price, time or count is asked
+    bool asks_quantity = false; ///< the question asks such a quantity (the key must be positive in every run)
+    std::string agreement;   ///< a unit in the wrong form for the number before it ("63 рублей")
+    std::string cosmetic;    ///< "+ 0", "1x" or "( 2x" in what is shown
+    std::string marking;     ///< "Отметьте", which a press without options cannot ask
 };
 
 /// The flaws of one built task; `pictures` are its variant's (a formula reads as what it prints).
@@ -28,6 +38,11 @@ InstanceFlaws instance_flaws(const VariantTask &t, const std::vector<PictureFile
 /// The instance as the pupil sees it: question, expression and the option texts, "|" between
 /// them, formulas as what they print ("3/4") (windows-1251).
 std::string seen_instance(const VariantTask &t, const std::vector<PictureFile> &pictures);
+
+/// The question as the pupil reads it, options aside: question and expression, formulas as they
+/// read, blanks dropped (windows-1251). Two instances that differ only in their options' order or
+/// distractors ask the same question.
+std::string seen_question(const VariantTask &t, const std::vector<PictureFile> &pictures);
 
 /// One warning about a task over its runs.
 struct QualityFinding {
@@ -40,14 +55,19 @@ struct QualityFinding {
 struct QualityRules {
     /// Fewer distinct instances than runs / 10 (at most 20) warn: 20 in 200 runs.
     static int fewest_distinct(int runs);
-    /// The most frequent instance may take at most this share of the runs (3 pupils of 30).
+    /// The most frequent question may take at most this share of the runs (3 pupils of 30).
     static constexpr double top_share = 0.10;
+    /// A class: how many distinct questions its first this many runs ask is reported beside, with
+    /// a note (not a warning) below `fewest_in_a_class`: a few pupils of the class share a question.
+    static constexpr int class_size = 30;
+    static constexpr int fewest_in_a_class = 25;
     /// Giveaway options warn above this share of runs (chance alone gives a sign to one option
     /// of four in 1/8 of the runs).
     static constexpr double giveaway_share = 0.20;
     /// Trivial instances warn above this share of runs.
     static constexpr double trivial_share = 0.05;
-    // An ambiguous option warns in any run: the same template writes it again.
+    // An ambiguous option, and another answer that is also right, warn in any run: the same
+    // template writes it again.
 };
 
 /// The runs of one task, gathered one by one.
@@ -56,7 +76,10 @@ public:
     void add(const VariantTask &t, const std::vector<PictureFile> &pictures);
 
     int runs() const { return runs_; }
+    /// Distinct questions as the pupil reads them (seen_question), over all runs and over the
+    /// first runs of a class.
     int distinct() const { return static_cast<int>(seen_.size()); }
+    int in_a_class() const { return static_cast<int>(class_questions_.size()); }
     /// The share of the runs the most frequent instance took.
     double top_share() const;
 
@@ -70,8 +93,10 @@ private:
         std::string example;
     };
     int runs_ = 0;
-    std::map<std::string, int> seen_;
-    Flaw giveaway_, ambiguous_, trivial_;
+    std::map<std::string, std::pair<int, std::string>> seen_; ///< question: runs, the first instance
+    std::set<std::string> class_questions_;
+    Flaw giveaway_, ambiguous_, trivial_, also_right_, plural_, implausible_, agreement_, cosmetic_, marking_;
+    bool keys_positive_ = true; ///< the key was positive in every run that asks a quantity
 };
 
 } // namespace varitask::checks

@@ -86,8 +86,17 @@ TaskReport check_task(const std::string &file, int task, int runs, bool restrict
 /// The quality line of a task: its distinct instances, then a WARNING (a FAULT when strict) per
 /// finding with an example instance. False when a finding counts as a fault.
 bool print_quality(const std::string &where, const checks::TaskQuality &quality, bool strict) {
-    std::cout << where << ": " << quality.distinct() << " distinct instances in " << quality.runs()
-              << " runs, the most frequent in " << std::lround(100 * quality.top_share()) << "%\n";
+    std::cout << where << ": " << quality.distinct() << " distinct questions in " << quality.runs()
+              << " runs";
+    if (quality.runs() >= checks::QualityRules::class_size)
+        std::cout << " (" << quality.in_a_class() << " in the first " << checks::QualityRules::class_size << ")";
+    std::cout << ", the most frequent in " << std::lround(100 * quality.top_share()) << "%\n";
+    if (quality.runs() >= checks::QualityRules::class_size &&
+        quality.in_a_class() < checks::QualityRules::fewest_in_a_class)
+        std::cout << where << ": note: a class of " << checks::QualityRules::class_size << " gets "
+                  << quality.in_a_class() << " distinct questions (" << checks::QualityRules::fewest_in_a_class
+                  << " or more wanted): its ranges draw " << quality.distinct() << " in " << quality.runs()
+                  << " runs; widen them where the task allows\n";
     std::vector<checks::QualityFinding> findings = quality.findings();
     for (const checks::QualityFinding &f : findings) {
         std::cout << where << ": " << (strict ? "FAULT" : "WARNING") << ": " << f.what << ": " << f.detail << '\n';

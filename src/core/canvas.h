@@ -3,8 +3,30 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace varitask {
+
+/// A numerator or denominator segment as the formula layout printed it: its text as written
+/// ("sq/" opens a root at its left edge, a backslash closes the root and ends the text) and its
+/// size in points ("s" sizes already taken from the segment before).
+struct FormulaSegment {
+    std::string text;
+    double points = 0;
+};
+
+/// One element of a formula as the layout set it: a term, or a fraction when it has a
+/// denominator; the sign printed after it; a root over the whole element. `sign_mark` is the
+/// layout's: "=", "+", "-", "*", "<", ">", "]" (greater or equal), "[" (less or equal), the same
+/// followed by "0" ("=0", "]0"), "}{" or " " (nothing printed), or "3" to "9" with `whole_root`
+/// (the root's index).
+struct FormulaElement {
+    std::vector<FormulaSegment> numerator;
+    bool has_denominator = false;
+    std::vector<FormulaSegment> denominator;
+    std::string sign_mark;
+    bool whole_root = false;
+};
 
 /// The picture surface formula pictures are drawn on. Coordinates are twips (15 to a pixel),
 /// x to the right, y downwards, the origin at the top-left corner; whatever falls outside the
@@ -35,6 +57,10 @@ public:
 
     /// A black line from (x1, y1) to (x2, y2).
     virtual void line(double x1, double y1, double x2, double y2) = 0;
+
+    /// Told by the formula layout which element it draws next, so a surface that keeps what it
+    /// shows can keep the formula beside the strokes. A surface that only draws ignores it.
+    virtual void lay(const FormulaElement &element) { (void)element; }
 
     /// Writes the whole canvas as a BMP file; refused, naming the path, when it cannot be written.
     virtual void save(const std::filesystem::path &path) = 0;

@@ -6,6 +6,8 @@ namespace varitask {
 
 void replay(const Drawing &drawing, Canvas &canvas) {
     canvas.clear();
+    for (const FormulaElement &element : drawing.formula)
+        canvas.lay(element);
     for (const DrawOp &op : drawing.ops) {
         switch (op.kind) {
         case DrawOp::Kind::font_size:
@@ -32,6 +34,7 @@ RecordingCanvas::RecordingCanvas(std::filesystem::path workdir) : workdir_(std::
 void RecordingCanvas::clear() {
     // The pens outlive a clear; the drawing starts with them so a replay begins from the same.
     current_.ops.clear();
+    current_.formula.clear();
     current_.ops.push_back({DrawOp::Kind::font_size, font_points_, 0, 0, 0, false, {}});
     current_.ops.push_back({DrawOp::Kind::underline, 0, 0, 0, 0, underline_, {}});
 }
@@ -56,6 +59,8 @@ void RecordingCanvas::print(const std::string &text) {
 void RecordingCanvas::line(double x1, double y1, double x2, double y2) {
     current_.ops.push_back({DrawOp::Kind::line, x1, y1, x2, y2, false, {}});
 }
+
+void RecordingCanvas::lay(const FormulaElement &element) { current_.formula.push_back(element); }
 
 void RecordingCanvas::save(const std::filesystem::path &path) { keep(path, 0, 0); }
 

@@ -19,9 +19,10 @@ struct DrawOp {
 };
 
 /// What stands on a canvas since its last clear, replayable on any canvas (a picture file, a PDF
-/// page, a larger picture for the web).
+/// page, a larger picture for the web), and the formula it shows as the layout set it.
 struct Drawing {
     std::vector<DrawOp> ops;
+    std::vector<FormulaElement> formula;
 };
 
 /// Replays a drawing on a cleared canvas, so the canvas shows exactly what was recorded.
@@ -50,6 +51,7 @@ public:
     void point(double x, double y) override;
     void print(const std::string &text) override;
     void line(double x1, double y1, double x2, double y2) override;
+    void lay(const FormulaElement &element) override;
     void save(const std::filesystem::path &path) override;
     void save_part(const std::filesystem::path &path, double width, double height) override;
 

@@ -105,4 +105,8 @@ std::string without_blanks(std::string_view text) {
     return out;
 }
 
+std::string unsigned_text(const std::string &number_text) {
+    return !number_text.empty() && number_text[0] == ' ' ? number_text.substr(1) : number_text;
+}
+
 } // namespace varitask

@@ -103,7 +103,8 @@ std::string display_text(const KvRun &run) {
             }
             if (drop && !out.empty())
                 out.pop_back();
-            out += reader.take(table);
+            std::string number = reader.take(table);
+            out += !out.empty() && out.back() == '(' ? unsigned_text(number) : number; // "(2x", not "( 2x"
         } else if (ch == 'x') {
             out += "<b>x</b>";
         } else if (ch == '^') {

@@ -27,6 +27,41 @@ Run text_run(std::string cp1251, bool bold = false) {
     return r;
 }
 
+/// An answer as the key page draws it: "sqrt(73)", as a key for spreadsheets writes an exact
+/// root, is the root sign before 73.
+Content with_root_signs(const Content &answer) {
+    Content out;
+    for (const Run &run : answer) {
+        if (run.kind != Run::Kind::text || run.text.find("sqrt(") == std::string::npos) {
+            out.push_back(run);
+            continue;
+        }
+        std::string rest = run.text;
+        for (std::size_t at = rest.find("sqrt("); at != std::string::npos; at = rest.find("sqrt(")) {
+            std::size_t close = rest.find(')', at);
+            if (close == std::string::npos)
+                break;
+            Run before = run, sign = run, radicand = run;
+            before.text = rest.substr(0, at);
+            sign.kind = Run::Kind::symbol;
+            sign.text.clear();
+            sign.code = U'\u221A';
+            radicand.text = rest.substr(at + 5, close - at - 5);
+            if (!before.text.empty())
+                out.push_back(before);
+            out.push_back(sign);
+            out.push_back(radicand);
+            rest = rest.substr(close + 1);
+        }
+        if (!rest.empty()) {
+            Run tail = run;
+            tail.text = rest;
+            out.push_back(tail);
+        }
+    }
+    return out;
+}
+
 Content text_content(std::string cp1251, bool bold = false) {
     return {text_run(std::move(cp1251), bold)};
 }
@@ -155,7 +190,7 @@ KeyTable key_table(const Variant &v, const PageGeometry &page, QPaintDevice &dev
         row->add(text_content(std::to_string(task.number)), v, x, number_w, plain, Qt::AlignHCenter,
                  Qt::AlignVCenter);
         row->add(text_content(letters), v, x + number_w, key_w, plain, Qt::AlignHCenter, Qt::AlignVCenter);
-        row->add(answer_content(task), v, x + number_w + key_w, answer_w, plain, Qt::AlignLeft,
+        row->add(with_root_signs(answer_content(task)), v, x + number_w + key_w, answer_w, plain, Qt::AlignLeft,
                  Qt::AlignVCenter);
         table.rows.push_back(std::move(row));
     }

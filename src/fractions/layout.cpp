@@ -35,7 +35,12 @@ void FormulaLayout::add(const LayoutElement &element) {
     double start_pt = font_pt_;
     run(element, Pass::measuring);
     font_pt_ = start_pt;
+    laid_ = {};
+    laid_.has_denominator = element.has_denominator;
+    laid_.sign_mark = element.sign_mark;
+    laid_.whole_root = element.whole_root;
     run(element, Pass::drawing);
+    canvas_.lay(laid_);
 }
 
 PictureSize FormulaLayout::finish() const {
@@ -131,6 +136,7 @@ void FormulaLayout::draw_line(const LayoutElement &e, const std::vector<Segment>
 
         canvas_.set_font_size(font_pt_);
         if (drawing) {
+            (&segments == &e.denominator ? laid_.denominator : laid_.numerator).push_back({text, font_pt_});
             canvas_.point(pen, text_y);
             canvas_.print(printed);
         }

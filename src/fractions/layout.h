@@ -57,6 +57,7 @@ private:
     double elem_left_ = 200, num_x_ = 200, den_x_ = 200, elem_right_ = 0;
     double base_y_ = 0, height_mark_ = -150;
     double font_pt_ = 0; // kept from segment to segment and element to element
+    FormulaElement laid_; // the element being drawn, as the canvas is told of it
 };
 
 } // namespace varitask

@@ -19,7 +19,7 @@ std::string answer_superscripts(const std::string &text) {
             t.copy(i++, out);
             continue;
         }
-        out += "<sup>" + num_to_text(text_to_number(t.sub(i + 1, 3))) + "</sup>";
+        out += "<sup>" + unsigned_text(num_to_text(text_to_number(t.sub(i + 1, 3)))) + "</sup>";
         i += 5;
     }
     return out;

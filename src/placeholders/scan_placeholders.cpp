@@ -52,6 +52,12 @@ std::string run_chain(const ProgramState &s, const Positions &t, long &i, long c
     return cmd;
 }
 
+/// A value as a question shows it: right after an opening bracket without its sign blank
+/// ("(2x - 4)", not "( 2x - 4)").
+std::string after_bracket(bool question, const std::string &out, const std::string &number) {
+    return question && !out.empty() && out.back() == '(' ? unsigned_text(number) : number;
+}
+
 } // namespace
 
 ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view text, ScanMode mode) {
@@ -83,7 +89,7 @@ ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view text, S
         } else if (question && t.at(i) == '^') {
             // 2. Superscript shorthand. Not right after a placeholder: the character after a
             // consumed blank is copied as it stands, as any other character there is.
-            out += "<sup>" + num_to_text(text_to_number(t.sub(i + 1, 1))) + "</sup>";
+            out += "<sup>" + unsigned_text(num_to_text(text_to_number(t.sub(i + 1, 1)))) + "</sup>";
             i += 2;
         }
         // 3. Simple reference: the blank is consumed.
@@ -91,7 +97,7 @@ ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view text, S
             std::string number = krok.text();
             if (question && i - 6 >= 1 && t.sub(i - 6, 2) == "r/")
                 number.erase(0, 1); // inside "{dr/": no sign position
-            out += number;
+            out += after_bracket(question, out, number);
             pending = false;
         }
         // 4. Command chain.
@@ -100,7 +106,7 @@ ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view text, S
             if (!is_command(t.sub(i - 1, 2))) {
                 // Neither a blank nor a command: the value, and the terminator is read again
                 // as text.
-                out += krok.text();
+                out += after_bracket(question, out, krok.text());
                 i -= 1;
                 continue;
             }
@@ -115,7 +121,7 @@ ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view text, S
             if (cmd == "/m")
                 krok = magnitude(krok); // the chain ended with "/m}"
             s.krok = krok.value();
-            out += krok.text();
+            out += after_bracket(question, out, krok.text());
             i = close + 1;
         }
         // 5, 6.

@@ -235,6 +235,25 @@ std::vector<std::string> pair_texts(const SystemRoots &r) {
     return texts;
 }
 
+/// True when the wording shows no unknown: no x or y stands in it as a letter of its own. A word
+/// problem whose system the pupil never sees asks for the values it names, not for x and y.
+bool shows_no_unknown(const std::string &question) {
+    const std::string text = wording(question);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((text[i] == 'x' || text[i] == 'y') && (i == 0 || !is_letter(text[i - 1])) &&
+            (i + 1 == text.size() || !is_letter(text[i + 1])))
+            return false;
+    return true;
+}
+
+/// The two solutions (a; b) and (b; a) of a system: one answer of two values.
+bool symmetric(const std::vector<Exact> &pairs) {
+    auto same = [](const Exact &p, const Exact &q) {
+        return std::fabs(p.value - q.value) <= 1e-9 * std::max(1.0, std::fabs(p.value));
+    };
+    return pairs.size() == 4 && same(pairs[0], pairs[3]) && same(pairs[1], pairs[2]);
+}
+
 Precision precision_of(const std::string &flag, int &decimals) {
     decimals = 0;
     if (flag == "n")
@@ -274,6 +293,14 @@ AskedAnswer asked_answer(const AskedInputs &in) {
         a.kind = pairs.size() == 2 ? Kind::pair : Kind::pairs;
         for (const std::string &t : pairs)
             a.values.push_back(number(t));
+        if (symmetric(a.values) && shows_no_unknown(in.question)) {
+            // "Найдите стороны прямоугольника": the two sides, the smaller first, named so.
+            a.kind = Kind::ordered;
+            a.values.resize(2);
+            if (a.values[1].value < a.values[0].value)
+                std::swap(a.values[0], a.values[1]);
+            a.labels = {cp("меньшее значение"), cp("большее значение")};
+        }
     } else if (meaning.form == AnswerForm::both_roots && is_number(second) && value_of(second) != value_of(answer)) {
         AskedAnswer both = two_roots(in.question, number(answer), number(second));
         a.kind = both.kind;

@@ -29,7 +29,8 @@ enum class Precision {
 struct AskedAnswer {
     enum class Kind {
         value, ///< one number
-        ordered, ///< two numbers, in the order the wording fixes ("сначала больший, затем меньший")
+        ordered, ///< two numbers, in the order the wording fixes ("сначала больший, затем меньший"), or
+                 ///< the two values of a word problem whose solutions are (a; b) and (b; a), the smaller first
         any_order,   ///< two numbers, in either order
         pair,        ///< the solution (x; y) of a system: values x, y
         pairs,       ///< the solutions of a system: values x1, y1, x2, y2
@@ -41,7 +42,9 @@ struct AskedAnswer {
     std::vector<Exact> values;
     Precision precision = Precision::any;
     int decimals = 0;                ///< for Precision::decimals
-    std::vector<std::string> labels; ///< ordered: how the wording names each position ("больший")
+    /// ordered: how the wording names each position ("больший": a root), or the value itself
+    /// ("меньшее значение") where the pupil sees no unknown
+    std::vector<std::string> labels;
     std::string text;                ///< text: the answer as accepted
 };
 

@@ -94,9 +94,20 @@ std::string drawn_pair(const std::string &correct, const SystemRoots &roots, Ran
         return "{ " + roots[1][p] + "; " + partner() + "};";
     }
     std::size_t p = static_cast<std::size_t>(std::floor(3 * static_cast<double>(random.next()))) + 1;
-    std::string text = "{ " + roots[1][p] + "; " + roots[1][2] + "};{ " + partner() + "; ";
+    std::string first = roots[1][p], other = partner();
     std::size_t q = static_cast<std::size_t>(std::floor(3 * static_cast<double>(random.next()))) + 1;
-    return text + roots[1][q] + "};";
+    // Solutions (a; b) and (b; a): the distractors take that form too, or the key alone has it.
+    const bool turned = !roots[1][1].empty() && roots[1][1] == roots[1][3] && roots[1][2] == roots[2][1];
+    if (turned) {
+        // Not the key's two solutions in the other order: that would be the answer again.
+        auto key_pair = [&] {
+            return (first == roots[1][1] && other == roots[1][2]) || (first == roots[1][2] && other == roots[1][1]);
+        };
+        for (int draw = 0; draw < max_redraws && key_pair(); ++draw)
+            other = partner();
+        return "{ " + first + "; " + other + "};{ " + other + "; " + first + "};";
+    }
+    return "{ " + first + "; " + roots[1][2] + "};{ " + other + "; " + roots[1][q] + "};";
 }
 
 /// The value of an option that is a number as written ("-3", " 1,5"), or none.
@@ -237,8 +248,12 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
     // Repeats. The correct option and, with two letters in the key, the second answer's option keep
     // their texts; of two equal options the other one is drawn again.
     auto kept = [&](int k) { return k == o.correct || (option_mode == OptionMode::two_letters && k == o.second); };
+    // Under rule "p" (a positive answer: a length, a price, a time) a distractor drawn again stays
+    // positive, as the distractors drawn for it are.
     auto redraw = [&](int k) {
-        o.texts[k - 1] = pairs && o.correct > 0 ? drawn_pair(o.texts[o.correct - 1], roots, draws) : spread.decimal();
+        o.texts[k - 1] = pairs && o.correct > 0 ? drawn_pair(o.texts[o.correct - 1], roots, draws)
+                         : rule == "p"          ? (whole ? spread.positive_whole() : spread.positive_decimal())
+                                                : spread.decimal();
     };
     for (int k = 1; k <= n; ++k)
         for (int j = 1; j <= n; ++j)

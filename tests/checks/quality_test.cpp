@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,21 @@ VariantTask with_equation(const std::string &shown) {
     t.shown_equation = shown;
     t.expression_cell = true;
     t.option_mode = OptionMode::none;
+    return t;
+}
+
+VariantTask worded(const std::string &question, std::vector<std::string> options) {
+    VariantTask t = with_options(std::move(options));
+    t.question = cp(question);
+    return t;
+}
+
+/// `html` the expression cell as the press writes it, when it is not the shown text itself.
+VariantTask worded_equation(const std::string &question, const std::string &shown, const std::string &html = "") {
+    VariantTask t = with_equation(shown);
+    t.question = cp(question);
+    if (!html.empty())
+        t.expression = html;
     return t;
 }
 
@@ -73,6 +89,46 @@ TEST(QualityTest, FlawsOfOneInstance) {
         {"a whole number as a fraction", with_options({"3/4", "10/2", "3/2", "2/3"}), &InstanceFlaws::trivial,
          "\"10/2\" is the whole number 5"},
         {"proper fractions", with_options({"3/4", "1/2", "3/2", "2/3"}), &InstanceFlaws::trivial, nullptr},
+        {"the only option of the kind the wording asks", worded("Найдите натуральный корень.", {"4", "-3", "2,5", "-1,5"}),
+         &InstanceFlaws::giveaway, "the only natural option"},
+        {"two options of the kind the wording asks", worded("Найдите натуральный корень.", {"4", "-3", "2", "-1,5"}),
+         &InstanceFlaws::giveaway, nullptr},
+        {"the key alone of the form (a; b), (b; a)",
+         with_options({"{ 3; 1};{ 1; 3};", "{ 2; 1};{ 4; 5};", "{ 3; 5};{ 1; 2};", "{ 2; -4};{ 1; 1};"}),
+         &InstanceFlaws::giveaway, "a pair and the same turned round"},
+        {"every option of the form (a; b), (b; a)",
+         with_options({"{ 3; 1};{ 1; 3};", "{ 2; 1};{ 1; 2};", "{ 3; 5};{ 5; 3};", "{ 2; -4};{ -4; 2};"}),
+         &InstanceFlaws::giveaway, nullptr},
+        {"a sum of roots of a linear equation", worded_equation("Найдите сумму корней уравнения.", "2x-4=0"),
+         &InstanceFlaws::plural, "has one root"},
+        {"a sum of roots over a double root", worded_equation("Найдите сумму корней уравнения.", "x^2-6x+9=0", "x<sup>2</sup>-6x+9=0"),
+         &InstanceFlaws::plural, "the double root 3"},
+        {"a sum of two roots", worded_equation("Найдите сумму корней уравнения.", "x^2-5x+6=0", "x<sup>2</sup>-5x+6=0"),
+         &InstanceFlaws::plural,
+         nullptr},
+        {"\"если корней несколько\" over one root",
+         worded_equation("Решите уравнение. Если корней несколько, укажите больший.", "2x-4=0"),
+         &InstanceFlaws::plural, nullptr},
+        {"a negative length", worded("Найдите сторону квадрата (в сантиметрах).", {"5", "-5", "10", "25"}),
+         &InstanceFlaws::implausible, "\"-5\""},
+        {"a zero price", worded("Сколько рублей стоит ручка?", {"12", "0", "10", "24"}), &InstanceFlaws::implausible,
+         "\"0\""},
+        {"a negative root", worded("Найдите корень уравнения.", {"5", "-5", "10", "25"}), &InstanceFlaws::implausible,
+         nullptr},
+        {"63 рублей", worded("Заплатили 63 рублей.", {"1", "2", "3", "4"}), &InstanceFlaws::agreement,
+         "\"63 рубля\""},
+        {"1 минут", worded("Прошла 21 минут.", {"1", "2", "3", "4"}), &InstanceFlaws::agreement, "\"21 минута\""},
+        {"forms that agree",
+         worded("Заплатили 63 рубля, 11 рублей, 5 рублей, 21 рубль за 2 часа и 12 минут.", {"1", "2", "3", "4"}),
+         &InstanceFlaws::agreement, nullptr},
+        {"a genitive after \"более\"", worded("Стоит более 63 рублей.", {"1", "2", "3", "4"}),
+         &InstanceFlaws::agreement, nullptr},
+        {"a term + 0", with_equation("x+0>0"), &InstanceFlaws::cosmetic, "\"+ 0\""},
+        {"a factor 1", with_equation("1x-5=0"), &InstanceFlaws::cosmetic, "\"1x\""},
+        {"two signs", with_equation("x+-5=0"), &InstanceFlaws::cosmetic, "\"+-\""},
+        {"numbers with zeros and ones", with_equation("10x+0.5=1"), &InstanceFlaws::cosmetic, nullptr},
+        {"\"Отметьте\"", worded("Отметьте оба корня.", {"1", "2", "3", "4"}), &InstanceFlaws::marking, "Отметьте"},
+        {"\"Укажите\"", worded("Укажите оба корня.", {"1", "2", "3", "4"}), &InstanceFlaws::marking, nullptr},
     };
     for (const FlawCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,6 +173,27 @@ TEST(QualityTest, DistinctInstancesOverTheRuns) {
             EXPECT_NE(findings[0].example.find("x+"), std::string::npos);
         }
     }
+}
+
+TEST(QualityTest, VarietyIsCountedOverTheQuestionOptionsAside) {
+    // One equation in 200 runs, its options shuffled and its distractors drawn anew every run:
+    // one question, however many option lists.
+    TaskQuality quality;
+    for (int run = 0; run < 200; ++run) {
+        VariantTask t = with_options({std::to_string(run % 7), "4", std::to_string(run % 5 + 10), "-1"});
+        t.expression = "x+3=5";
+        t.shown_equation = "x+3=5";
+        std::rotate(t.options.begin(), t.options.begin() + run % 4, t.options.end());
+        quality.add(t, {});
+    }
+    EXPECT_EQ(quality.distinct(), 1);
+    EXPECT_EQ(quality.in_a_class(), 1);
+    EXPECT_DOUBLE_EQ(quality.top_share(), 1.0);
+    std::vector<QualityFinding> findings = quality.findings();
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings[0].what, "few distinct instances");
+    EXPECT_NE(findings[0].detail.find("1 distinct questions in 200 runs"), std::string::npos) << findings[0].detail;
+    EXPECT_NE(findings[0].detail.find("1 in the first 30"), std::string::npos) << findings[0].detail;
 }
 
 TEST(QualityTest, AFlawWarnsAboveItsShareOfTheRuns) {

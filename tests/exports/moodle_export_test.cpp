@@ -2,6 +2,7 @@
 
 #include "core/cp1251.h"
 #include "exports/keys.h"
+#include "exports/moodle_answers.h"
 #include "exports/painter_canvas.h"
 #include "readers.h"
 #include "series_fixture.h"
@@ -315,6 +316,48 @@ TEST(MoodleFormulas, AreTexForTheFilterUnlessPicturesAreAsked) {
     // Task 2's root and task 4's fractions, typeset by the site.
     EXPECT_NE(xml.find("\\( \\frac{\\sqrt{x+1}}{x-1}=2 \\)"), std::string::npos) << xml;
     EXPECT_NE(xml.find("\\( \\frac{x}{x+2}=\\frac{3}{x} \\)"), std::string::npos);
+}
+
+} // namespace
+} // namespace varitask
+
+namespace varitask {
+namespace {
+
+TEST(MoodleCloze, LabelsEachFieldAsTheWordingNamesIt) {
+    using Kind = AskedAnswer::Kind;
+    auto asked = [](Kind kind, std::vector<double> values, std::vector<std::string> labels) {
+        AskedAnswer a;
+        a.kind = kind;
+        a.precision = Precision::whole;
+        for (double v : values)
+            a.values.push_back({std::to_string(static_cast<int>(v)), v});
+        for (const std::string &l : labels)
+            a.labels.push_back(cp(l));
+        return a;
+    };
+    struct Row {
+        AskedAnswer asked;
+        const char *html, *note;
+    } rows[] = {
+        {asked(Kind::ordered, {8, -3}, {"больший", "меньший"}),
+         "<p>больший корень: {1:NUMERICAL:=8:0}</p><p>меньший корень: {1:NUMERICAL:=-3:0}</p>", ""},
+        // A word problem: the values themselves, no x the pupil never saw.
+        {asked(Kind::ordered, {4, 5}, {"меньшее значение", "большее значение"}),
+         "<p>меньшее значение: {1:NUMERICAL:=4:0}</p><p>большее значение: {1:NUMERICAL:=5:0}</p>", ""},
+        {asked(Kind::any_order, {8, -3}, {}),
+         "<p>x<sub>1</sub> = {1:NUMERICAL:=-3:0}</p><p>x<sub>2</sub> = {1:NUMERICAL:=8:0}</p>",
+         "Запишите корни в порядке возрастания."},
+        {asked(Kind::pairs, {5, 4, 4, 5}, {}),
+         "<p>x<sub>1</sub> = {1:NUMERICAL:=4:0} ; y<sub>1</sub> = {1:NUMERICAL:=5:0}</p>"
+         "<p>x<sub>2</sub> = {1:NUMERICAL:=5:0} ; y<sub>2</sub> = {1:NUMERICAL:=4:0}</p>",
+         "Запишите решения в порядке возрастания x."},
+    };
+    for (const Row &r : rows) {
+        ClozeFields f = cloze_fields(r.asked);
+        EXPECT_EQ(f.html, r.html);
+        EXPECT_EQ(f.note, r.note);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 
 namespace varitask {
@@ -215,6 +216,25 @@ TEST_F(PdfExportTest, ManyVariantsKeepTheirKeyTablesWholeOnAPage) {
         EXPECT_EQ(last_line(page_text(key, p)), "Ответы, стр. " + std::to_string(p));
     }
     EXPECT_EQ(titles, 7);
+}
+
+} // namespace
+} // namespace varitask
+
+namespace varitask {
+namespace {
+
+TEST_F(PdfExportTest, AnExactRootInTheKeyIsDrawnWithItsSign) {
+    Variant v = testing::fixture_variant(1);
+    v.tasks = {testing::plain_task(1, "<b>x</b><sup>2</sup>=73", {}, " 8.544", " 8.54400")};
+    v.tasks[0].option_mode = OptionMode::none;
+    v.tasks[0].asked.kind = AskedAnswer::Kind::value;
+    v.tasks[0].asked.values = {{" sqrt(73)", std::sqrt(73.0)}};
+    fill_content(v);
+    write({v});
+    std::string text = output_of("pdftotext -layout " + quoted(dir.path() / "серия_otv.pdf") + " -");
+    EXPECT_NE(text.find("√73"), std::string::npos) << text;
+    EXPECT_EQ(text.find("sqrt"), std::string::npos) << text;
 }
 
 } // namespace

@@ -172,6 +172,10 @@ TEST(FormulaText, ARootOverAnExponentReadsAsOneRadicandAndAsTex) {
         {"{ch}{12/x-1}{zn}{12/x+2}{dr/]0}", "(x-1)/(x+2)>=0", "\\frac{x-1}{x+2}\\ge 0"},
         {"{ch}{12/x+1}{zn}{12/x-3}{dr/=k}{ch}{12/2}{zn}{1}{dr/ }", "sqrt((x+1)/(x-3))=2",
          "\\sqrt{\\frac{x+1}{x-3}}=2"},
+        // An index beside a root over a whole element, and a power inside a fraction.
+        {"{ch}{12/32}{zn}{1}{dr/5k}", "32^(1/5)", "\\sqrt[5]{32}"},
+        {"{ch}{12/x}{s/2}{12/ - 8x}{zn}{12/x - 2}{dr/=}{ch}{12/0}{zn}{1}{dr/ }", "(x^2-8x)/(x-2)=0",
+         "\\frac{x^{2}-8x}{x-2}=0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.markup);

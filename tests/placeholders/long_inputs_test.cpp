@@ -48,7 +48,7 @@ TEST(LongInputs, ScannerFillsEveryPlaceholder) {
         {"A01x", " 3x", ScanMode::question},      // the value, the terminator read as text
         {"A01 +", " 3+", ScanMode::answer},       // a simple reference consumes its blank
         {"A01/sA02 ", "A01/s-2", ScanMode::question}, // a chain never closed stays as written
-        {"^2 A11 x", "<sup> 2</sup>  .5x", ScanMode::question},
+        {"^2 A11 x", "<sup>2</sup>  .5x", ScanMode::question},
         {"xA01/m/s2}", "x 5", ScanMode::answer},  // each chain ends at its own "}"
     };
     for (const Case &c : cases) {

@@ -41,13 +41,13 @@ TEST_F(OtvDrob, AnswerMode) {
         const char *answer;
     } cases[] = {
         {"x=A01 ;;", "x= 5; "}, // the last two characters are not copied; one blank added
-        {"x^2##", "x<sup> 2</sup> "},
-        {"x^2 3 ##", "x<sup> 23</sup> "},    // three characters read as a number, blanks skipped
-        {"x^2   +1##", "x<sup> 2</sup>+1 "}, // the fourth character is dropped
+        {"x^2##", "x<sup>2</sup> "},
+        {"x^2 3 ##", "x<sup>23</sup> "},    // three characters read as a number, blanks skipped
+        {"x^2   +1##", "x<sup>2</sup>+1 "}, // the fourth character is dropped
         {"x=A02 ;;", "x= 2,5; "},
         {"A01/sA11} и A11 ;;", " 2 и -3; "},
         {"##", " "},
-        {"a&b x^2 ;;", "a&b x<sup> 2</sup> "}, // an "&" with no " | " after it is text
+        {"a&b x^2 ;;", "a&b x<sup>2</sup> "}, // an "&" with no " | " after it is text
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.option);

@@ -461,7 +461,7 @@ inline ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view 
         } else if (question && t.at(i) == '^') {
             // 2. Superscript shorthand. Not right after a placeholder: the character after a
             // consumed blank is copied as it stands, as any other character there is.
-            out += "<sup>" + num_to_text(text_to_number(t.sub(i + 1, 1))) + "</sup>";
+            out += "<sup>" + unsigned_text(num_to_text(text_to_number(t.sub(i + 1, 1)))) + "</sup>";
             i += 2;
         }
         // 3. Simple reference: the blank is consumed.
@@ -469,7 +469,7 @@ inline ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view 
             std::string number = krok.text();
             if (question && i - 6 >= 1 && t.sub(i - 6, 2) == "r/")
                 number.erase(0, 1); // inside "{dr/": no sign position
-            out += number;
+            out += question && !out.empty() && out.back() == '(' ? unsigned_text(number) : number;
             pending = false;
         }
         // 4. Command chain.
@@ -479,7 +479,7 @@ inline ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view 
             if (!is_command(t.sub(i - 1, 2))) {
                 // Neither a blank nor a command: the value, and the terminator is read again
                 // as text.
-                out += krok.text();
+                out += question && !out.empty() && out.back() == '(' ? unsigned_text(krok.text()) : krok.text();
                 i -= 1;
                 continue;
             }
@@ -493,7 +493,7 @@ inline ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view 
             if (cmd == "/m")
                 krok = magnitude(krok); // the chain ended with "/m}"
             s.krok = krok.value();
-            out += krok.text();
+            out += question && !out.empty() && out.back() == '(' ? unsigned_text(krok.text()) : krok.text();
             i = close + 1;
         }
         // 5, 6.

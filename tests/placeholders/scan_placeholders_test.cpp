@@ -91,9 +91,14 @@ TEST(ScanPlaceholders, QuestionModeForms) {
         {"{dr/A02 k}##", "{dr/3k}##"}, // no sign position inside "{dr/"
         {"{dr/A01 k}##", "{dr/5k}##"},
         {"r/A01 ##", "r/5##"}, // the rule looks only at the two characters before
-        {"x^2+A11 x=0##", "x<sup> 2</sup>+ 4x=0##"},
-        {"x^a##", "x<sup> 0</sup>##"},     // a non-digit exponent reads 0
-        {"x^2^3##", "x<sup> 2</sup>^3##"}, // the character after an exponent is copied as it is
+        {"x^2+A11 x=0##", "x<sup>2</sup>+ 4x=0##"},
+        {"x^a##", "x<sup>0</sup>##"},     // a non-digit exponent reads 0
+        {"x^2^3##", "x<sup>2</sup>^3##"}, // the character after an exponent is copied as it is
+        // Right after an opening bracket a value has no sign blank; a negative one keeps its sign.
+        {"(A11 x-8)(A01 x+1)##", "(4x-8)(5x+1)##"},
+        {"(A02 x+1)##", "(-3x+1)##"},
+        {"(A01/sA12}x)##", "(2x)##"},
+        {"= A01 ##", "=  5##"},
     };
     expect_scans(std::begin(cases), std::end(cases), ScanMode::question);
 }
@@ -138,7 +143,7 @@ TEST(ScanPlaceholders, FaultyPlaceholders) {
         {"x=A01A02 ##", "x= 5-3##"},          // the character after it is read again, here a placeholder
         {"x=A01}+1##", "x= 5}+1##"},          // no command before "}": the "}" stays
         {"x=A01/q}##", "x= 5/q}##"},          // "/q" is no command
-        {"x=A01^2##", "x= 5<sup> 2</sup>##"}, // a superscript right after the placeholder
+        {"x=A01^2##", "x= 5<sup>2</sup>##"}, // a superscript right after the placeholder
         {"x=A01 ^2##", "x= 5^2##"},           // after a consumed blank the "^" is copied as it is
         {"x=A01/s2 cm##", "x=A01/s2 cm##"},   // a chain never closed stays as written
         {"A01/sA12 and A02 ##", "A01/s-3and -3##"}, // ... and later placeholders are still filled

@@ -46,7 +46,7 @@ TEST_F(XText, PlaceholdersSuperscriptsAndCommas) {
         const char *result;
     } cases[] = {
         // Signs are not merged in question text.
-        {"<h2>Задание 1</h2>x^2+A11 x=0<br>", "<h2>Задание 1</h2>x<sup> 2</sup>+-5x=0<br>"},
+        {"<h2>Задание 1</h2>x^2+A11 x=0<br>", "<h2>Задание 1</h2>x<sup>2</sup>+-5x=0<br>"},
         {"Найдите x. Ответ 2.5<br>", "Найдите x. Ответ 2,5<br>"}, // nothing to fill: commas only
         {"x=A03 <br>", "x= 2,5<br>"},
         {"{dr/A02 k}<br>", "{dr/4k}<br>"},

@@ -10,13 +10,18 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace varitask {
 namespace {
 
 class FontFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() / "varitask-font-files";
+        // A folder of each test's own: CTest runs the tests of this fixture at once.
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = std::filesystem::temp_directory_path() /
+               ("varitask-font-files-" + std::string(test->name()) + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "first");
         std::filesystem::create_directories(root / "second");

@@ -232,11 +232,19 @@ const Case cases[] = {
      }},
     // "Сумма двух чисел равна s, а их разность равна d. Найдите меньшее из этих чисел."
     {"sistemy.zbk", 7, false, [](const Instance &i) { return one((i.n[0] - i.n[1]) / 2); }},
-    // "Периметр прямоугольника равен P см, а его площадь равна S см^2. Найдите стороны."
+    // "Периметр прямоугольника равен P см, а его площадь равна S см^2. Найдите стороны.": the
+    // pupil sees no x or y, and (a; b), (b; a) are the two sides, the smaller first.
     {"sistemy.zbk", 8, false,
      [](const Instance &i) {
          std::vector<double> r = roots_of(1, -i.n[0] / 2, i.n[1]);
-         return pairs_of({{r[0], r[1]}, {r[1], r[0]}});
+         double a = r.front(), b = r.back();
+         return Expected{Kind::ordered, {std::min(a, b), std::max(a, b)}, {"меньшее значение", "большее значение"}};
+     }},
+    {"sistemy.zbk", 8, true,
+     [](const Instance &i) {
+         std::vector<double> r = roots_of(1, -i.n[0] / 2, i.n[1]);
+         double a = r.front(), b = r.back();
+         return Expected{Kind::ordered, {std::min(a, b), std::max(a, b)}, {"меньшее значение", "большее значение"}};
      }},
     // "За k тетради и одну ручку заплатили A рублей, а за одну тетрадь и одну ручку — B рублей."
     {"sistemy.zbk", 10, false,
@@ -296,7 +304,7 @@ const std::pair<const char *, const char *> kinds_of_blocks[] = {
     {"lineinye.zbk", "V V V V V V NA V V V V"},
     {"neravenstva.zbk", "- - - V V V V V V V V V"},
     {"primer.zbk", "V V V V V P V V -"},
-    {"sistemy.zbk", "P V Q Q Q P V Q P V"},
+    {"sistemy.zbk", "P V Q Q Q P V O P V"},
     {"zadachi.zbk", "V V V V V V V V V V V V"},
 };
 
@@ -386,6 +394,43 @@ SystemRoots system_roots(const char *x1, const char *y1, const char *x2 = "", co
     SystemRoots r{};
     r[1][1] = x1, r[1][2] = y1, r[2][1] = x2, r[1][3] = y2;
     return r;
+}
+
+TEST(AskedAnswer, AWordProblemAsksTheValuesItNames) {
+    struct Row {
+        const char *question;
+        SystemRoots roots;
+        Kind kind;
+        std::vector<std::string> values, labels;
+    } rows[] = {
+        // No x or y in the wording, solutions (a; b) and (b; a): the two values, the smaller first.
+        {"Периметр прямоугольника равен 18 см. Найдите стороны прямоугольника.",
+         system_roots(" 5", " 4", " 4", " 5"),
+         Kind::ordered,
+         {"4", "5"},
+         {"меньшее значение", "большее значение"}},
+        {"Найдите стороны квадрата.", system_roots(" 3", " 3", " 3", " 3"), Kind::ordered, {"3", "3"},
+         {"меньшее значение", "большее значение"}},
+        // The pupil reads x and y: the solutions as pairs.
+        {"Решите систему уравнений:<br>x + y = 9<br>xy = 20", system_roots(" 5", " 4", " 4", " 5"), Kind::pairs,
+         {"5", "4", "4", "5"}, {}},
+        {"Решите систему уравнений: x+y=9, xy=20", system_roots(" 5", " 4", " 4", " 5"), Kind::pairs,
+         {"5", "4", "4", "5"}, {}},
+        // Two solutions that are not one another turned round stay two pairs.
+        {"Найдите числа.", system_roots(" 1", " 2", " 3", " 4"), Kind::pairs, {"1", "2", "3", "4"}, {}},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.question);
+        AskedAnswer a = asked_answer({"B", "c", answer_of(" 1"), r.roots, cp(r.question)});
+        EXPECT_EQ(kind_name(a.kind), std::string(kind_name(r.kind)));
+        std::vector<std::string> values, labels;
+        for (const Exact &e : a.values)
+            values.push_back(trimmed(e.text));
+        for (const std::string &l : a.labels)
+            labels.push_back(to_utf8(l));
+        EXPECT_EQ(values, r.values);
+        EXPECT_EQ(labels, r.labels);
+    }
 }
 
 TEST(AskedAnswer, ExactFormsAndPrecision) {

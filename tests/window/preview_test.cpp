@@ -221,7 +221,7 @@ TEST_F(Preview, DisplayOFillsTheQuestionAndHidesTheEngineText) {
     EXPECT_EQ(s.engine.kl_new, 0);
     std::string question = to_utf8(s.engine.question_text);
     EXPECT_EQ(question.find("A11"), std::string::npos);
-    EXPECT_NE(question.find("<sup> 2</sup>"), std::string::npos);
+    EXPECT_NE(question.find("<sup>2</sup>"), std::string::npos);
     EXPECT_EQ(html(), "<body bgcolor=#D0D0D0>" + question + "</body>");
 }
 
