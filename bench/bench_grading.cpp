@@ -12,6 +12,19 @@
 //   flagged_pct       sheets the teacher has to look at
 // BENCH_GRADING_SEED=N draws other sheets than the usual ones (the decisions were drawn from the
 // usual ones); BENCH_GRADING_MEASURES prints every marked box's measures and reading.
+//
+// The sets by hand and by route (BM_hand/..., BM_class/...) report what the teacher sees:
+//   identified_pct    pages read as a sheet of the series (never another variant: wrong_variant)
+//   wrong_pupil       sheets whose pupil number was read, not flagged, and is wrong
+//   silent_pct        of the marked boxes, boxes read wrong in a task that is not flagged
+//   flagged_pct       sheets the teacher has to look at
+//   pages_per_s       pages read a second on one core
+// A hand: pen; pencil at one pressure (grey 120, 150, 175, 195 of 255, paper tooth); tick marks;
+// crosses. A class: 55 % pen pupils, 45 % pencil ones (one pressure each, grey 120-190), a share of
+// tick marks, crosses, scribbles and erasures among the fills, some double marks and tasks left
+// blank. A route: what the page went through (clean, flatbed, print-then-scan, a PDF of scans,
+// a phone photo on a dark or a light desk with keystone to 15°, a 1-bit fax).
+#include "../tests/grading/scan_files.h"
 #include "../tests/grading/scan_maker.h"
 #include "../tests/grading/series_fixture.h"
 #include "grading/grading.h"
@@ -20,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -155,9 +169,11 @@ void print_measures(const Made &m, const ScanPage &page, const SheetFrame &frame
             continue;
         std::fprintf(stderr,
                      "box %-11s %-7s task %-5s %-6s darkness %.3f dark %.3f solid %.3f light %.3f beside %.3f "
-                     "beside_share %.2f cross %d out %d | blanks %.3f..%.3f\n",
+                     "beside_share %.2f cross %d out %d cover %.3f ink %.3f span %.2f,%.2f joined %d core %.2f away %.3f "
+                     "| blanks %.3f..%.3f\n",
                      style_name(t), r.boxes[i].state.c_str(), r.boxes[i].task.c_str(), r.boxes[i].option.c_str(),
-                     b.darkness, b.dark, b.solid, b.light, b.beside, b.beside_share, b.cross ? 1 : 0, b.crossed_out ? 1 : 0, base, top);
+                     b.darkness, b.dark, b.solid, b.light, b.beside, b.beside_share, b.cross ? 1 : 0, b.crossed_out ? 1 : 0,
+                     b.cover, b.ink, b.span_x, b.span_y, b.joined ? 1 : 0, b.cover_core, b.away, base, top);
     }
 }
 
@@ -269,6 +285,205 @@ void BM_other_hands(benchmark::State &state) {
         sets[per_mille] = make_set(150, true, false, 0, static_cast<double>(per_mille) / 1000, all_hands);
     run_set(state, sets[per_mille]);
 }
+
+/// How a pupil marks: pen or a pencil's grey, and the hands beside the fills.
+struct Hand {
+    const char *name;
+    int pencil = -1;          ///< -1 pen; 0 a class (55 % pen, pencil 120-190 for the others)
+    std::vector<MarkStyle> styles{MarkStyle::full, MarkStyle::partial, MarkStyle::overflowing};
+    double other_share = 0;   ///< marks in `others` instead
+    std::vector<MarkStyle> others = {};
+    double double_share = 0, blank_share = 0;
+};
+
+const Hand hands[] = {
+    {"pen"},
+    {"pencil120", 120},
+    {"pencil150", 150},
+    {"pencil175", 175},
+    {"pencil195", 195},
+    {"ticks", -1, {MarkStyle::tick}},
+    {"crosses", -1, {MarkStyle::crossed}},
+    {"class", 0, {MarkStyle::full, MarkStyle::partial, MarkStyle::overflowing}, 0.12,
+     {MarkStyle::tick, MarkStyle::crossed, MarkStyle::scribble, MarkStyle::erased, MarkStyle::partial}, 0.03, 0.05},
+};
+
+enum class RouteKind { clean, flatbed, print_scan, pdf, phone_dark, phone_light, fax };
+struct Route {
+    const char *name;
+    RouteKind kind;
+};
+const Route routes[] = {{"clean", RouteKind::clean},           {"flatbed", RouteKind::flatbed},
+                        {"print_scan", RouteKind::print_scan}, {"pdf", RouteKind::pdf},
+                        {"phone_dark_desk", RouteKind::phone_dark}, {"phone_light_desk", RouteKind::phone_light},
+                        {"fax", RouteKind::fax}};
+
+Distortion route_distortion(RouteKind kind, std::mt19937 &r) {
+    auto in = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(r); };
+    auto turn = [&] { return std::uniform_int_distribution<int>(0, 5)(r) == 0 ? 180 : 0; };
+    Distortion d;
+    switch (kind) {
+    case RouteKind::clean:
+        d.dpi = 300;
+        break;
+    case RouteKind::flatbed:
+        d = {300, in(-1.5, 1.5), 1, in(-3, 3), in(-3, 3), turn(), 0.6, 0.05, 4, 85};
+        break;
+    case RouteKind::print_scan:
+        d = {300, in(-3, 3), in(0.97, 1.01), in(-4, 4), in(-4, 4), turn(), 1.0, 0.15, 6, 75};
+        d.salt = 0.002;
+        break;
+    case RouteKind::pdf:
+        d = {200, in(-2, 2), 1, in(-3, 3), in(-3, 3), turn(), 0.7, 0.1, 5, 70};
+        break;
+    case RouteKind::phone_dark:
+    case RouteKind::phone_light:
+        d = {in(140, 170), in(-6, 6), 1, 0, 0, turn(), 0.9, in(0.15, 0.35), 6, 80};
+        d.surround = kind == RouteKind::phone_dark ? static_cast<int>(in(15, 70)) : static_cast<int>(in(170, 215));
+        d.keystone_deg = in(0, 15);
+        break;
+    case RouteKind::fax:
+        d = {200, in(-1.5, 1.5), 1, in(-3, 3), in(-3, 3), turn()};
+        d.fax = true;
+        d.salt = 0.002;
+        break;
+    }
+    return d;
+}
+
+struct Taught {
+    std::vector<Made> scans;
+};
+
+Taught make_taught(const Hand &hand, const Route &route, int count) {
+    Store &store = bench_store();
+    std::mt19937 r(static_cast<unsigned>(std::hash<std::string>{}(std::string(hand.name) + route.name)) + seed_offset());
+    Taught set;
+    for (int i = 0; i < count; ++i) {
+        Made m;
+        const std::size_t at = static_cast<std::size_t>(i) % store.layouts.size();
+        m.layout = store.layouts[at];
+        m.variant = m.layout.variant;
+        int pencil = hand.pencil;
+        if (pencil == 0)
+            pencil = std::uniform_real_distribution<double>(0, 1)(r) < 0.55
+                         ? -1
+                         : std::uniform_int_distribution<int>(120, 190)(r);
+        m.filled = fill_sheet(m.layout, r, hand.styles, 0.7, hand.other_share, hand.others, pencil, hand.double_share,
+                              hand.blank_share);
+        Distortion d = route_distortion(route.kind, r);
+        cv::Mat grey = make_scan(store.printed[at], m.filled.marks, d, r);
+        if (route.kind == RouteKind::pdf) {
+            std::vector<std::uint8_t> jpeg;
+            cv::imencode(".jpg", grey, jpeg, {cv::IMWRITE_JPEG_QUALITY, 70});
+            m.bytes = scanned_pdf({{std::string(jpeg.begin(), jpeg.end()), grey.cols, grey.rows}});
+        } else {
+            Distortion plain = d;
+            plain.jpeg_quality = route.kind == RouteKind::phone_dark || route.kind == RouteKind::phone_light ? 85 : 0;
+            m.bytes = encode_scan(grey, plain);
+        }
+        set.scans.push_back(std::move(m));
+    }
+    return set;
+}
+
+/// Whether the pupil meant the box as an answer.
+bool meant(MarkStyle s) {
+    return s != MarkStyle::none && s != MarkStyle::erased && s != MarkStyle::cancelled;
+}
+
+void run_taught(benchmark::State &state, const Taught &set) {
+    cv::setNumThreads(1);
+    Store &store = bench_store();
+    SeriesStore s = SeriesStore::open(store.file);
+    double pages = 0, identified = 0, wrong_variant = 0, wrong_pupil = 0, marked = 0, silent = 0, flagged = 0;
+    bool counted = false;
+    for (auto _ : state) {
+        for (const Made &m : set.scans) {
+            std::vector<SeriesStore::PageReading> read;
+            try {
+                read_scan_pages(m.bytes, [&](ScanPage &page) {
+                    SheetFrame frame;
+                    read.push_back(read_sheet(s, store.series, m.layout, page, &frame));
+                    if (!counted && std::getenv("BENCH_GRADING_MEASURES") != nullptr)
+                        print_measures(m, page, frame, read.back());
+                });
+            } catch (const Refused &e) {
+                if (!counted && std::getenv("BENCH_GRADING_DUMP") != nullptr)
+                    std::fprintf(stderr, "refused: %s\n", e.what());
+                read.clear();
+            }
+            ++pages;
+            if (counted)
+                continue;
+            for (MarkStyle t : m.filled.truth)
+                marked += t != MarkStyle::none;
+            if (read.size() != 1)
+                continue;
+            if (read[0].variant != m.variant) {
+                ++wrong_variant;
+                continue;
+            }
+            ++identified;
+            const SeriesStore::PageReading &r = read[0];
+            SheetGrade g = grade_sheet(r, m.layout, {});
+            flagged += g.needs_review();
+            if (g.pupil && *g.pupil != m.filled.pupil)
+                ++wrong_pupil;
+            std::set<int> unsure;
+            for (const TaskGrade &t : g.tasks)
+                if (t.flagged)
+                    unsure.insert(t.task);
+            for (std::size_t i = 0; i < r.boxes.size() && i < m.filled.truth.size(); ++i)
+                if (r.boxes[i].state == "flagged" && std::getenv("BENCH_GRADING_DUMP") != nullptr)
+                    std::fprintf(stderr, "flagged: %s (darkness %.3f)\n", style_name(m.filled.truth[i]),
+                                 r.boxes[i].darkness);
+            for (std::size_t i = 0; i < m.layout.boxes.size() && i < r.boxes.size(); ++i) {
+                const bool ticked = r.boxes[i].state == "ticked", blank = r.boxes[i].state == "blank";
+                const bool wrong = (ticked && !meant(m.filled.truth[i])) || (blank && meant(m.filled.truth[i]));
+                if (wrong && !unsure.count(m.layout.boxes[i].task)) {
+                    ++silent;
+                    if (std::getenv("BENCH_GRADING_DUMP") != nullptr)
+                        std::fprintf(stderr, "silent: %s read %s (darkness %.3f)\n", style_name(m.filled.truth[i]),
+                                     r.boxes[i].state.c_str(), r.boxes[i].darkness);
+                }
+            }
+        }
+        counted = true;
+    }
+    const double n = static_cast<double>(set.scans.size());
+    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    state.counters["identified_pct"] = 100 * identified / n;
+    state.counters["wrong_variant"] = wrong_variant;
+    state.counters["wrong_pupil"] = wrong_pupil;
+    state.counters["silent_pct"] = marked > 0 ? 100 * silent / marked : 0;
+    state.counters["flagged_pct"] = identified > 0 ? 100 * flagged / identified : 0;
+}
+
+void register_taught() {
+    const char *only = std::getenv("BENCH_GRADING_ONLY"); // "class", "hands"
+    const int count = 40;
+    for (const Route &route : routes)
+        for (const Hand &hand : hands) {
+            const bool is_class = std::string(hand.name) == "class";
+            // Every hand on the flatbed route, the class on every route.
+            if (!is_class && route.kind != RouteKind::flatbed)
+                continue;
+            if (only != nullptr && std::string(only) != (is_class ? "class" : "hands"))
+                continue;
+            const std::string name = std::string(is_class ? "BM_class/" : "BM_hand/") +
+                                     (is_class ? route.name : hand.name);
+            benchmark::RegisterBenchmark(name.c_str(), [hand, route, count](benchmark::State &state) {
+                static std::map<std::string, Taught> sets;
+                const std::string key = std::string(hand.name) + route.name;
+                if (!sets.count(key))
+                    sets[key] = make_taught(hand, route, count);
+                run_taught(state, sets[key]);
+            })->Unit(benchmark::kMillisecond)->MinTime(1);
+        }
+}
+
+const bool taught_registered = (register_taught(), true);
 
 BENCHMARK(BM_clean_150dpi)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_clean_300dpi)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -229,6 +230,17 @@ void ScanReviewDialog::connect_controls() {
             select_sheet(chosen.front()->row());
     });
     view_->on_box = [this](const ReviewBox &box) { correct(box); };
+    connect(refused_table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (running_ || row < 0 || static_cast<std::size_t>(row) >= refused_.size() ||
+            !refused_[static_cast<std::size_t>(row)].unidentified)
+            return;
+        bool given = false;
+        const int variant = QInputDialog::getInt(
+            this, QString::fromUtf8("Вариант листа"),
+            QString::fromUtf8("Код листа не читается. Номер варианта этого листа:"), 1, 1, 1023, 1, &given);
+        if (given)
+            assign(static_cast<std::size_t>(row), variant);
+    });
 }
 
 void ScanReviewDialog::show_buttons() {
@@ -307,6 +319,22 @@ void ScanReviewDialog::start_grading() {
         return;
     }
     refused_.clear();
+    start_run(std::move(scans), {});
+}
+
+void ScanReviewDialog::assign(std::size_t row, int variant) {
+    if (running_ || !store_ || row >= refused_.size() || !refused_[row].unidentified || variant < 1)
+        return;
+    const std::string path = refused_[row].path;
+    const std::filesystem::path file(path);
+    std::error_code ec;
+    Assignments assigned{{{std::filesystem::weakly_canonical(file, ec), refused_[row].page_number}, variant}};
+    // The file is graded again: what it had refused comes again if it still is.
+    std::erase_if(refused_, [&](const RefusedRow &r) { return r.path == path; });
+    start_run({file}, std::move(assigned));
+}
+
+void ScanReviewDialog::start_run(std::vector<std::filesystem::path> scans, Assignments assigned) {
     show_tables();
     graded_pages_ = 0;
     progress_->setRange(0, static_cast<int>(scans.size()));
@@ -316,7 +344,7 @@ void ScanReviewDialog::start_grading() {
     running_ = true;
     status_->setText(QString::fromUtf8("Идёт проверка…"));
     show_buttons();
-    worker_ = std::thread(&ScanReviewDialog::run, this, store_file_, std::move(scans));
+    worker_ = std::thread(&ScanReviewDialog::run, this, store_file_, std::move(scans), std::move(assigned));
 }
 
 void ScanReviewDialog::stop_grading() {
@@ -337,7 +365,8 @@ void ScanReviewDialog::reject() {
     QDialog::reject();
 }
 
-void ScanReviewDialog::run(std::filesystem::path store_file, std::vector<std::filesystem::path> scans) {
+void ScanReviewDialog::run(std::filesystem::path store_file, std::vector<std::filesystem::path> scans,
+                           Assignments assigned) {
     std::string refusal;
     try {
         SeriesStore store = SeriesStore::open(store_file);
@@ -350,6 +379,7 @@ void ScanReviewDialog::run(std::filesystem::path store_file, std::vector<std::fi
                     a.outcome.frame = nullptr;
                     a.outcome.layout = nullptr;
                     a.outcome.reading = nullptr;
+                    a.outcome.corrections = nullptr;
                     if (o.reading != nullptr)
                         a.hash = o.reading->hash;
                     if (o.scan != nullptr && o.frame != nullptr && o.layout != nullptr)
@@ -359,7 +389,7 @@ void ScanReviewDialog::run(std::filesystem::path store_file, std::vector<std::fi
                     if (page_hook_)
                         page_hook_(o);
                 },
-                &stop_);
+                &stop_, 0, assigned);
             if (!stop_)
                 QMetaObject::invokeMethod(
                     this, [this, i] { file_done(static_cast<int>(i) + 1); }, Qt::QueuedConnection);
@@ -479,6 +509,8 @@ void ScanReviewDialog::show_tables() {
         for (int c = 0; c < 3; ++c) {
             QTableWidgetItem *item = cell(texts[c]);
             item->setToolTip(qt_utf8(texts[c]));
+            if (r.unidentified)
+                item->setToolTip(QString::fromUtf8("Двойной щелчок: указать вариант листа"));
             refused_table_->setItem(static_cast<int>(i), c, item);
         }
     }

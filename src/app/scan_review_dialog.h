@@ -43,6 +43,9 @@ public:
     void open_store(const std::filesystem::path &file);
     void choose_scans(const std::vector<std::string> &names); ///< files and folders
     void start_grading();
+    /// A refused sheet whose codes cannot be read graded again as the variant the teacher names
+    /// (a double click on its row asks for it).
+    void assign(std::size_t refused_row, int variant);
     void stop_grading();
     void select_sheet(int row);
     void correct(const ReviewBox &box);
@@ -69,7 +72,8 @@ private:
 
     void build();
     void connect_controls();
-    void run(std::filesystem::path store, std::vector<std::filesystem::path> scans);
+    void run(std::filesystem::path store, std::vector<std::filesystem::path> scans, Assignments assigned);
+    void start_run(std::vector<std::filesystem::path> scans, Assignments assigned);
     void page_arrived(const Arrived &page);
     void file_done(int files);
     void finished(const std::string &refusal);

@@ -111,6 +111,9 @@ void SheetView::paintEvent(QPaintEvent *) {
         case BoxLook::pupil:
             colour = blue;
             break;
+        case BoxLook::read:
+            colour = QColor(110, 110, 110); // what the scan shows in a task that waits: not judged
+            break;
         }
         pen.setColor(colour);
         p.setPen(pen);

@@ -22,8 +22,9 @@ namespace {
 
 struct GradeArgs {
     std::string store;
-    std::vector<std::string> scans, sets;
+    std::vector<std::string> scans, sets, assign;
     std::string csv, boxes, class_list, annotated;
+    int jobs = 0;
 };
 
 /// "3:5=B" → variant 3, task "5", value "B"; refused when it has no such form.
@@ -52,11 +53,32 @@ void apply_set(SeriesStore &store, const std::string &set) {
     }
 }
 
+/// "scans/b.tif:2=5" → the page 2 of scans/b.tif is variant 5 (the file as weakly_canonical
+/// gives it); refused when it has no such form or the file is not there.
+void add_assignment(Assignments &assigned, const std::string &text) {
+    const std::size_t equals = text.rfind('='), colon = equals == std::string::npos ? equals : text.rfind(':', equals);
+    const std::string form = "--assign \"" + text + "\": FILE:PAGE=VARIANT expected (\"scans/b.tif:2=5\")";
+    if (colon == std::string::npos || colon == 0)
+        throw Refused(form);
+    auto whole = [](const std::string &t) {
+        return !t.empty() && t.size() <= 6 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const std::string file = text.substr(0, colon), page = text.substr(colon + 1, equals - colon - 1),
+                      variant = text.substr(equals + 1);
+    if (!whole(page) || !whole(variant) || std::stoi(page) < 1 || std::stoi(variant) < 1)
+        throw Refused(form);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw Refused("--assign \"" + text + "\": the scan " + file + " does not exist");
+    assigned[{std::filesystem::weakly_canonical(file, ec), std::stoi(page)}] = std::stoi(variant);
+}
+
 std::string page_line(const PageOutcome &out) {
     const SheetGrade &g = *out.grade;
     std::string line = out.file + " page " + std::to_string(out.page) + ": variant " +
                        std::to_string(g.variant) + ", pupil " + (g.pupil ? std::to_string(*g.pupil) : "?") +
-                       ", score " + std::to_string(g.score) + "/" + std::to_string(g.max);
+                       ", score " + std::to_string(g.score) + "/" + std::to_string(g.max) +
+                       (out.assigned ? ", variant assigned" : out.identified_by == "second code" ? ", by the second code" : "");
     std::string notes;
     for (const TaskGrade &t : g.tasks)
         if (!t.flagged && !t.note.empty())
@@ -80,6 +102,8 @@ void show_progress(std::size_t done, std::size_t total, int pages, int read) {
 }
 
 int grade(const GradeArgs &args) {
+    if (args.jobs < 0)
+        throw Refused("--jobs takes a number of threads from 1 on (0: one per core)");
     SeriesStore store = SeriesStore::open(args.store);
     std::map<int, std::string> names;
     if (!args.class_list.empty())
@@ -99,6 +123,9 @@ int grade(const GradeArgs &args) {
     refuse_clashing_files(inputs, outputs);
     for (const std::string &set : args.sets)
         apply_set(store, set);
+    Assignments assigned;
+    for (const std::string &a : args.assign)
+        add_assignment(assigned, a);
 
     // Temporaries of these tables that a killed grading run left go first (only those).
     int stale = 0;
@@ -124,6 +151,7 @@ int grade(const GradeArgs &args) {
     }
     const bool terminal = ::isatty(STDERR_FILENO) != 0;
     int refused = 0, pages = 0;
+    std::vector<std::string> to_assign; // "FILE:PAGE" of sheets whose code cannot be read
     std::size_t scans_done = 0;
     std::string last_file;
     StopOnSignals signals;
@@ -145,13 +173,22 @@ int grade(const GradeArgs &args) {
             } else {
                 ++refused;
                 std::cerr << "varitask: " << printable(out.refusal) << std::endl;
+                if (out.unidentified)
+                    to_assign.push_back(out.file + ":" + std::to_string(out.page));
             }
             if (terminal)
                 show_progress(scans_done, scans.size(), pages, pages + refused);
         },
-        &StopOnSignals::requested());
+        &StopOnSignals::requested(), args.jobs, assigned);
     if (terminal)
         std::cerr << "\r\033[K" << std::flush;
+    if (!to_assign.empty()) {
+        std::cerr << "varitask: " << to_assign.size() << (to_assign.size() == 1 ? " sheet" : " sheets")
+                  << " not identified; name the variant of each and grade again:";
+        for (const std::string &page : to_assign)
+            std::cerr << " --assign '" << printable(page) << "=VARIANT'";
+        std::cerr << std::endl;
+    }
     if (StopOnSignals::requested().load()) {
         std::cerr << "varitask: interrupted after " << pages << " graded pages; they are in the store"
                   << std::endl;
@@ -182,6 +219,9 @@ void add_grade_command(CLI::App &app, int &exit_code) {
     command->add_option(
         "--annotated", args->annotated,
         "OUT.pdf: the graded sheets with right, wrong and unclear boxes circled and the score");
+    command->add_option("--assign", args->assign,
+                        "FILE:PAGE=VARIANT: the variant of a sheet whose code cannot be read (\"scans/b.tif:2=5\")");
+    command->add_option("--jobs", args->jobs, "threads that read the pages (default: one per core)");
     command->add_option("--class-list", args->class_list,
                         "pupils.csv with \"number;name\" lines: names in the table");
     command->callback([args, &exit_code] {

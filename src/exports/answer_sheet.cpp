@@ -1,5 +1,7 @@
 #include "exports/answer_sheet.h"
 
+#include "sheets/sheet_code.h"
+
 #include "core/refused.h"
 #include "platform/program_fonts.h"
 
@@ -41,6 +43,13 @@ void draw_answer_sheet(QPainter &painter, const SheetLayout &s) {
     double inset = (tl.width() - s.corner_hole_pt) / 2;
     fill({tl.x0 + inset, tl.y0 + inset, tl.x1 - inset, tl.y1 - inset}, Qt::white);
 
+    if (!s.code_boxes.empty()) {
+        const std::vector<bool> bits = code_bits(s.series, s.variant, s.page);
+        for (std::size_t i = 0; i < bits.size() && i < s.code_boxes.size(); ++i)
+            if (bits[i])
+                fill(s.code_boxes[i], Qt::black);
+    }
+
     std::vector<std::vector<bool>> modules = qr_modules(s.qr_payload);
     const double n = static_cast<double>(modules.size());
     const double module = s.qr.width() / (n + 8); // four modules of quiet zone on each side
@@ -63,6 +72,11 @@ void draw_answer_sheet(QPainter &painter, const SheetLayout &s) {
     for (const PupilBox &b : s.pupil_boxes)
         frame(b.rect);
     for (const auto &[task, r] : s.write_in)
+        frame(r);
+    QPen thin(QColor(90, 90, 90));
+    thin.setWidthF(0.5);
+    painter.setPen(thin);
+    for (const RectPt &r : s.frames)
         frame(r);
 
     QFont font = program_font(program_fonts().sans);

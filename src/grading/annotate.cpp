@@ -1,6 +1,7 @@
 #include "grading/annotate.h"
 
 #include "core/files.h"
+#include "grading/box_looks.h"
 #include "grading/sheet_image.h"
 #include "platform/program_fonts.h"
 
@@ -53,14 +54,6 @@ void AnnotatedCopies::add(const PageOutcome &graded) {
     QPainter &p = *pdf_->painter;
     p.drawImage(QRectF(0, 0, s.width_pt, s.height_pt), image.convertToFormat(QImage::Format_RGB32));
 
-    std::map<int, const TaskGrade *> tasks;
-    for (const TaskGrade &t : g.tasks)
-        tasks[t.task] = &t;
-    std::set<std::string> ticked; // "task:option"
-    if (graded.reading != nullptr)
-        for (const SeriesStore::BoxReading &b : graded.reading->boxes)
-            if (b.state == "ticked")
-                ticked.insert(b.task + ":" + b.option);
     auto ring = [&](const RectPt &r, const QColor &colour, bool circle) {
         QPen pen(colour);
         pen.setWidthF(1.6);
@@ -72,32 +65,42 @@ void AnnotatedCopies::add(const PageOutcome &graded) {
         else
             p.drawRect(area);
     };
-    const QColor green(0, 150, 0), red(210, 0, 0), orange(240, 140, 0);
-    for (const SheetBox &b : s.boxes) {
-        auto t = tasks.find(b.task);
-        if (t == tasks.end())
-            continue;
-        const TaskGrade &task = *t->second;
-        const std::vector<std::string> &key = s.key.at(b.task);
-        const bool keyed = std::find(key.begin(), key.end(), b.option) != key.end();
-        if (task.flagged) {
-            ring(b.rect, orange, true);
-            continue;
+    const QColor green(0, 150, 0), red(210, 0, 0), orange(240, 140, 0), grey(110, 110, 110);
+    const std::map<std::string, std::string> none;
+    if (graded.reading != nullptr) {
+        for (const BoxView &b : box_views(*graded.reading, s, graded.corrections != nullptr ? *graded.corrections : none, g)) {
+            if (b.corrected)
+                continue; // the teacher's own answer, not what the scan shows
+            switch (b.look) {
+            case BoxLook::right:
+                ring(b.rect, green, true);
+                break;
+            case BoxLook::wrong:
+                ring(b.rect, red, true);
+                break;
+            case BoxLook::missed:
+                ring(b.rect, green, false);
+                break;
+            case BoxLook::unclear:
+                ring(b.rect, orange, true);
+                break;
+            case BoxLook::read:
+                ring(b.rect, grey, true);
+                break;
+            case BoxLook::blank:
+            case BoxLook::pupil:
+                break;
+            }
         }
-        if (task.corrected)
-            continue; // the teacher's own answer, not what the scan shows
-        if (ticked.count(std::to_string(b.task) + ":" + b.option))
-            ring(b.rect, task.score == 1 ? green : red, true);
-        else if (keyed && task.score == 0)
-            ring(b.rect, green, false);
     }
     QFont font = program_font(program_fonts().sans);
     font.setPixelSize(16);
     font.setBold(true);
     p.setFont(font);
     p.setPen(g.needs_review() ? orange : red);
-    std::string head = "Вариант " + std::to_string(g.variant) + ": " + std::to_string(g.score) + " из " +
-                       std::to_string(g.max) + (g.needs_review() ? " (на проверке)" : "");
+    const std::string pupil = graded.reading != nullptr ? pupil_text(*graded.reading, s, g) : "??";
+    std::string head = "Вариант " + std::to_string(g.variant) + ", ученик " + pupil + ": " + std::to_string(g.score) +
+                       " из " + std::to_string(g.max) + (g.needs_review() ? " (на проверке)" : "");
     p.drawText(QRectF(0, 2, s.width_pt, 22), Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(head));
     ++pages_;
 }

@@ -8,8 +8,9 @@
 namespace varitask {
 
 /// The annotated copies of graded sheets, to hand back: each page the scan set upright, every
-/// ticked box circled green (right) or red (wrong, with the right boxes framed green), unclear
-/// boxes orange, and the score at the top. Written whole at commit() under a temporary name
+/// ticked box circled green (right) or red (wrong, with the right boxes framed green; a task of an
+/// ordered key row by row), only the boxes the teacher has to decide orange (a sure tick beside
+/// them grey), and the pupil's number (its unsure digits "?") with the score at the top. Written whole at commit() under a temporary name
 /// renamed into place, or not at all.
 class AnnotatedCopies {
 public:

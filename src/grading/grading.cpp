@@ -8,12 +8,67 @@
 #include "sheets/sheet_code.h"
 #include "sheets/sheet_rows.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <future>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <sstream>
 
 namespace varitask {
 namespace {
+
+/// A fixed number of threads that run the work given them in turn.
+class WorkQueue {
+public:
+    explicit WorkQueue(int threads) {
+        for (int i = 0; i < threads; ++i)
+            threads_.emplace_back([this] { work(); });
+    }
+    ~WorkQueue() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            closing_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread &t : threads_)
+            t.join();
+    }
+    int size() const { return static_cast<int>(threads_.size()); }
+    template <class T> std::future<T> run(std::function<T()> job) {
+        auto task = std::make_shared<std::packaged_task<T()>>(std::move(job));
+        std::future<T> result = task->get_future();
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            queue_.push_back([task] { (*task)(); });
+        }
+        ready_.notify_one();
+        return result;
+    }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                ready_.wait(hold, [this] { return closing_ || !queue_.empty(); });
+                if (queue_.empty())
+                    return;
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex lock_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> queue_;
+    std::vector<std::thread> threads_;
+    bool closing_ = false;
+};
 
 /// Any stored sheet: every sheet of a series has its marks and code in the same place.
 SheetLayout frame_layout(const SeriesStore &store) {
@@ -31,18 +86,48 @@ SheetLayout frame_layout(const SeriesStore &store) {
 
 SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series, const SheetLayout &frame_of,
                                     const ScanPage &page, SheetFrame *frame_out) {
-    SheetFrame frame = locate_sheet(page.grey, page.dpi, frame_of);
-    if (frame_out != nullptr)
-        *frame_out = frame;
-    std::optional<SheetCode> code = parse_sheet_payload(frame.payload);
-    if (!code)
-        throw Refused("has a QR code that is not of an answer sheet (\"" + frame.payload + "\")");
-    if (code->series != series)
-        throw Refused("is a sheet of series " + code->series + ", not of the series " + series + " of this store");
-    std::optional<SheetLayout> layout = store.sheet_layout(code->variant, code->page);
+    return read_sheet([&](int variant, int page) { return store.sheet_layout(variant, page); }, series, frame_of, page,
+                      frame_out);
+}
+
+SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string &series, const SheetLayout &frame_of,
+                                    const ScanPage &page, SheetFrame *frame_out, int assigned) {
+    SheetFrame frame = locate_sheet(page.grey, page.dpi, frame_of, false);
+    std::optional<SheetCode> code;
+    if (frame.payload.empty()) {
+        // The second code, else the teacher's word for it.
+        std::optional<CodeBitsRead> second;
+        if (frame_of.code_boxes.size() == code_bit_count)
+            second = read_code_bits(read_code_boxes(page.grey, frame, frame_of.code_boxes), series);
+        if (second && assigned != 0 && second->variant != assigned)
+            throw Refused("is the sheet of variant " + std::to_string(second->variant) + " by its second code, not of variant " +
+                          std::to_string(assigned) + " it was assigned");
+        if (second) {
+            code = SheetCode{series, second->variant, second->page};
+            frame.identified_by = "second code";
+        } else if (assigned != 0) {
+            code = SheetCode{series, assigned, 1};
+            frame.identified_by = "assigned";
+        } else {
+            throw Unidentified(std::string("has a QR code that cannot be read") +
+                               (frame_of.code_boxes.empty() ? "" : ", nor its second code"));
+        }
+    } else {
+        code = parse_sheet_payload(frame.payload);
+        if (!code)
+            throw Refused("has a QR code that is not of an answer sheet (\"" + frame.payload + "\")");
+        if (code->series != series)
+            throw Refused("is a sheet of series " + code->series + ", not of the series " + series + " of this store");
+        if (assigned != 0 && code->variant != assigned)
+            throw Refused("is the sheet of variant " + std::to_string(code->variant) + " by its code, not of variant " +
+                          std::to_string(assigned) + " it was assigned");
+    }
+    std::optional<SheetLayout> layout = sheets(code->variant, code->page);
     if (!layout)
         throw Refused("is the sheet of variant " + std::to_string(code->variant) + ", which the store does not hold");
 
+    if (frame_out != nullptr)
+        *frame_out = frame;
     SeriesStore::PageReading r;
     r.page = page.page;
     r.variant = code->variant;
@@ -75,62 +160,180 @@ SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string 
 }
 
 void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &scans,
-                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop) {
+                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop, int jobs,
+                 const Assignments &assignments) {
     const SheetLayout frame_of = frame_layout(store);
     const std::string series = store.summary().id;
     store.ensure_grading_tables();
-    for (const std::filesystem::path &scan : scans) {
-        if (stop != nullptr && stop->load())
+    // The store is asked from one thread at a time, each sheet once.
+    std::mutex store_lock;
+    std::map<std::pair<int, int>, std::optional<SheetLayout>> known;
+    const SheetLookup sheets = [&](int variant, int page) {
+        std::lock_guard<std::mutex> hold(store_lock);
+        auto at = known.find({variant, page});
+        if (at == known.end())
+            at = known.emplace(std::make_pair(variant, page), store.sheet_layout(variant, page)).first;
+        return at->second;
+    };
+
+    // A page on its way: its image, and the reading a worker makes of it (or why it is refused).
+    struct Reading {
+        SeriesStore::PageReading reading;
+        SheetFrame frame;
+        std::string refusal;
+        bool unidentified = false, assigned = false;
+        std::string identified_by;
+        std::string hash;          ///< the file's, when a worker took it whole
+        std::string file_refusal;  ///< why the file, taken whole, is no scan
+    };
+    struct Pending {
+        std::string name, hash;
+        ScanPage page;
+        std::future<Reading> reading;
+        std::string bytes; ///< a file a worker decodes itself
+    };
+    // A page read on a worker, into its stored form or why it is refused.
+    auto read_page = [&sheets, &series, &frame_of](Reading &read, const ScanPage &page, int assigned) {
+        try {
+            read.reading = read_sheet(sheets, series, frame_of, page, &read.frame, assigned);
+            read.assigned = read.frame.identified_by == "assigned";
+            read.identified_by = read.frame.identified_by;
+        } catch (const Unidentified &e) {
+            read.refusal = e.what();
+            read.unidentified = true;
+        } catch (const Refused &e) {
+            read.refusal = e.what();
+        }
+    };
+    std::deque<Pending> pending; // before the workers: they are joined first
+    WorkQueue workers(jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    const std::size_t most_waiting = 2 * static_cast<std::size_t>(workers.size());
+    auto stopped = [&] { return stop != nullptr && stop->load(); };
+
+    // The oldest page stored and heard of, in scan order.
+    auto finish_oldest = [&] {
+        Reading read = pending.front().reading.get();
+        Pending p = std::move(pending.front());
+        pending.pop_front();
+        if (stopped())
             return;
+        if (!read.file_refusal.empty()) {
+            each({p.name, 0, std::nullopt, "the scan " + p.name + " " + read.file_refusal, read.file_refusal});
+            return;
+        }
+        if (!read.hash.empty())
+            p.hash = read.hash;
+        PageOutcome out{p.name, p.page.page, std::nullopt, "", ""};
+        out.unidentified = read.unidentified;
+        out.assigned = read.assigned;
+        out.identified_by = read.identified_by;
+        if (!read.refusal.empty()) {
+            out.reason = read.refusal;
+            out.refusal = "the scan " + p.name + " page " + std::to_string(p.page.page) + " " + read.refusal;
+            each(out);
+            return;
+        }
+        SeriesStore::PageReading &r = read.reading;
+        r.file = p.name;
+        r.hash = p.hash;
+        std::vector<std::string> others = store.graded_elsewhere(r.variant, r.sheet_page, p.hash);
+        if (!others.empty())
+            r.note = "вариант " + std::to_string(r.variant) + " уже проверен по скану " + others.front();
+        {
+            std::lock_guard<std::mutex> hold(store_lock);
+            store.put_page(r);
+        }
+        std::optional<SheetLayout> layout = sheets(r.variant, r.sheet_page);
+        const std::map<std::string, std::string> corrections = store.corrections(r.variant);
+        out.grade = grade_sheet(r, *layout, corrections);
+        out.scan = &p.page;
+        out.frame = &read.frame;
+        out.layout = &*layout;
+        out.reading = &r;
+        out.corrections = &corrections;
+        each(out);
+    };
+    auto finish_all = [&] {
+        while (!pending.empty())
+            finish_oldest();
+    };
+
+    for (const std::filesystem::path &scan : scans) {
+        if (stopped())
+            break;
         const std::string name = shown(scan);
         std::string bytes;
         try {
             bytes = read_scan_bytes(scan);
         } catch (const Refused &e) {
+            finish_all();
             each({name, 0, std::nullopt, e.what(), e.what()});
+            continue;
+        }
+        std::error_code ec;
+        const std::filesystem::path canonical = std::filesystem::weakly_canonical(scan, ec);
+        auto assigned_to = [&](int page) {
+            auto given = assignments.find({canonical, page});
+            return given == assignments.end() ? 0 : given->second;
+        };
+        const ScanKind kind = scan_kind(bytes);
+        if (kind == ScanKind::png || kind == ScanKind::jpeg || kind == ScanKind::bmp) {
+            // One image: hashed, decoded and read on a worker, while the next files are.
+            while (pending.size() >= most_waiting)
+                finish_oldest();
+            pending.push_back(Pending{name, "", ScanPage{}, {}, std::move(bytes)});
+            Pending *p = &pending.back();
+            const int assigned = assigned_to(1);
+            p->reading = workers.run<Reading>([p, assigned, &read_page] {
+                Reading read;
+                read.hash = content_hash(p->bytes);
+                try {
+                    read_scan_pages(p->bytes, [&](ScanPage &page) { p->page = page; });
+                } catch (const Refused &e) {
+                    read.file_refusal = e.what();
+                    return read;
+                }
+                std::string().swap(p->bytes);
+                read_page(read, p->page, assigned);
+                return read;
+            });
             continue;
         }
         const std::string hash = content_hash(bytes);
         try {
             read_scan_pages(bytes, [&](ScanPage &page) {
-                if (stop != nullptr && stop->load())
+                if (stopped())
                     throw Refused("");
-                PageOutcome out{name, page.page, std::nullopt, "", ""};
                 if (!page.error.empty()) {
-                    out.reason = page.error;
+                    finish_all();
+                    PageOutcome out{name, page.page, std::nullopt, page.error, page.error};
                     out.refusal = "the scan " + name + " page " + std::to_string(page.page) + " " + page.error;
                     each(out);
                     return;
                 }
-                SeriesStore::PageReading r;
-                SheetFrame frame;
-                try {
-                    r = read_sheet(store, series, frame_of, page, &frame);
-                } catch (const Refused &e) {
-                    out.reason = e.what();
-                    out.refusal = "the scan " + name + " page " + std::to_string(page.page) + " " + e.what();
-                    each(out);
-                    return;
-                }
-                r.file = name;
-                r.hash = hash;
-                std::vector<std::string> others = store.graded_elsewhere(r.variant, r.sheet_page, hash);
-                if (!others.empty())
-                    r.note = "вариант " + std::to_string(r.variant) + " уже проверен по скану " + others.front();
-                store.put_page(r);
-                std::optional<SheetLayout> layout = store.sheet_layout(r.variant, r.sheet_page);
-                out.grade = grade_sheet(r, *layout, store.corrections(r.variant));
-                out.scan = &page;
-                out.frame = &frame;
-                out.layout = &*layout;
-                out.reading = &r;
-                each(out);
+                while (pending.size() >= most_waiting)
+                    finish_oldest();
+                pending.push_back(Pending{name, hash, page, {}, {}});
+                const ScanPage *image = &pending.back().page;
+                const int assigned = assigned_to(page.page);
+                pending.back().reading = workers.run<Reading>([image, assigned, &read_page] {
+                    Reading read;
+                    read_page(read, *image, assigned);
+                    return read;
+                });
             });
         } catch (const Refused &e) {
-            if (stop != nullptr && stop->load())
-                return;
+            if (stopped())
+                break;
+            finish_all();
             each({name, 0, std::nullopt, "the scan " + name + " " + e.what(), e.what()});
         }
+    }
+    finish_all();
+    // Once stopped, what is under way is let finish and not stored.
+    while (!pending.empty()) {
+        pending.front().reading.wait();
+        pending.pop_front();
     }
 }
 

@@ -27,20 +27,37 @@ struct PageOutcome {
     const SheetFrame *frame = nullptr;
     const SheetLayout *layout = nullptr;
     const SeriesStore::PageReading *reading = nullptr;
+    const std::map<std::string, std::string> *corrections = nullptr; ///< the variant's, as graded
+    bool unidentified = false; ///< refused as a sheet whose code cannot be read: its variant may be assigned
+    bool assigned = false;     ///< graded as the variant the teacher assigned, not by its code
+    std::string identified_by = {}; ///< what named the variant: "QR", "second code" or "assigned"
 };
 
-/// Reads and grades the scans into the store, one page at a time, each page's readings in a
-/// transaction of its own. A scan or page that is no sheet of this series is reported and left
-/// out (nothing of it stored); the rest goes on. `stop` (when given) is looked at before every
-/// page: once set, the run ends with whole pages stored. `each` hears of every page as it is done.
-/// Refused only when the store holds no sheets.
+/// Variants the teacher assigned to pages whose code cannot be read: (scan file, page) → variant.
+/// The file as weakly_canonical gives it.
+using Assignments = std::map<std::pair<std::filesystem::path, int>, int>;
+
+/// Reads and grades the scans into the store, each page's readings in a transaction of its own.
+/// Pages are read on `jobs` threads (0: one a core) while the next ones are decoded, at most two a
+/// thread waiting, and are stored and heard of in scan order. A scan or page that is no sheet of
+/// this series is reported and left out (nothing of it stored); the rest goes on. `stop` (when
+/// given) is looked at before every page: once set, the run ends with whole pages stored. `each`
+/// hears of every page as it is done. Refused only when the store holds no sheets.
 void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &scans,
-                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop = nullptr);
+                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop = nullptr,
+                 int jobs = 1, const Assignments &assigned = {});
+
+/// A sheet's layout by variant and sheet page; empty when there is none.
+using SheetLookup = std::function<std::optional<SheetLayout>(int variant, int page)>;
 
 /// Reads one page into its stored form; refused with the reason when it is no sheet of `store`'s
 /// series. (The part of grade_scans that reads, for tests and the bench.)
 SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series, const SheetLayout &frame_of,
                                     const ScanPage &page, SheetFrame *frame = nullptr);
+/// `assigned` (0 none): the variant the teacher named for the page. The page is then read as that
+/// variant's sheet when its code cannot be read, and refused when its code names another.
+SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string &series, const SheetLayout &frame_of,
+                                    const ScanPage &page, SheetFrame *frame = nullptr, int assigned = 0);
 
 /// A stored page with all that its grade is made of: its readings (with the note of a variant
 /// that more than one scan holds), its sheet's layout, the variant's corrections, and the grade.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace varitask {
@@ -39,8 +40,10 @@ std::vector<Candidate> mark_candidates(const cv::Mat &small, double side) {
     cv::blur(background, background, {reach, reach});
     cv::divide(small, background, level, 255.0);
     cv::threshold(level, dark, 128, 255, cv::THRESH_BINARY_INV);
+    // Every outline, not only the outermost: a dark surround is a ring round the page that holds
+    // the marks inside it.
     std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(dark, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    cv::findContours(dark, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
     std::vector<Candidate> found;
     const double expected = side * side;
     for (const auto &c : contours) {
@@ -101,6 +104,34 @@ Mark refine(const cv::Mat &grey, cv::Point2d at, double side, double hole_side) 
     return mark;
 }
 
+/// A QR code's text in one image, tried with each way of telling its dark modules from the light
+/// ones (local average, the histogram's valley, a fixed middle grey); empty when none reads it.
+std::string decode_qr(const cv::Mat &image) {
+    if (image.cols < 16 || image.rows < 16)
+        return {};
+    cv::Mat packed = image.isContinuous() ? image : image.clone();
+    ZXing::ImageView view(packed.data, packed.cols, packed.rows, ZXing::ImageFormat::Lum,
+                          static_cast<int>(packed.step));
+    for (ZXing::Binarizer binarizer :
+         {ZXing::Binarizer::LocalAverage, ZXing::Binarizer::GlobalHistogram, ZXing::Binarizer::FixedThreshold}) {
+        ZXing::DecodeHints hints;
+        hints.setFormats(ZXing::BarcodeFormat::QRCode);
+        hints.setTryHarder(true);
+        hints.setTryRotate(true);
+        hints.setTryDownscale(true);
+        hints.setBinarizer(binarizer);
+        ZXing::Result code = ZXing::ReadBarcode(view, hints);
+        if (code.isValid())
+            return code.text();
+    }
+    return {};
+}
+
+/// The sheet's QR code, read where the corner marks put it and, failing that, from cleaner copies:
+/// the spot as it is; set upright and square (no turn, skew or keystone left); specks taken out
+/// (a median filter, for dust, salt and pepper and a fax's dither); black and white at the
+/// page's own threshold; the negative (a scanner set to invert); and last the whole page, in case
+/// the marks were found a little off.
 std::string read_code(const cv::Mat &grey, const cv::Matx33d &h, const RectPt &qr) {
     std::vector<cv::Point2d> corners{{qr.x0, qr.y0}, {qr.x1, qr.y0}, {qr.x1, qr.y1}, {qr.x0, qr.y1}}, seen;
     cv::perspectiveTransform(corners, seen, cv::Mat(h));
@@ -109,17 +140,58 @@ std::string read_code(const cv::Mat &grey, const cv::Matx33d &h, const RectPt &q
     const int grow = area.width / 8;
     area = cv::Rect(area.x - grow, area.y - grow, area.width + 2 * grow, area.height + 2 * grow) &
            cv::Rect(0, 0, grey.cols, grey.rows);
-    if (area.width < 16 || area.height < 16)
-        return {};
-    cv::Mat crop = grey(area).clone();
-    ZXing::ImageView view(crop.data, crop.cols, crop.rows, ZXing::ImageFormat::Lum,
-                          static_cast<int>(crop.step));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    ZXing::Result code = ZXing::ReadBarcode(view, hints);
-    return code.isValid() ? code.text() : std::string();
+    std::string text;
+    if (area.width >= 16 && area.height >= 16) {
+        const cv::Mat crop = grey(area).clone();
+        // The spot set upright: three pixels a point, the quiet zone and a margin around it.
+        auto upright = [&](const cv::Mat &from) {
+            constexpr double k = 3, margin = 6;
+            const cv::Matx33d shift(1, 0, -area.x, 0, 1, -area.y, 0, 0, 1);
+            const cv::Matx33d to_page(1 / k, 0, qr.x0 - margin, 0, 1 / k, qr.y0 - margin, 0, 0, 1);
+            cv::Mat out;
+            cv::warpPerspective(from, out, cv::Mat(shift * h * to_page),
+                                cv::Size(static_cast<int>((qr.width() + 2 * margin) * k),
+                                         static_cast<int>((qr.height() + 2 * margin) * k)),
+                                cv::INTER_AREA | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+            return out;
+        };
+        auto median = [](const cv::Mat &from, int size) {
+            cv::Mat out;
+            cv::medianBlur(from, out, size);
+            return out;
+        };
+        auto black_white = [](const cv::Mat &from) {
+            cv::Mat out;
+            cv::threshold(from, out, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+            return out;
+        };
+        auto negative = [](const cv::Mat &from) {
+            cv::Mat out;
+            cv::bitwise_not(from, out);
+            return out;
+        };
+        const std::function<cv::Mat()> copies[] = {
+            [&] { return crop; },
+            [&] { return upright(crop); },
+            [&] { return upright(median(crop, 3)); },
+            [&] { return upright(median(crop, 5)); },
+            [&] { return black_white(upright(median(crop, 3))); },
+            [&] { return black_white(upright(cv::Mat(median(median(crop, 5), 3)))); },
+            [&] { return negative(upright(crop)); },
+        };
+        for (const auto &copy : copies)
+            if (!(text = decode_qr(copy())).empty())
+                return text;
+    }
+    cv::Mat page = grey;
+    const double side = std::max(grey.cols, grey.rows);
+    if (side > 2400)
+        cv::resize(grey, page, cv::Size(), 2400 / side, 2400 / side, cv::INTER_AREA);
+    if (!(text = decode_qr(page)).empty())
+        return text;
+    cv::Mat cleaned;
+    cv::medianBlur(page, cleaned, 3);
+    return decode_qr(cleaned);
 }
 
 /// Whether the dark pixels of a box are two straight strokes that cross: each long, tilted (a
@@ -245,13 +317,144 @@ bool is_cross(const cv::Mat &dark) {
     return shoulder > 0 && dark_shoulder <= 0.1 * shoulder;
 }
 
+/// The graphite or ink in a box on the sheet's scale, slightly smoothed so that paper tooth, a
+/// fax's dither and noise read as the grey they stand for: how much of the box it covers, how dark
+/// it is there, how far it reaches and whether it holds together.
+void measure_cover(const cv::Mat &patch, const cv::Rect &inner, const cv::Rect &letter, double paper, double range,
+                   BoxMeasure &m) {
+    const cv::Rect area = inner & cv::Rect(0, 0, patch.cols, patch.rows);
+    if (area.area() == 0)
+        return;
+    cv::Mat smooth;
+    cv::GaussianBlur(patch, smooth, cv::Size(), 0.9);
+    // In the letter's place the lightest grey near a pixel is what lies under the printed letter:
+    // paper, a fill, or a stroke wider than the letter's lines.
+    if (letter.area() > 0) {
+        const cv::Rect place = letter & cv::Rect(0, 0, patch.cols, patch.rows);
+        cv::Mat under;
+        cv::dilate(smooth, under, cv::getStructuringElement(cv::MORPH_RECT, {5, 5}));
+        under(place).copyTo(smooth(place));
+    }
+    cv::Mat covered(area.size(), CV_8UC1, cv::Scalar(0));
+    double ink_sum = 0;
+    int counted = 0, count = 0, outside = 0;
+    // The letter's lines as a blur leaves them may reach a little beyond its place.
+    const cv::Rect letter_zone =
+        letter.area() > 0 ? cv::Rect(letter.x - 2, letter.y - 2, letter.width + 4, letter.height + 4) : cv::Rect();
+    std::vector<int> xs, ys;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            const cv::Point at(area.x + x, area.y + y);
+            ++counted;
+            const double n = std::clamp((paper - smooth.at<std::uint8_t>(at)) / range, 0.0, 1.0);
+            if (n < mark_levels.ink_floor)
+                continue;
+            covered.at<std::uint8_t>(y, x) = 255;
+            ink_sum += n;
+            ++count;
+            outside += !letter_zone.contains(at);
+            xs.push_back(x);
+            ys.push_back(y);
+        }
+    if (counted == 0 || count == 0)
+        return;
+    m.cover = static_cast<double>(count) / counted;
+    m.cover_outside = static_cast<double>(outside) / counted;
+    m.ink = ink_sum / count;
+    // The reach between the 5th and the 95th hundredth, so that a speck does not stretch it.
+    auto reach = [](std::vector<int> &v, int side) {
+        const auto lo = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 20);
+        const auto hi = v.begin() + static_cast<std::ptrdiff_t>(v.size() - 1 - v.size() / 20);
+        std::nth_element(v.begin(), lo, v.end());
+        const int from = *lo;
+        std::nth_element(v.begin(), hi, v.end());
+        return static_cast<double>(*hi - from + 1) / side;
+    };
+    m.span_x = reach(xs, area.width);
+    m.span_y = reach(ys, area.height);
+    cv::Mat labels, stats, centroids;
+    const int parts = cv::connectedComponentsWithStats(covered, labels, stats, centroids, 8);
+    // A stroke through the middle is cut by the letter's place: the pieces that reach it count as one.
+    const cv::Rect middle = letter.area() > 0 ? cv::Rect(letter.x - area.x - 1, letter.y - area.y - 1, letter.width + 2,
+                                                         letter.height + 2)
+                                              : cv::Rect();
+    int largest = 0, at_middle = 0;
+    for (int i = 1; i < parts; ++i) {
+        const int size = stats.at<int>(i, cv::CC_STAT_AREA);
+        largest = std::max(largest, size);
+        const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                           stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        if ((box & middle).area() > 0)
+            at_middle += size;
+    }
+    m.joined = largest >= 0.6 * count || at_middle >= 0.8 * count;
+
+    // A fill has a body that strokes have not; the paper away from a stroke is clean, under a fill
+    // it is not there at all.
+    cv::Mat body, near;
+    cv::erode(covered, body, cv::getStructuringElement(cv::MORPH_ELLIPSE, {7, 7}));
+    m.cover_core = static_cast<double>(cv::countNonZero(body)) / counted;
+    cv::dilate(covered, near, cv::getStructuringElement(cv::MORPH_ELLIPSE, {5, 5}));
+    double away_sum = 0;
+    int away_count = 0;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            const cv::Point at(area.x + x, area.y + y);
+            if (near.at<std::uint8_t>(y, x) != 0)
+                continue;
+            away_sum += std::clamp((paper - smooth.at<std::uint8_t>(at)) / range, 0.0, 1.0);
+            ++away_count;
+        }
+    m.away = away_count >= counted / 10 ? away_sum / away_count : m.ink;
+}
+
 } // namespace
 
-SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layout) {
+namespace {
+
+/// Pixels a point for a page that lies on a darker surround (a desk under a phone, a scanner's lid
+/// left open, a feeder's black backing), from the area of the largest light region of the image;
+/// 0 when the page fills the image or no page stands out.
+double page_scale(const cv::Mat &grey, const SheetLayout &layout) {
+    const double k = std::min(1.0, 800.0 / std::max(grey.cols, grey.rows));
+    cv::Mat small, light;
+    cv::resize(grey, small, cv::Size(), k, k, cv::INTER_AREA);
+    cv::threshold(small, light, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(light, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    double largest = 0;
+    for (const auto &c : contours)
+        largest = std::max(largest, cv::contourArea(c));
+    const double share = largest / (static_cast<double>(small.cols) * small.rows);
+    if (share > 0.9 || share < 0.15)
+        return 0;
+    return std::sqrt(largest / (k * k) / (layout.width_pt * layout.height_pt));
+}
+
+SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLayout &layout, bool need_code);
+
+} // namespace
+
+SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layout, bool need_code) {
     if (grey.empty() || grey.cols < 64 || grey.rows < 64)
         throw Refused("is too small an image for a sheet");
     const double px_per_pt =
         dpi > 0 ? dpi / 72 : std::max(grey.cols, grey.rows) / std::max(layout.width_pt, layout.height_pt);
+    try {
+        return locate_at_scale(grey, px_per_pt, layout, need_code);
+    } catch (const Refused &) {
+        // A page smaller in the image than the image is (a photo, a dark surround): at the scale
+        // the page itself gives, if it stands out.
+        const double page = page_scale(grey, layout);
+        if (page <= 0 || std::abs(page / px_per_pt - 1) < 0.08)
+            throw;
+        return locate_at_scale(grey, page, layout, need_code);
+    }
+}
+
+namespace {
+
+SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLayout &layout, bool need_code) {
     const double mark_pt = layout.corner_marks[0].width();
 
     // The marks are looked for at about one pixel a point: fast, and blind to the small print.
@@ -310,7 +513,8 @@ SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layo
     const double top = distance(image_points[0], image_points[1]), bottom = distance(image_points[3], image_points[2]);
     const double right = distance(image_points[1], image_points[2]), left = distance(image_points[0], image_points[3]);
     const double ratio = (top + bottom) / (left + right);
-    if (std::abs(top / bottom - 1) > 0.15 || std::abs(left / right - 1) > 0.15 ||
+    // (a phone's keystone to 15° leaves the far side a sixth shorter than the near one)
+    if (std::abs(top / bottom - 1) > 0.25 || std::abs(left / right - 1) > 0.25 ||
         std::abs(ratio / (across / down) - 1) > 0.15)
         throw Refused("shows dark squares that are not the corner marks of an answer sheet");
 
@@ -327,9 +531,38 @@ SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layo
     std::sort(blacks.begin(), blacks.end());
     frame.black = (blacks[1] + blacks[2]) / 2;
     frame.payload = read_code(grey, frame.page_to_image, layout.qr);
-    if (frame.payload.empty())
-        throw Refused("has a QR code that cannot be read");
+    if (frame.payload.empty() && need_code)
+        throw Unidentified("has a QR code that cannot be read");
     return frame;
+}
+
+} // namespace
+
+std::vector<bool> read_code_boxes(const cv::Mat &grey, const SheetFrame &frame, const std::vector<RectPt> &boxes) {
+    std::vector<double> level;
+    for (const RectPt &b : boxes) {
+        // The middle of the box, a third of its side each way: clear of a slightly wrong frame.
+        const cv::Point2d c = centre(b);
+        const double r = std::min(b.width(), b.height()) / 3;
+        std::vector<cv::Point2d> corners{{c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r}, {c.x - r, c.y + r}},
+            seen;
+        cv::perspectiveTransform(corners, seen, cv::Mat(frame.page_to_image));
+        std::vector<cv::Point2f> seen_f(seen.begin(), seen.end());
+        const cv::Rect area = cv::boundingRect(seen_f) & cv::Rect(0, 0, grey.cols, grey.rows);
+        if (area.area() == 0)
+            return {};
+        level.push_back(cv::mean(grey(area))[0]);
+    }
+    if (level.empty())
+        return {};
+    const auto [lo, hi] = std::minmax_element(level.begin(), level.end());
+    if (*hi - *lo < 60)
+        return {};
+    const double middle = (*lo + *hi) / 2;
+    std::vector<bool> bits;
+    for (double l : level)
+        bits.push_back(l < middle);
+    return bits;
 }
 
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter) {
@@ -418,12 +651,15 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
     m.beside = beside_count > 0 ? beside_sum / beside_count : m.darkness;
     m.beside_share = static_cast<double>(beside_count) / inner_count;
     m.cross = m.solid < 0.08 && is_cross(dark);
+    measure_cover(patch, inner, has_letter ? letter : cv::Rect(), paper, range, m);
 
-    // A fill crossed out: over a box mostly filled, a cross clearly darker than the fill.
-    if (m.dark >= 0.3) {
+    // A fill crossed out: over a box mostly filled (a pen's, or a pencil's of any grey), a cross
+    // clearly darker than the fill.
+    if (m.dark >= 0.3 || (m.dark >= 0.03 && m.cover >= mark_levels.fill_cover)) {
         std::vector<float> marked;
+        const float floor = m.dark >= 0.3 ? 0.3f : static_cast<float>(mark_levels.ink_floor);
         for (auto it = level.begin<float>(); it != level.end<float>(); ++it)
-            if (*it >= 0.3f)
+            if (*it >= floor)
                 marked.push_back(*it);
         if (marked.size() >= 0.6 * inner_count) {
             auto mid = marked.begin() + static_cast<std::ptrdiff_t>(marked.size() / 2);
@@ -449,6 +685,7 @@ const char *state_name(BoxState state) {
 }
 
 std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows) {
+    const MarkLevels &levels = mark_levels;
     std::vector<BoxState> states(boxes.size(), BoxState::flagged);
     if (boxes.empty())
         return states;
@@ -471,53 +708,91 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     const double mad = median(spread);
     const double blank_top = base + std::max(0.06, 4 * mad);
 
+    // What a box is alone: an even fill of any pencil's grey; a firm fill (pen, or most of the
+    // box dark); a stroke mark drawn on a clean box (✓, X, a scribble across it); a trace of
+    // graphite that holds together (not blank, however light).
+    auto even_fill = [&](const BoxMeasure &b) {
+        return !b.crossed_out && b.cover >= levels.fill_cover && b.cover_core >= levels.fill_body &&
+               b.ink >= levels.fill_ink && b.darkness > blank_top;
+    };
+    auto firm_fill = [](const BoxMeasure &b) {
+        // (the body seen in the smoothed box too: a fax's dither leaves holes in every dark area)
+        return b.dark >= 0.40 && std::max(b.solid, b.cover_core) >= 0.06 && b.darkness >= 0.35 && !b.crossed_out;
+    };
+    std::vector<double> away;
+    for (const BoxMeasure &b : boxes)
+        away.push_back(b.away);
+    const double base_away = median(away);
+    auto stroke_mark = [&](const BoxMeasure &b) {
+        // On a clean box: beside dark strokes the paper, and away from light ones; a scribble
+        // over the whole box leaves no paper to look at (a fill crossed out is told apart above).
+        const bool clean = b.dark > 0.03 ? b.beside <= base_beside + 0.08
+                                         : b.cover >= levels.scribble_cover ? b.ink >= levels.fill_ink
+                                                                            : b.away <= base_away + levels.clean_away;
+        if (b.crossed_out || !clean)
+            return false;
+        return b.cross || (b.cover >= levels.stroke_cover && b.span_x >= levels.stroke_span &&
+                           b.span_y >= levels.stroke_span && b.joined);
+    };
+    auto trace = [&](const BoxMeasure &b) {
+        const bool across = b.span_x >= levels.stroke_span && b.span_y >= levels.stroke_span;
+        return b.cover >= levels.trace_cover && b.joined && (b.cover_outside >= levels.trace_outside || across);
+    };
+
     std::vector<double> marked;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const BoxMeasure &b = boxes[i];
-        if (b.dark >= 0.40 && b.solid >= 0.06 && b.darkness >= 0.35 && !b.crossed_out) {
+        if (firm_fill(b) || even_fill(b)) {
             states[i] = BoxState::ticked;
             marked.push_back(b.darkness);
-        } else if (b.darkness <= blank_top && b.light <= base_light + 0.15 && b.dark <= 0.05) {
+        } else if (b.darkness <= blank_top && b.light <= base_light + 0.15 && b.dark <= 0.05 && !trace(b)) {
             states[i] = BoxState::blank;
         }
     }
-    // Against the sheet's own firm marks, a much fainter fill is not sure.
+    // Against the sheet's own firm marks, a much fainter fill that is not even is not sure.
     const double firm = marked.size() >= 3 ? median(marked) : 0;
     if (marked.size() >= 3)
         for (std::size_t i = 0; i < boxes.size(); ++i)
-            if (states[i] == BoxState::ticked && boxes[i].darkness < 0.45 * firm)
+            if (states[i] == BoxState::ticked && !even_fill(boxes[i]) && boxes[i].darkness < levels.firm_share * firm)
                 states[i] = BoxState::flagged;
+    double faintest = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (states[i] == BoxState::ticked)
+            faintest = faintest == 0 ? boxes[i].darkness : std::min(faintest, boxes[i].darkness);
 
-    // What an unclear box is, alone: a cross drawn on a clean box (a deliberate mark), a fill
-    // crossed out (an answer taken back), an even light fill far above the blank level (a pencil
-    // pressed lightly), a faint fill with no stroke in it (a light mark or what an eraser leaves),
-    // or none of these.
-    enum class Kind { other, cross, cancelled, light_tick, faint };
-    const double light_gap = std::max(0.25, 8 * mad);
-    auto kind_of = [&](const BoxMeasure &b) {
-        if (b.crossed_out)
-            return Kind::cancelled;
-        if (b.cross && b.beside <= base_beside + 0.08)
-            return Kind::cross;
-        if (b.dark > 0.05 || b.solid > 0)
-            return Kind::other;
-        if (b.darkness >= base + light_gap && b.beside >= base_beside + light_gap && b.light >= 0.9 &&
-            (firm == 0 || b.darkness >= 0.3 * firm))
-            return Kind::light_tick;
-        return Kind::faint;
+    // What an eraser leaves: light, no stroke in it, and far below every tick of the sheet.
+    auto haze = [&](const BoxMeasure &b, double below) {
+        return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) &&
+               (!trace(b) || b.cover >= levels.haze_cover) && below > 0 && b.darkness <= levels.haze_share * below;
     };
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (states[i] == BoxState::flagged && haze(boxes[i], faintest))
+            states[i] = BoxState::blank;
 
-    // Each row by what it asks: with as many clear ticks as answers asked, a fill crossed out or a
-    // much fainter fill beside them is an answer given up (blank); short of them, unclear boxes
-    // that are each a sure mark (a cross, a light tick) and no more than the answers missing are
-    // ticks. Anything else in the row stays unclear.
+    // Each row by what it asks. More ticks than asked: alike, a double mark (a sure answer, and
+    // wrong); a tick much fainter than the row's firmest is for the teacher, who sees which one
+    // the pupil meant. As many ticks as asked: a fill crossed out beside them is an answer taken
+    // back (blank), and so is a haze clearly fainter than they are; anything else stays unclear.
+    // Short of them: unclear boxes that are each a stroke mark on a clean box, no more than the
+    // answers missing, are ticks.
     std::map<int, std::vector<std::size_t>> by_row;
     for (std::size_t i = 0; i < boxes.size() && i < rows.size(); ++i)
         if (rows[i].row >= 0 && rows[i].asks > 0)
             by_row[rows[i].row].push_back(i);
     for (const auto &[row, members] : by_row) {
         const int asks = rows[members.front()].asks;
+        double firmest = 0;
+        for (std::size_t i : members)
+            if (states[i] == BoxState::ticked)
+                firmest = std::max(firmest, boxes[i].darkness);
         int ticks = 0;
+        for (std::size_t i : members)
+            ticks += states[i] == BoxState::ticked;
+        if (ticks > asks)
+            for (std::size_t i : members)
+                if (states[i] == BoxState::ticked && boxes[i].darkness < levels.like_share * firmest)
+                    states[i] = BoxState::flagged;
+        ticks = 0;
         double faintest_tick = 1;
         std::vector<std::size_t> unclear;
         for (std::size_t i : members) {
@@ -531,19 +806,14 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         if (unclear.empty())
             continue;
         if (ticks >= asks) {
-            for (std::size_t i : unclear) {
-                const Kind k = kind_of(boxes[i]);
-                if (k == Kind::cancelled ||
-                    ((k == Kind::faint || k == Kind::light_tick) && boxes[i].dark <= 0.03 &&
-                     boxes[i].darkness <= 0.6 * faintest_tick))
+            for (std::size_t i : unclear)
+                if (boxes[i].crossed_out ||
+                    (boxes[i].darkness < firmest &&
+                     haze(boxes[i], levels.haze_row_share / levels.haze_share * faintest_tick)))
                     states[i] = BoxState::blank;
-            }
             continue;
         }
-        const bool all_sure = std::all_of(unclear.begin(), unclear.end(), [&](std::size_t i) {
-            Kind k = kind_of(boxes[i]);
-            return k == Kind::cross || k == Kind::light_tick;
-        });
+        const bool all_sure = std::all_of(unclear.begin(), unclear.end(), [&](std::size_t i) { return stroke_mark(boxes[i]); });
         if (all_sure && ticks + static_cast<int>(unclear.size()) <= asks)
             for (std::size_t i : unclear)
                 states[i] = BoxState::ticked;

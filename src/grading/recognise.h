@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/refused.h"
 #include "sheets/sheet_layout.h"
 
 #include <opencv2/core.hpp>
@@ -17,13 +18,79 @@ struct SheetFrame {
     int rotation = 0;     ///< 0, 90, 180 or 270: the turn that brings the image upright
     double black = 0;     ///< the grey of the printed black (inside the corner marks)
     std::string payload;  ///< the QR code's text
+    std::string identified_by = "QR"; ///< what named the sheet's variant: "QR", "second code", "assigned"
+};
+
+/// Refused for a page that shows a sheet's corner marks but whose code cannot be read: the
+/// teacher may name its variant, and the page is then read as that variant's sheet.
+class Unidentified : public Refused {
+public:
+    using Refused::Refused;
 };
 
 /// Finds the corner marks of a sheet of `layout`'s geometry (every sheet of a series shares its
 /// corner marks and QR place), the page's turn and perspective, and reads the QR code. Refused
-/// with the reason (no marks, marks that do not form a sheet, no top-left mark, an unreadable code)
-/// when the page is not a sheet. `dpi` 0: estimated from the image's size.
-SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layout);
+/// with the reason (no marks, marks that do not form a sheet, no top-left mark) when the page is
+/// not a sheet, Unidentified when its code cannot be read and `need_code` (without it the frame
+/// comes with an empty payload). `dpi` 0: estimated from the image's size.
+SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layout, bool need_code = true);
+
+/// Every level a box is judged by, in one place. Darkness is measured on the sheet's own scale:
+/// 0 the paper around the box, 1 the black of the sheet's corner marks, so a grey pencil reads
+/// alike under any lamp, scanner or camera.
+struct MarkLevels {
+    /// A pixel at least this dark (after a slight smoothing) is graphite or ink; paper tooth,
+    /// noise and JPEG ringing stay under it.
+    double ink_floor = 0.12;
+    /// An even fill covers at least this share of the box: a fill of most of the box, not a
+    /// stroke or a dot.
+    double fill_cover = 0.6;
+    /// ... and has a body: at least this share of the box lies deeper than a stroke's half width
+    /// inside the covered part (a thick cross covers much of a box, but has no body).
+    double fill_body = 0.2;
+    /// An even fill whose own grey is at least this dark is a tick, whatever the sheet: the
+    /// lightest pencil a pupil fills with (grey 195 of 255, paper tooth included) stays above it,
+    /// the haze an eraser leaves below it.
+    double fill_ink = 0.17;
+    /// A box whose graphite covers at least this share is not blank, however light its strokes:
+    /// a light ✓, X or scribble.
+    double trace_cover = 0.04;
+    /// ... of which at least this share lies beyond the letter's place, or which reaches across
+    /// the box (stroke_span): what a blur leaves of the printed letter is no trace.
+    double trace_outside = 0.03;
+    /// A stroke mark (✓, X, scribble) spans at least this share of the box across and down; a dot
+    /// or a stray stroke does not.
+    double stroke_span = 0.55;
+    /// ... and its graphite covers at least this share of the box.
+    double stroke_cover = 0.05;
+    /// ... drawn on a clean box: the paper away from the strokes is at most this much darker than
+    /// the sheet's blank boxes (a cross over a fill is not a mark of its own).
+    double clean_away = 0.06;
+    /// A light scribble covering at least this share of the box is a stroke mark though no paper
+    /// is left beside its strokes.
+    double scribble_cover = 0.65;
+    /// A haze (what an eraser leaves) is blank only when its darkness is at most this share of
+    /// the faintest tick of the sheet and no stroke is in it; nearer a tick it is flagged.
+    double haze_share = 0.35;
+    /// Beside as many ticks as its row asks, a haze at most this share of the faintest of them is
+    /// an answer rubbed out (blank); its own grey is lighter than any pencil fill (fill_ink).
+    /// Nearer the tick it may be a second answer pressed lightly: flagged.
+    double haze_row_share = 0.5;
+    /// ... and it is spread over at least this share of the box: a faint line that holds
+    /// together over less of it is a light stroke, not a haze.
+    double haze_cover = 0.2;
+    /// Two ticks in a row that asks one answer are a double mark (a sure, wrong answer) when the
+    /// fainter has at least this share of the firmer's darkness; fainter, the teacher decides
+    /// which one the pupil meant.
+    double like_share = 0.6;
+    /// A tick far fainter than the sheet's firm marks (their median) is not sure, below this share.
+    double firm_share = 0.45;
+};
+inline constexpr MarkLevels mark_levels{};
+
+/// The second code's bits as printed in its boxes (black 1); empty when the row shows no clear
+/// black and white (not printed there, or not there at all).
+std::vector<bool> read_code_boxes(const cv::Mat &grey, const SheetFrame &frame, const std::vector<RectPt> &boxes);
 
 /// What a box shows, measured inside its outline (outline and printed letter excluded), each a
 /// share of the measured area from 0 to 1.
@@ -36,6 +103,13 @@ struct BoxMeasure {
     double beside_share = 0; ///< share of the box that is away from the dark pixels
     bool cross = false;  ///< the dark pixels are two long straight strokes crossing near the middle
     bool crossed_out = false; ///< a fill with a cross over it, clearly darker than the fill
+    double cover = 0;    ///< share of the box darker than ink_floor, smoothed, the letter's lines left out
+    double ink = 0;      ///< mean darkness of that covered part: the grey of the pencil or pen
+    double span_x = 0, span_y = 0; ///< how far the covered part reaches across and down the box
+    bool joined = false; ///< the covered part is mostly one piece (a drawn mark, not specks)
+    double cover_core = 0; ///< share of the box deep inside the covered part (a fill's body)
+    double cover_outside = 0; ///< share of the box covered beyond the letter's place
+    double away = 0;     ///< mean darkness of the paper away from the covered part
 };
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter);
 

@@ -1,4 +1,4 @@
-// Scans in: images (PNG, JPEG, TIFF, BMP) and scanned PDFs, every page grey, with the size of an
+// Scans in: images (PNG, JPEG, TIFF with all its pages, BMP) and scanned PDFs, every page grey, with the size of an
 // image checked from its header before it is decoded.
 #include "grading/scan_input.h"
 
@@ -311,24 +311,8 @@ void read_pdf_pages(const std::string &bytes, const std::function<void(ScanPage 
     }
 }
 
-/// An image's pixels in grey, decoded by Qt's image readers (a TIFF's first page); transparent
-/// parts read as the white paper under them. Empty when the image cannot be decoded. (Qt's readers
-/// rather than OpenCV's codecs: those bring a hundred libraries that every start of the program
-/// would load, grading or not.)
-cv::Mat decoded_grey(const std::string &bytes, ScanKind kind) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    const char *format = kind == ScanKind::png ? "png" : kind == ScanKind::jpeg ? "jpeg" : kind == ScanKind::tiff ? "tiff" : "bmp";
-    if (!QImageReader::supportedImageFormats().contains(format))
-        throw Refused(std::string("is a ") + (kind == ScanKind::tiff ? "TIFF" : format) +
-                      " image, and this installation has no reader for it (the package qt6-image-formats-plugins)");
-    QImageReader reader(&buffer, format);
-    // The size was checked from the header; a colour image of max_scan_pixels takes four bytes each.
-    QImageReader::setAllocationLimit(static_cast<int>(max_scan_pixels * 4 / (1 << 20)) + 1);
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
+/// An image in grey; transparent parts read as the white paper under them.
+cv::Mat grey_of(QImage image) {
     if (image.hasAlphaChannel()) {
         image = image.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y) {
@@ -345,6 +329,52 @@ cv::Mat decoded_grey(const std::string &bytes, ScanKind kind) {
     for (int y = 0; y < image.height(); ++y)
         std::copy_n(image.constScanLine(y), image.width(), grey.ptr<std::uint8_t>(y));
     return grey;
+}
+
+/// Every image of an image file in grey, decoded by Qt's image readers: one for most files, each
+/// page of a multi-page TIFF (a school scanner's feeder writes one file for the pile). A page
+/// larger than max_scan_pixels or that cannot be decoded comes with its error; refused when the
+/// file's only image cannot be decoded. (Qt's readers rather than OpenCV's codecs: those bring a
+/// hundred libraries that every start of the program would load, grading or not.)
+void read_image_pages(const std::string &bytes, ScanKind kind, const std::function<void(ScanPage &)> &each) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const char *format = kind == ScanKind::png ? "png" : kind == ScanKind::jpeg ? "jpeg" : kind == ScanKind::tiff ? "tiff" : "bmp";
+    if (!QImageReader::supportedImageFormats().contains(format))
+        throw Refused(std::string("is a ") + (kind == ScanKind::tiff ? "TIFF" : format) +
+                      " image, and this installation has no reader for it (the package qt6-image-formats-plugins)");
+    QImageReader reader(&buffer, format);
+    // The first size was checked from the header, each further page's is checked from its own; a
+    // colour image of max_scan_pixels takes four bytes each.
+    QImageReader::setAllocationLimit(static_cast<int>(max_scan_pixels * 4 / (1 << 20)) + 1);
+    const int count = kind == ScanKind::tiff ? std::max(1, reader.imageCount()) : 1;
+    for (int i = 0; i < count; ++i) {
+        ScanPage page;
+        page.page = i + 1;
+        if (i > 0 && !reader.jumpToImage(i)) {
+            page.error = "cannot be read (the file's pages end early)";
+            each(page);
+            return;
+        }
+        const QSize size = reader.size();
+        if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > max_scan_pixels) {
+            page.error = "is too large an image (" + std::to_string(size.width()) + " × " +
+                         std::to_string(size.height()) + " pixels; at most " +
+                         std::to_string(max_scan_pixels / 1'000'000) + " million)";
+            each(page);
+            continue;
+        }
+        QImage image = reader.read();
+        if (image.isNull()) {
+            if (count == 1)
+                throw Refused("is a damaged image that cannot be decoded");
+            page.error = "is a damaged image that cannot be decoded";
+        } else {
+            page.grey = grey_of(std::move(image));
+        }
+        each(page);
+    }
 }
 
 } // namespace
@@ -420,12 +450,7 @@ void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage
                       " pixels; at most " + std::to_string(max_scan_pixels / 1'000'000) + " million)");
     if (truncated(bytes, kind))
         throw Refused("is a truncated image (its end is missing)");
-    cv::Mat grey = decoded_grey(bytes, kind);
-    if (grey.empty())
-        throw Refused("is a damaged image that cannot be decoded");
-    ScanPage page;
-    page.grey = grey;
-    each(page);
+    read_image_pages(bytes, kind, each);
 }
 
 std::string content_hash(const std::string &bytes) {

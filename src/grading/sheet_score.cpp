@@ -89,15 +89,19 @@ SheetGrade grade_sheet(const SeriesStore::PageReading &page, const SheetLayout &
         g.pupil = pupil_number(c->second);
     } else {
         std::map<int, std::vector<int>> ticked;
-        bool unsure = false;
+        std::set<int> unsure; // columns with an unclear box
         for (const PupilBox &b : layout.pupil_boxes) {
             const std::string &s = states["pupil"][BoxName::pupil_box(b.column, b.digit).text()];
             if (s == "ticked")
                 ticked[b.column].push_back(b.digit);
             else if (s != "blank")
-                unsure = true;
+                unsure.insert(b.column);
         }
-        if (!unsure && ticked[1].size() == 1 && ticked[2].size() == 1)
+        // Pupils 1 to 9 often leave the tens blank: a tens column wholly blank beside one sure
+        // units mark is a 0.
+        if (ticked[1].empty() && !unsure.count(1) && !layout.pupil_boxes.empty())
+            ticked[1].push_back(0);
+        if (unsure.empty() && ticked[1].size() == 1 && ticked[2].size() == 1)
             g.pupil = ticked[1][0] * 10 + ticked[2][0];
     }
     if (!g.pupil)

@@ -117,6 +117,9 @@ SheetLayout checked_sheet(const std::string &stored) {
             names.push_back(text(name, "key"));
         s.key[std::stoi(task)] = std::move(names);
     }
+    if (auto codes = j.find("code_boxes_pt"); codes != j.end()) // a store made before sheets had a second code has none
+        for (const json &r : array(*codes, "code_boxes_pt"))
+            s.code_boxes.push_back(rect(r, "code_boxes_pt"));
     return s;
 }
 
@@ -136,6 +139,9 @@ std::string sheet_json(const SheetLayout &s) {
         write_in.push_back({{"task", task}, {"rect_pt", rect_json(r)}});
     for (const auto &[task, boxes_of] : s.key)
         key[std::to_string(task)] = boxes_of;
+    nlohmann::json code = nlohmann::json::array();
+    for (const RectPt &r : s.code_boxes)
+        code.push_back(rect_json(r));
     nlohmann::json j = {{"variant", s.variant},
                         {"page", s.page},
                         {"pdf_page", nullptr},
@@ -146,7 +152,8 @@ std::string sheet_json(const SheetLayout &s) {
                         {"boxes", boxes},
                         {"pupil_boxes", pupil},
                         {"write_in", write_in},
-                        {"key", key}};
+                        {"key", key},
+                        {"code_boxes_pt", code}};
     return j.dump();
 }
 

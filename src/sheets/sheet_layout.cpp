@@ -37,6 +37,11 @@ SheetLayout answer_sheet_layout(const Variant &v, const std::string &series) {
                       rect(W - edge - mark, H - edge - mark, mark, mark)};
     s.corner_hole_pt = hole;
     s.qr = rect(W - edge - mark - 3 * mm - qr_side, edge, qr_side, qr_side);
+    // The second code between the bottom corner marks (sheets of variants beyond its reach have none).
+    if (s.variant >= 1 && s.variant <= 1023)
+        for (std::size_t i = 0; i < code_bit_count; ++i)
+            s.code_boxes.push_back(rect(edge + mark + 8 * mm + static_cast<double>(i) * 4 * mm,
+                                        H - edge - mark / 2 - 1.5 * mm, 3 * mm, 3 * mm));
 
     const double left = edge + mark + 4 * mm, right = s.qr.x0 - 4 * mm;
     auto text = [&](std::string t, RectPt r, double size, bool bold = false) {
@@ -50,7 +55,8 @@ SheetLayout answer_sheet_layout(const Variant &v, const std::string &series) {
 
     // The pupil's number in the class list: tens and units, a row of boxes 0..9 each.
     double y = edge + mark + 26 * mm;
-    text("Номер в списке", rect(edge, y - 6 * mm, 60 * mm, 5 * mm), 10, true);
+    text("Номер в списке", rect(edge, y - 6 * mm, 32 * mm, 5 * mm), 10, true);
+    text("01–09: в десятках отметьте 0", rect(edge + 32 * mm, y - 6 * mm, 70 * mm, 5 * mm), 9);
     for (int column = 1; column <= 2; ++column) {
         text(column == 1 ? "десятки" : "единицы", rect(edge, y, label_width, box), 9);
         for (int d = 0; d <= 9; ++d) {
@@ -61,11 +67,22 @@ SheetLayout answer_sheet_layout(const Variant &v, const std::string &series) {
         y += row_height;
     }
     y += 2 * mm;
-    text("Закрасьте квадрат полностью. Чтобы исправить, сотрите метку.", rect(edge, y, W - 2 * edge, 5 * mm),
-         10, true);
+    // What the pupil is told fits what the sheet holds: boxes to fill, answers to write, or both.
+    std::vector<SheetBoxRow> rows = sheet_rows(v, s.key);
+    const bool choices = std::any_of(rows.begin(), rows.end(), [](const SheetBoxRow &r) { return !r.open; });
+    const bool written = std::any_of(rows.begin(), rows.end(), [](const SheetBoxRow &r) { return r.open; });
+    if (choices) {
+        text(std::string("Закрасьте квадрат полностью ручкой или тёмным карандашом") +
+                 (written ? "; ответ без вариантов запишите в рамке." : "."),
+             rect(edge, y, W - 2 * edge, 5 * mm), 10, true);
+        y += 5 * mm;
+        text("Чтобы исправить: карандаш сотрите, закрашенный ручкой квадрат зачеркните крестом.",
+             rect(edge, y, W - 2 * edge, 5 * mm), 9);
+    } else {
+        text("Запишите ответ в рамке ручкой или тёмным карандашом.", rect(edge, y, W - 2 * edge, 5 * mm), 10, true);
+    }
     y += 8 * mm;
 
-    std::vector<SheetBoxRow> rows = sheet_rows(v, s.key);
     const double top = y, bottom = H - edge - mark - 4 * mm;
     const std::size_t per_column = static_cast<std::size_t>(std::max(1.0, (bottom - top) / row_height));
     const bool two_columns = rows.size() > per_column;
@@ -80,16 +97,23 @@ SheetLayout answer_sheet_layout(const Variant &v, const std::string &series) {
         text(r.label, rect(x, ry, row_label - 1 * mm, box), 9, true);
         x += row_label;
         if (r.open) {
+            // The write-in field, then the teacher's verdict in a frame of its own: "для учителя",
+            // the two boxes and their words; it stays within the row's height and column.
+            constexpr double caption = 12.5 * mm, word = 11 * mm, teacher = 2 * mm + caption + 2 * (box + 0.8 * mm + word);
             RectPt write_in =
-                rect(x, ry - 0.5 * mm, std::min(55 * mm, column_width - row_label - 45 * mm), 6 * mm);
+                rect(x, ry - 0.5 * mm, std::min(55 * mm, column_width - row_label - teacher - 5 * mm), 6 * mm);
             s.write_in.emplace_back(r.task, write_in);
             x = write_in.x1 + 3 * mm;
+            const double from = x;
+            text("для учителя", rect(x + 1 * mm, ry, caption, box), 5.5);
+            x += 1 * mm + caption;
             for (const std::string &verdict : r.options) {
                 RectPt b = rect(x, ry, box, box);
                 s.boxes.push_back({r.task, verdict, b});
-                text(verdict, rect(b.x1 + 1 * mm, ry, 16 * mm, box), 8);
-                x = b.x1 + 1 * mm + 16 * mm;
+                text(verdict, rect(b.x1 + 0.8 * mm, ry, word, box), 8);
+                x = b.x1 + 0.8 * mm + word;
             }
+            s.frames.push_back({from, ry - 1 * mm, x + 1 * mm, ry + box + 1 * mm});
             continue;
         }
         for (std::size_t k = 0; k < r.options.size(); ++k) {

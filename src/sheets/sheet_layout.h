@@ -62,6 +62,8 @@ struct SheetLayout {
     std::vector<std::pair<int, RectPt>> write_in; ///< open-answer tasks: where the pupil writes
     std::map<int, std::vector<std::string>> key;  ///< task → the boxes that make it right
     std::vector<SheetText> texts;                 ///< every printed line and letter
+    std::vector<RectPt> frames;                   ///< printed frames round a part of a row (the teacher's)
+    std::vector<RectPt> code_boxes; ///< the second code's bit boxes, left to right (sheets/sheet_code.h)
 };
 
 /// The sheet of a variant of the series `series`.

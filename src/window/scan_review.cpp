@@ -57,63 +57,12 @@ SheetRow sheet_row(const SheetGrade &g) {
 }
 
 RefusedRow refused_row(const PageOutcome &o) {
-    return {file_name(o.file), o.page > 0 ? std::to_string(o.page) : "—",
-            o.reason.empty() ? o.refusal : o.reason};
+    return {file_name(o.file), o.page > 0 ? std::to_string(o.page) : "—", o.reason.empty() ? o.refusal : o.reason,
+            o.file, o.page, o.unidentified};
 }
 
 std::vector<ReviewBox> review_boxes(const StoredSheet &s) {
-    std::map<std::string, std::map<std::string, std::string>> states; // task → option → state
-    for (const SeriesStore::BoxReading &b : s.reading.boxes)
-        states[b.task][b.option] = b.state;
-    std::map<int, const TaskGrade *> graded;
-    for (const TaskGrade &t : s.grade.tasks)
-        graded[t.task] = &t;
-
-    std::vector<ReviewBox> boxes;
-    for (const SheetBox &b : s.layout.boxes) {
-        ReviewBox r{std::to_string(b.task), b.option, b.rect};
-        auto key = s.layout.key.find(b.task);
-        auto correction = s.corrections.find(r.task);
-        if (correction != s.corrections.end() && key != s.layout.key.end()) {
-            r.corrected = true;
-            r.ticked = correction_boxes(key->second, correction->second).count(b.option) > 0;
-        } else {
-            r.ticked = states[r.task][b.option] == "ticked";
-        }
-        auto t = graded.find(b.task);
-        const bool keyed = key != s.layout.key.end() &&
-                           std::find(key->second.begin(), key->second.end(), b.option) != key->second.end();
-        if (t == graded.end())
-            r.look = BoxLook::blank;
-        else if (t->second->flagged)
-            r.look = BoxLook::unclear;
-        else if (r.ticked)
-            r.look = t->second->score == 1 ? BoxLook::right : BoxLook::wrong;
-        else
-            r.look = keyed && t->second->score == 0 ? BoxLook::missed : BoxLook::blank;
-        boxes.push_back(r);
-    }
-
-    auto pupil = s.corrections.find("pupil");
-    std::optional<int> corrected_pupil;
-    if (pupil != s.corrections.end() && s.grade.pupil)
-        corrected_pupil = s.grade.pupil;
-    for (const PupilBox &b : s.layout.pupil_boxes) {
-        ReviewBox r{"pupil", BoxName::pupil_box(b.column, b.digit).text(), b.rect};
-        const std::string &state = states["pupil"][r.option];
-        if (corrected_pupil) {
-            r.corrected = true;
-            r.ticked = b.digit == (b.column == 1 ? *corrected_pupil / 10 : *corrected_pupil % 10);
-        } else {
-            r.ticked = state == "ticked";
-        }
-        if (r.ticked)
-            r.look = s.grade.pupil ? BoxLook::pupil : BoxLook::unclear;
-        else
-            r.look = !r.corrected && state == "flagged" ? BoxLook::unclear : BoxLook::blank;
-        boxes.push_back(r);
-    }
-    return boxes;
+    return box_views(s.reading, s.layout, s.corrections, s.grade);
 }
 
 std::optional<ReviewBox> box_at(const std::vector<ReviewBox> &boxes, double x, double y) {

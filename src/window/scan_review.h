@@ -3,6 +3,7 @@
 // a sheet with the colour each is drawn in, and the correction a click on a box makes. No widget
 // here, so that every rule of the review is tested without a window.
 
+#include "grading/box_looks.h"
 #include "grading/grading.h"
 
 #include <optional>
@@ -23,29 +24,14 @@ SheetRow sheet_row(const SheetGrade &grade);
 /// A row of the pages that were not graded.
 struct RefusedRow {
     std::string file, page, reason;
+    std::string path;          ///< the scan as named (for assigning its variant)
+    int page_number = 0;       ///< 0: the whole file was refused
+    bool unidentified = false; ///< a sheet whose codes cannot be read: the teacher may name its variant
 };
 RefusedRow refused_row(const PageOutcome &outcome);
 
-/// How a box is drawn over the scan.
-enum class BoxLook {
-    blank,   ///< not ticked
-    right,   ///< ticked, and its task is right
-    wrong,   ///< ticked, and its task is wrong
-    missed,  ///< not ticked, but the key of its (wrong) task
-    unclear, ///< a box of a task that waits for the teacher
-    pupil,   ///< a ticked digit of the pupil's number
-};
-
-/// A box of a sheet: which it is, whether it counts as ticked now (the teacher's correction over
-/// the reading), and how it is drawn.
-struct ReviewBox {
-    std::string task;   ///< the task's number, or "pupil"
-    std::string option; ///< "A", "1:B", "верно", or "COLUMN:DIGIT" for the pupil's number
-    RectPt rect;
-    bool ticked = false;
-    bool corrected = false; ///< the teacher's correction decides it, not the scan
-    BoxLook look = BoxLook::blank;
-};
+/// A box of a sheet as the dialog draws it (the same look as on the annotated copy).
+using ReviewBox = BoxView;
 std::vector<ReviewBox> review_boxes(const StoredSheet &sheet);
 
 /// The box at a point of the sheet (PDF points), if any; a small margin around each box counts.

@@ -177,7 +177,7 @@ TEST_F(ExportTest, WithAnswerSheetsTheStoreGoesBesideThePdf) {
     EXPECT_EQ(files_in(out), (std::vector<std::string>{"class.pdf", "class.vtseries", "class_otv.pdf"}));
     std::string copies = pdf_text(out / "class.pdf");
     EXPECT_NE(copies.find("Ответы отметьте на бланке"), std::string::npos);
-    EXPECT_NE(copies.find("Закрасьте квадрат полностью."), std::string::npos);
+    EXPECT_NE(copies.find("Закрасьте квадрат полностью ручкой или тёмным карандашом"), std::string::npos);
 }
 
 TEST_F(ExportTest, ASeriesWithSheetsExportedAgainKeepsItsEarlierVariantsInThePdf) {

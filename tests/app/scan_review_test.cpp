@@ -7,6 +7,8 @@
 #include "app/scan_review_dialog.h"
 #include "window_fixture.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <QPointer>
 #include <QTableWidget>
 #include <QThread>
@@ -122,6 +124,8 @@ TEST_F(ScanReviewRules, AClickTogglesTheBoxInTheTasksAnswer) {
 TEST_F(ScanReviewRules, BoxesAreDrawnByTheirTasksGrade) {
     ASSERT_TRUE(st && op);
     const std::string key = layout.key.at(st)[0], wrong = key == "A" ? "B" : "A";
+    const std::string row1 = layout.key.at(ot)[0], row2 = layout.key.at(ot)[1];
+    const std::string row2_wrong = std::string("2:") + (row2.substr(2) == "A" ? "B" : "A");
     auto look = [](const StoredSheet &sheet, const std::string &task, const std::string &option) {
         for (const ReviewBox &b : review_boxes(sheet))
             if (b.task == task && b.option == option)
@@ -140,13 +144,27 @@ TEST_F(ScanReviewRules, BoxesAreDrawnByTheirTasksGrade) {
         {"the key the pupil missed", sheet_of(layout, {s + ":" + wrong}), s, key, BoxLook::missed, false},
         {"a box left blank on a right task", sheet_of(layout, {s + ":" + key}), s, wrong, BoxLook::blank,
          false},
-        {"every box of an unclear task", sheet_of(layout, {s + ":" + key}, {s + ":" + wrong}), s, key,
+        {"the unsure box of an unclear task", sheet_of(layout, {s + ":" + key}, {s + ":" + wrong}), s, wrong,
+         BoxLook::unclear, false},
+        {"a sure tick beside the unsure box: read, not judged", sheet_of(layout, {s + ":" + key}, {s + ":" + wrong}),
+         s, key, BoxLook::read, false},
+        {"both fills of a double mark", sheet_of(layout, {s + ":" + key, s + ":" + wrong}), s, wrong, BoxLook::wrong,
+         false},
+        {"a digit of an unsure column", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}, {"pupil:2:3"}), "pupil", "2:3",
+         BoxLook::unclear, false},
+        {"two digits in one column", sheet_of(layout, {"pupil:1:1", "pupil:2:7", "pupil:2:3"}), "pupil", "2:3",
          BoxLook::unclear, false},
         {"an open answer not yet judged", sheet_of(layout, {}), p, "верно", BoxLook::unclear, false},
         {"the teacher's tick", sheet_of(layout, {s + ":" + wrong}, {}, {{s, key}}), s, key, BoxLook::right,
          true},
         {"a reading the teacher undid", sheet_of(layout, {s + ":" + wrong}, {}, {{s, key}}), s, wrong,
          BoxLook::blank, true},
+        {"the right row of an ordered task with a wrong row", sheet_of(layout, {o + ":" + row1, o + ":" + row2_wrong}),
+         o, row1, BoxLook::right, false},
+        {"the wrong row of it", sheet_of(layout, {o + ":" + row1, o + ":" + row2_wrong}), o, row2_wrong,
+         BoxLook::wrong, false},
+        {"the key of the wrong row", sheet_of(layout, {o + ":" + row1, o + ":" + row2_wrong}), o, row2,
+         BoxLook::missed, false},
         {"a pupil's digit", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}), "pupil", "2:7", BoxLook::pupil,
          false},
         {"a pupil's number corrected", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}, {}, {{"pupil", "18"}}),
@@ -176,6 +194,10 @@ protected:
     /// ticked), open answers judged "верно" unless `judged` is false, the pupil's number.
     std::filesystem::path scan(const std::string &name, int variant, int pupil,
                                const std::set<int> &wrong = {}, bool judged = true) {
+        testing::Distortion d{150};
+        return dir.write(name, testing::encode_scan(scan_image(variant, pupil, wrong, judged), d));
+    }
+    cv::Mat scan_image(int variant, int pupil, const std::set<int> &wrong = {}, bool judged = true) {
         const SheetLayout &printed = SeriesFixture::get().printed(variant);
         std::vector<testing::Mark> marks;
         for (const auto &[task, key] : printed.key) {
@@ -194,8 +216,7 @@ protected:
             if (b.digit == (b.column == 1 ? pupil / 10 : pupil % 10))
                 marks.push_back({b.rect});
         std::mt19937 random(static_cast<unsigned>(variant));
-        testing::Distortion d{150};
-        return dir.write(name, testing::encode_scan(testing::make_scan(printed, marks, d, random), d));
+        return testing::make_scan(printed, marks, {150}, random);
     }
 
     ScanReviewDialog *open_dialog() {
@@ -300,6 +321,38 @@ TEST_F(ScanReviewTest, ScansFillTheTableAndRefusedPagesAreListed) {
         EXPECT_FALSE(r.reason.empty());
     EXPECT_TRUE(d->findChild<QGroupBox *>("refused_box")->isVisible());
     EXPECT_EQ(SeriesStore::open(store).pages().size(), 3u);
+}
+
+// A sheet whose two codes cannot be read waits in the refused list until the teacher names its
+// variant; then it is graded as that variant's sheet, and only other refusals stay listed.
+TEST_F(ScanReviewTest, ASheetThatCannotBeIdentifiedIsAssignedItsVariant) {
+    ScanReviewDialog *d = open_dialog();
+    ASSERT_NE(d, nullptr);
+    d->open_store(store);
+    const SheetLayout &printed = SeriesFixture::get().printed(2);
+    cv::Mat page = scan_image(2, 9);
+    const double k = 150.0 / 72;
+    for (const RectPt &r : {printed.qr, RectPt{printed.code_boxes.front().x0 - 3, printed.code_boxes.front().y0 - 3,
+                                               printed.code_boxes.back().x1 + 3, printed.code_boxes.back().y1 + 3}})
+        cv::rectangle(page, cv::Rect(static_cast<int>(r.x0 * k) + 4, static_cast<int>(r.y0 * k) + 4,
+                                     static_cast<int>(r.width() * k) - 8, static_cast<int>(r.height() * k) - 8),
+                      cv::Scalar(255), cv::FILLED);
+    testing::Distortion d150{150};
+    const std::filesystem::path torn = dir.write("torn.png", testing::encode_scan(page, d150));
+    grade(d, {torn, dir.write("notes.txt", "no scan")});
+    ASSERT_EQ(d->refused().size(), 2u);
+    EXPECT_TRUE(d->refused()[0].unidentified) << d->refused()[0].reason;
+    EXPECT_FALSE(d->refused()[1].unidentified);
+    EXPECT_TRUE(rows(d).empty());
+
+    d->assign(1, 3); // not a sheet: nothing to assign
+    EXPECT_FALSE(d->grading());
+    d->assign(0, 2);
+    wait_until_done(d);
+    EXPECT_TRUE(take_messages().empty());
+    EXPECT_EQ(rows(d), (std::vector<std::string>{"2 9 " + score(max_of(2), 2)}));
+    ASSERT_EQ(d->refused().size(), 1u);
+    EXPECT_EQ(d->refused()[0].file, "notes.txt");
 }
 
 TEST_F(ScanReviewTest, AClickOnABoxCorrectsTheSheetAndSurvivesGradingAgain) {

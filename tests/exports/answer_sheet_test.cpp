@@ -3,6 +3,7 @@
 #include "../grey_image.h"
 #include "../tasks/temp_dir.h"
 #include "core/cp1251.h"
+#include "core/refused.h"
 #include "exports/answer_sheet.h"
 #include "platform/gui_app.h"
 #include "tasks/block_reader.h"

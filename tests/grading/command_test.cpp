@@ -1,9 +1,11 @@
 // `varitask grade` itself: the line per page, the tables, corrections from the command line, and a
 // run killed or interrupted at random moments that leaves a sound store of whole pages.
 #include "scan_maker.h"
+#include "sheets/sheet_code.h"
 #include "series_fixture.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -155,6 +157,104 @@ TEST(GradeCommand, ACorrectionIsTakenOnlyAsTheSheetNamesItsTaskAndValue) {
     }
     // Only the two taken are stored, under the names the grades read.
     EXPECT_EQ(SeriesStore::open(store).corrections(1), (std::map<std::string, std::string>{{"1", "A"}, {"pupil", "7"}}));
+}
+
+// Pages read on several threads are stored and told in scan order, as one thread does, and a
+// refused file among them keeps its place.
+TEST(GradeCommand, ThreadsChangeNothingButTheTime) {
+    TempDir dir;
+    std::filesystem::path store = SeriesFixture::get().copy_to(dir.path());
+    std::vector<std::filesystem::path> scans = make_scans(dir, store, 9);
+    scans.insert(scans.begin() + 4, dir.write("scan13b.png", "not a scan"));
+    std::vector<std::string> lines;
+    for (const char *jobs : {"1", "4", "0"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        std::filesystem::path copy = dir.path() / (std::string("copy") + jobs + ".vtseries");
+        std::filesystem::copy_file(store, copy);
+        std::vector<std::string> args{"grade", copy.string(), "--jobs", jobs, "--csv", (dir.path() / "g.csv").string()};
+        for (const auto &s : scans)
+            args.push_back(s.string());
+        Outcome r = run(args, dir.path() / "err.txt");
+        EXPECT_EQ(r.status, 1) << "one file is refused";
+        const std::string err = TempDir::read(dir.path() / "err.txt");
+        EXPECT_NE(err.find("scan13b.png is neither an image"), std::string::npos) << err;
+        const std::string table = TempDir::read(dir.path() / "g.csv");
+        lines.push_back(r.out + table);
+        std::size_t at = 0;
+        for (int i = 0; i < 9; ++i) {
+            const std::size_t next = r.out.find("scan" + std::to_string(10 + i) + ".png page 1:", at);
+            ASSERT_NE(next, std::string::npos) << "scan" << 10 + i << " in its place:\n" << r.out;
+            at = next;
+        }
+    }
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_EQ(lines[2], lines[0]);
+    Outcome bad = run({"grade", store.string(), "--jobs", "-2"}, dir.path() / "err.txt");
+    EXPECT_EQ(bad.status, 1);
+}
+
+// A sheet whose QR code cannot be read is named by its second code; one whose second code is
+// gone too is listed for the teacher, who names its variant; a variant named for a sheet whose
+// code says another is refused.
+TEST(GradeCommand, ASheetWithoutItsCodesIsGradedAsTheVariantAssigned) {
+    ensure_gui_application();
+    TempDir dir;
+    std::filesystem::path store = SeriesFixture::get().copy_to(dir.path());
+    const SheetLayout layout = *SeriesStore::open(store).sheet_layout(2, 1);
+    ASSERT_EQ(layout.code_boxes.size(), code_bit_count);
+    std::mt19937 random(8);
+    FilledSheet f = fill_sheet(layout, random, {MarkStyle::full});
+    Distortion d{150};
+    cv::Mat scan = make_scan(SeriesFixture::get().printed(2), f.marks, d, random);
+    const double k = 150.0 / 72;
+    auto white_over = [&](const RectPt &r) {
+        cv::rectangle(scan, cv::Rect(static_cast<int>(r.x0 * k) + 4, static_cast<int>(r.y0 * k) + 4,
+                                     static_cast<int>(r.width() * k) - 8, static_cast<int>(r.height() * k) - 8),
+                      cv::Scalar(255), cv::FILLED);
+    };
+    white_over(layout.qr); // a spill, a fold
+    const std::filesystem::path folded = dir.write("folded.png", encode_scan(scan, d));
+    white_over({layout.code_boxes.front().x0 - 3, layout.code_boxes.front().y0 - 3, layout.code_boxes.back().x1 + 3,
+                layout.code_boxes.back().y1 + 3});
+    const std::filesystem::path torn = dir.write("torn.png", encode_scan(scan, d));
+
+    Outcome by_second = run({"grade", store.string(), folded.string()}, dir.path() / "err.txt");
+    EXPECT_EQ(by_second.status, 0) << TempDir::read(dir.path() / "err.txt");
+    EXPECT_NE(by_second.out.find("folded.png page 1: variant 2, pupil " + std::to_string(f.pupil) + ", score "),
+              std::string::npos)
+        << by_second.out;
+    EXPECT_NE(by_second.out.find("by the second code"), std::string::npos) << by_second.out;
+    const std::vector<std::filesystem::path> others = make_scans(dir, store, 1);
+    const std::filesystem::path err = dir.path() / "err.txt";
+
+    Outcome first = run({"grade", store.string(), torn.string(), others[0].string()}, err);
+    EXPECT_EQ(first.status, 1);
+    std::string said = TempDir::read(err);
+    EXPECT_NE(said.find("torn.png page 1 has a QR code that cannot be read, nor its second code"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("1 sheet not identified; name the variant of each and grade again: --assign '" + torn.string() +
+                        ":1=VARIANT'"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(first.out.find("torn.png"), std::string::npos) << "nothing of it graded";
+
+    Outcome second = run({"grade", store.string(), torn.string(), "--assign", torn.string() + ":1=2"}, err);
+    EXPECT_EQ(second.status, 0) << TempDir::read(err);
+    EXPECT_NE(second.out.find("torn.png page 1: variant 2, pupil " + std::to_string(f.pupil) + ", score "),
+              std::string::npos)
+        << second.out;
+    EXPECT_NE(second.out.find("variant assigned"), std::string::npos) << second.out;
+
+    Outcome wrong = run({"grade", store.string(), others[0].string(), "--assign", others[0].string() + ":1=3"}, err);
+    EXPECT_EQ(wrong.status, 1);
+    said = TempDir::read(err);
+    EXPECT_NE(said.find("is the sheet of variant 1 by its code, not of variant 3 it was assigned"), std::string::npos)
+        << said;
+    for (const std::string bad : {"torn.png=2", "torn.png:0=2", "torn.png:1=x", "missing.png:1=2"}) {
+        Outcome refused = run({"grade", store.string(), "--assign", (dir.path() / bad).string()}, err);
+        EXPECT_EQ(refused.status, 1) << bad;
+        EXPECT_NE(TempDir::read(err).find("--assign"), std::string::npos) << bad << ": " << TempDir::read(err);
+    }
 }
 
 /// Whole pages only: every stored page has all its boxes, no reading is without its page.

@@ -124,6 +124,12 @@ TEST_F(Grading, ASheetScoresItsKeyAndFlagsOnlyWhatIsUnsure) {
         {"an open answer not yet checked", without(right, op), {}, {}, all - 1, 17, {"задание " + op + " (не проверено)"}, ""},
         {"two digits in a column", with(right, {"pupil:2:3"}), {}, {}, all, std::nullopt, {"номер в списке"}, ""},
         {"a pupil's number corrected", with(right, {"pupil:2:3"}), {}, {{"pupil", "23"}}, all, 23, {}, ""},
+        {"the tens left blank: pupil 7", with(without(right, "pupil:1"), {}), {}, {}, all, 7, {}, ""},
+        {"the tens left blank, the units unclear", without(without(right, "pupil:1"), "pupil:2"), {"pupil:2:7"}, {},
+         all, std::nullopt, {"номер в списке"}, ""},
+        {"the tens unclear, not read as 0", without(right, "pupil:1"), {"pupil:1:1"}, {}, all, std::nullopt,
+         {"номер в списке"}, ""},
+        {"nothing in the tens nor the units", without(right, "pupil"), {}, {}, all, std::nullopt, {"номер в списке"}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -55,5 +55,43 @@ TEST(ImageFormats, EveryFormReadsAsTheSameSheet) {
     }
 }
 
+// A feeder's pile in one TIFF: every page is graded or refused with its number, in order.
+TEST(ImageFormats, EveryPageOfAMultiPageTiffIsRead) {
+    ensure_gui_application();
+    TempDir dir;
+    const std::filesystem::path store_file = SeriesFixture::get().copy_to(dir.path());
+    std::mt19937 random(3);
+    std::vector<cv::Mat> pages;
+    std::vector<int> pupils;
+    for (int variant : {1, 2, 3}) {
+        const SheetLayout layout = *SeriesStore::open(store_file).sheet_layout(variant, 1);
+        FilledSheet filled = fill_sheet(layout, random, {MarkStyle::full, MarkStyle::partial});
+        pages.push_back(make_scan(SeriesFixture::get().printed(variant), filled.marks, {200}, random));
+        pupils.push_back(filled.pupil);
+        if (variant == 1)
+            pages.push_back(cv::Mat(pages.back().size(), CV_8UC1, cv::Scalar(255))); // a sheet fed blank
+    }
+    const std::filesystem::path tiff = dir.path() / "pile.tif";
+    ASSERT_TRUE(cv::imwritemulti(tiff.string(), pages));
+    SeriesStore store = SeriesStore::open(store_file);
+    std::vector<PageOutcome> outcomes;
+    grade_scans(store, {tiff}, [&](const PageOutcome &o) { outcomes.push_back(o); });
+    ASSERT_EQ(outcomes.size(), 4u);
+    const int variants[] = {1, 0, 2, 3};
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        EXPECT_EQ(outcomes[i].page, static_cast<int>(i) + 1);
+        if (variants[i] == 0) {
+            EXPECT_FALSE(outcomes[i].grade);
+            EXPECT_NE(outcomes[i].refusal.find("pile.tif page 2 shows no corner marks"), std::string::npos)
+                << outcomes[i].refusal;
+            continue;
+        }
+        ASSERT_TRUE(outcomes[i].grade) << outcomes[i].refusal;
+        EXPECT_EQ(outcomes[i].grade->variant, variants[i]);
+        EXPECT_EQ(outcomes[i].grade->pupil, pupils[static_cast<std::size_t>(variants[i] - 1)]);
+    }
+}
+
 } // namespace
 } // namespace varitask::testing

@@ -76,8 +76,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"turned270", {300, 2, 0.97, 0, 0, 270}},
                       Case{"blur_noise_jpeg", {150, 1.5, 1.03, 1, 1, 0, 1.2, 0, 10, 60}},
                       Case{"uneven_light", {150, -3, 1, 0, 0, 0, 0.6, 0.35, 6, 80}},
-                      Case{"hardest", {150, 8, 0.94, 3, -3, 180, 1.0, 0.3, 8, 50}}),
+                      Case{"hardest", {150, 8, 0.94, 3, -3, 180, 1.0, 0.3, 8, 50}},
+                      Case{"fax200", {200, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, true}},
+                      Case{"fax200_upside_down_dusty", {200, -1.5, 1, 0, 0, 180, 0, 0, 0, 0, 0.004, true}},
+                      Case{"salt_and_pepper300", {300, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0.02}},
+                      Case{"noisy_jpeg300", {300, -2, 1, 0, 0, 180, 0.8, 0, 14, 55, 0.005}},
+                      Case{"lid_left_open", {200, 0.5, 1, 0, 0, 0, 0, 0, 0, 0, 0, false, 12}},
+                      Case{"phone_dark_desk", {160, 4, 1, 0, 0, 0, 0.8, 0.3, 6, 80, 0, false, 40}},
+                      Case{"phone_dark_desk_keystone10", {160, -3, 1, 0, 0, 90, 0.8, 0.25, 6, 80, 0, false, 35, 10}},
+                      Case{"phone_dark_desk_keystone15", {170, 2, 1, 0, 0, 180, 0.8, 0.25, 6, 80, 0, false, 50, 15}},
+                      Case{"phone_light_desk_keystone15", {170, -5, 1, 0, 0, 0, 0.8, 0.3, 6, 75, 0, false, 190, 15}}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+// A pupil who fills with a pencil fills every box at one pressure, the paper's tooth showing
+// through: each fill is a tick and each box left alone blank, from a soft pencil to the lightest.
+TEST(PencilPupils, EveryFillIsATickAtAnyPressure) {
+    ensure_gui_application();
+    const int pressures[] = {120, 150, 175, 195};
+    Distortion flatbed{300, -1.5, 1, 1, 1, 0, 0.6, 0.1, 5, 80};
+    Distortion dusty{300, 1, 1, 0, 0, 180};
+    dusty.salt = 0.01;
+    const Distortion routes[] = {{150}, flatbed, dusty};
+    std::mt19937 random(23);
+    for (const Distortion &d : routes)
+        for (int grey : pressures) {
+            SCOPED_TRACE("pencil grey " + std::to_string(grey) + ", " + d.name());
+            Sheet sheet = sheet_of(5);
+            FilledSheet filled = fill_sheet(sheet.layout, random, clear_styles, 0.7, 0, {}, grey);
+            cv::Mat scan = make_scan(sheet.printed, filled.marks, d, random);
+            EXPECT_EQ(expect_read_as_made(sheet, filled, scan, 0, d.turn), 0) << "no pencil fill is flagged";
+        }
+}
 
 TEST(UnclearMarks, AreReadAsTheirTruthOrFlaggedNeverTheOpposite) {
     ensure_gui_application();
@@ -118,23 +147,34 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
         double width = 0;
     };
     const Drawn full{MarkStyle::full}, light{MarkStyle::light, 170}, trace{MarkStyle::erased, 222},
-        cross{MarkStyle::crossed, 40, 1.5}, crossed_out{MarkStyle::cancelled, 120};
+        cross{MarkStyle::crossed, 40, 1.5}, crossed_out{MarkStyle::cancelled, 120}, pencil150{MarkStyle::pencil, 150},
+        pencil195{MarkStyle::pencil, 195}, pencil_tick{MarkStyle::tick, 160}, pencil_scribble{MarkStyle::scribble, 170},
+        dot{MarkStyle::dot};
     struct Case {
         const char *name;
         int answers; ///< what the row asks
         std::vector<Drawn> marks;
         std::vector<std::string> read; ///< the states of the row's first boxes; the others are blank
+        int pupil = -1;                ///< the grey of the pencil the rest of the sheet is filled with; -1 pen
     } cases[] = {
         {"a light fill alone is the answer", 1, {light}, {"ticked"}},
-        {"a light fill beside a clear tick is an answer given up", 1, {light, full}, {"blank", "ticked"}},
+        {"a light fill beside a firm tick is for the teacher", 1, {light, full}, {"flagged", "ticked"}},
         {"a light fill as the second of two answers", 2, {full, light}, {"ticked", "ticked"}},
-        {"a faint trace alone stays unclear", 1, {trace}, {"flagged"}},
-        {"a light fill beside a faint trace stays unclear", 1, {light, trace}, {"flagged", "flagged"}},
+        {"a faint trace alone is what an eraser leaves", 1, {trace}, {"blank"}},
+        {"a light fill beside a faint trace: the fill is the answer, the trace erased", 1, {light, trace},
+         {"ticked", "blank"}},
         {"a cross on a clean box is the answer", 1, {cross}, {"ticked"}},
         {"a cross beside a clear tick stays unclear", 1, {full, cross}, {"ticked", "flagged"}},
         {"two crosses where one answer is asked stay unclear", 1, {cross, cross}, {"flagged", "flagged"}},
         {"a fill crossed out beside the new answer is blank", 1, {crossed_out, full}, {"blank", "ticked"}},
         {"a fill crossed out alone stays unclear", 1, {crossed_out}, {"flagged"}},
+        {"a pencil fill of grey 195 on a pen sheet is a tick", 1, {pencil195}, {"ticked"}},
+        {"two like pencil fills are a double mark", 1, {pencil150, pencil150}, {"ticked", "ticked"}, 150},
+        {"two like light pencil fills are a double mark", 1, {pencil195, pencil195}, {"ticked", "ticked"}, 195},
+        {"a faint trace beside a light pupil's tick is unsure", 1, {pencil195, trace}, {"ticked", "flagged"}, 195},
+        {"a light pencil tick mark alone is the answer", 1, {pencil_tick}, {"ticked"}, 160},
+        {"a light pencil scribble alone is the answer", 1, {pencil_scribble}, {"ticked"}, 170},
+        {"a dot alone is unsure", 1, {dot}, {"flagged"}},
     };
     const Distortion distortions[] = {{150}, {150, -3, 1.03, 2, 1, 0, 0.8, 0.2, 6, 70}};
     Sheet sheet = sheet_of(4);
@@ -144,7 +184,7 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
     for (const Distortion &d : distortions) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", " + d.name());
-            FilledSheet filled = fill_sheet(sheet.layout, random, clear_styles);
+            FilledSheet filled = fill_sheet(sheet.layout, random, clear_styles, 0.7, 0, {}, c.pupil);
             std::erase_if(filled.marks, [&](const Mark &m) {
                 return std::any_of(row.begin(), row.end(), [&](std::size_t i) {
                     return m.box.x0 == sheet.layout.boxes[i].rect.x0 && m.box.y0 == sheet.layout.boxes[i].rect.y0;
@@ -170,7 +210,7 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
             std::vector<BoxState> states = decide_boxes(measures, rows);
             for (std::size_t k = 0; k < row.size(); ++k)
                 EXPECT_EQ(state_name(states[row[k]]), k < c.read.size() ? c.read[k] : "blank")
-                    << "box " << sheet.layout.boxes[row[k]].option << " (darkness " << measures[row[k]].darkness << ")";
+                    << "box " << sheet.layout.boxes[row[k]].option << " (darkness " << measures[row[k]].darkness << " cover " << measures[row[k]].cover << " ink " << measures[row[k]].ink << ")";
         }
     }
 }

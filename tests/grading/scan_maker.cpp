@@ -50,6 +50,25 @@ QColor grey_of(int level) {
     return QColor(level, level, level);
 }
 
+/// A pencil's fill with the paper's tooth: graphite at the pencil's grey (a little uneven), a
+/// share of the grain left white, in grains a quarter of a point across.
+void fill_pencil(QPainter &p, QRectF area, int grey, std::mt19937 &r) {
+    QImage grain(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < grain.height(); ++y)
+        for (int x = 0; x < grain.width(); ++x) {
+            int level = uniform(r, 0, 1) < 0.15 ? static_cast<int>(uniform(r, 225, 255))
+                                                 : std::clamp(static_cast<int>(grey + uniform(r, -18, 18)), 0, 255);
+            grain.setPixel(x, y, qRgb(level, level, level));
+        }
+    QBrush brush(grain);
+    brush.setTransform(QTransform::fromScale(0.25, 0.25));
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    QPainterPath path;
+    path.addRoundedRect(area, 1, 1);
+    p.drawPath(path);
+}
+
 /// Two strokes from near one corner to near the opposite one.
 void draw_cross(QPainter &p, const QRectF &box, int grey, double width, std::mt19937 &r) {
     QPen pen(grey_of(grey));
@@ -112,8 +131,14 @@ void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
         draw_cross(p, box, uniform(r, 0, 1) < 0.5 ? grey(20, 60) : grey(60, 120),
                    m.width > 0 ? m.width : uniform(r, 0.7, 2.2), r);
         return;
+    case MarkStyle::pencil: {
+        const double keep = uniform(r, 0.8, 0.95), w = box.width() * keep, h = box.height() * uniform(r, 0.8, 0.95);
+        const QPointF at(box.left() + uniform(r, 0, box.width() - w), box.top() + uniform(r, 0, box.height() - h));
+        fill_pencil(p, QRectF(at, QSizeF(w, h)), grey(120, 195), r);
+        return;
+    }
     case MarkStyle::tick: {
-        QPen pen(grey_of(static_cast<int>(uniform(r, 20, 110))));
+        QPen pen(grey_of(grey(20, 110)));
         pen.setWidthF(uniform(r, 0.8, 2.0));
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
@@ -129,7 +154,7 @@ void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
     }
     case MarkStyle::scribble: {
         // Back and forth across the box until it is covered.
-        QPen pen(grey_of(static_cast<int>(uniform(r, 30, 100))));
+        QPen pen(grey_of(grey(30, 100)));
         pen.setWidthF(uniform(r, 1.2, 2.0));
         pen.setCapStyle(Qt::RoundCap);
         pen.setJoinStyle(Qt::RoundJoin);
@@ -168,7 +193,7 @@ void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
         return;
     case MarkStyle::erased: {
         // What an eraser leaves: a faint grey and a few specks of graphite.
-        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), grey(205, 232), r);
+        fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), grey(220, 235), r);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(120, 120, 120));
         for (int i = 0; i < 3; ++i)
@@ -207,13 +232,15 @@ const char *style_name(MarkStyle style) {
         return "dot";
     case MarkStyle::cancelled:
         return "cancelled";
+    case MarkStyle::pencil:
+        return "pencil";
     }
     return "?";
 }
 
 bool clear_style(MarkStyle style) {
     return style == MarkStyle::none || style == MarkStyle::full || style == MarkStyle::partial ||
-           style == MarkStyle::overflowing;
+           style == MarkStyle::overflowing || style == MarkStyle::pencil;
 }
 
 std::string truth_of(MarkStyle style) {
@@ -223,6 +250,7 @@ std::string truth_of(MarkStyle style) {
     case MarkStyle::full:
     case MarkStyle::partial:
     case MarkStyle::overflowing:
+    case MarkStyle::pencil:
         return "ticked";
     case MarkStyle::erased:
     case MarkStyle::cancelled:
@@ -234,9 +262,15 @@ std::string truth_of(MarkStyle style) {
 
 std::string Distortion::name() const {
     char text[160];
-    std::snprintf(text, sizeof text, "%gdpi rot%g scale%g shift%g,%g turn%d blur%g light%g noise%g jpeg%d", dpi,
-                  rotation_deg, scale, shift_x_mm, shift_y_mm, turn, blur, uneven, noise, jpeg_quality);
-    return text;
+    std::snprintf(text, sizeof text, "%gdpi rot%g scale%g shift%g,%g turn%d blur%g light%g noise%g jpeg%d%s%s", dpi,
+                  rotation_deg, scale, shift_x_mm, shift_y_mm, turn, blur, uneven, noise, jpeg_quality,
+                  salt > 0 ? (" salt" + std::to_string(salt)).c_str() : "", fax ? " fax" : "");
+    std::string out = text;
+    if (surround >= 0)
+        out += " desk" + std::to_string(surround);
+    if (keystone_deg != 0)
+        out += " keystone" + std::to_string(static_cast<int>(keystone_deg));
+    return out;
 }
 
 cv::Mat make_scan(const SheetLayout &layout, const std::vector<Mark> &marks, const Distortion &d,
@@ -275,11 +309,34 @@ cv::Mat make_scan(const SheetLayout &layout, const std::vector<Mark> &marks, con
         x1 = std::max(x1, c.x);
         y1 = std::max(y1, c.y);
     }
-    affine.at<double>(0, 2) -= x0;
-    affine.at<double>(1, 2) -= y0;
+    // On a desk the page lies with the desk around it.
+    const double around = d.surround >= 0 ? 0.08 * std::max(w, h) : 0;
+    affine.at<double>(0, 2) += around - x0;
+    affine.at<double>(1, 2) += around - y0;
+    const int outside = d.surround >= 0 ? d.surround : 255;
     cv::Mat placed;
-    cv::warpAffine(grey, placed, affine, cv::Size(static_cast<int>(std::ceil(x1 - x0)), static_cast<int>(std::ceil(y1 - y0))),
-                   cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+    cv::warpAffine(grey, placed, affine,
+                   cv::Size(static_cast<int>(std::ceil(x1 - x0 + 2 * around)), static_cast<int>(std::ceil(y1 - y0 + 2 * around))),
+                   cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(outside));
+    if (d.surround >= 0) {
+        // The desk is not quite even either.
+        cv::Mat grain(placed.size(), CV_8UC1);
+        cv::randn(grain, 0, 6);
+        cv::Mat desk = placed == outside;
+        cv::add(placed, grain, placed, desk);
+    }
+    if (d.keystone_deg != 0) {
+        // The page's plane turned about its middle line, seen from a phone one and a half page
+        // heights above: the far edge shorter, the page shorter too.
+        const double t = d.keystone_deg * CV_PI / 180, pw = placed.cols, ph = placed.rows;
+        const double far = (1.5 - 0.5 * std::sin(t)) / (1.5 + 0.5 * std::sin(t)), squeeze = std::cos(t);
+        const float inset = static_cast<float>(pw * (1 - far) / 2), top = static_cast<float>(ph * (1 - squeeze) / 2);
+        const std::vector<cv::Point2f> from{{0, 0}, {float(pw), 0}, {float(pw), float(ph)}, {0, float(ph)}};
+        const std::vector<cv::Point2f> to{{inset, top}, {float(pw) - inset, top}, {float(pw), float(ph) - top / 4},
+                                          {0, float(ph) - top / 4}};
+        cv::warpPerspective(placed, placed, cv::getPerspectiveTransform(from, to), placed.size(), cv::INTER_LINEAR,
+                            cv::BORDER_CONSTANT, cv::Scalar(outside));
+    }
     if (d.turn == 90)
         cv::rotate(placed, placed, cv::ROTATE_90_CLOCKWISE);
     else if (d.turn == 180)
@@ -307,6 +364,37 @@ cv::Mat make_scan(const SheetLayout &layout, const std::vector<Mark> &marks, con
     }
     cv::Mat out;
     page_f.convertTo(out, CV_8U);
+    if (d.salt > 0) {
+        std::uniform_real_distribution<double> u(0, 1);
+        for (int y = 0; y < out.rows; ++y)
+            for (int x = 0; x < out.cols; ++x) {
+                const double v = u(random);
+                if (v < d.salt / 2)
+                    out.at<std::uint8_t>(y, x) = 0;
+                else if (v < d.salt)
+                    out.at<std::uint8_t>(y, x) = 255;
+            }
+    }
+    if (d.fax) {
+        // Black and white by error diffusion, as a fax machine's halftone mode sends a grey.
+        cv::Mat level;
+        out.convertTo(level, CV_32F);
+        for (int y = 0; y < level.rows; ++y)
+            for (int x = 0; x < level.cols; ++x) {
+                const float old = level.at<float>(y, x), now = old < 128 ? 0.f : 255.f, err = old - now;
+                level.at<float>(y, x) = now;
+                if (x + 1 < level.cols)
+                    level.at<float>(y, x + 1) += err * 7 / 16;
+                if (y + 1 < level.rows) {
+                    if (x > 0)
+                        level.at<float>(y + 1, x - 1) += err * 3 / 16;
+                    level.at<float>(y + 1, x) += err * 5 / 16;
+                    if (x + 1 < level.cols)
+                        level.at<float>(y + 1, x + 1) += err * 1 / 16;
+                }
+            }
+        level.convertTo(out, CV_8U);
+    }
     if (d.jpeg_quality > 0) {
         std::vector<std::uint8_t> bytes;
         cv::imencode(".jpg", out, bytes, {cv::IMWRITE_JPEG_QUALITY, d.jpeg_quality});
@@ -324,9 +412,16 @@ std::string encode_scan(const cv::Mat &grey, const Distortion &d) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const std::vector<MarkStyle> &styles,
-                       double right_share, double unclear_share, const std::vector<MarkStyle> &unclear) {
+FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const std::vector<MarkStyle> &styles_given,
+                       double right_share, double unclear_share, const std::vector<MarkStyle> &unclear, int pencil,
+                       double double_share, double blank_share) {
     FilledSheet f;
+    std::vector<MarkStyle> styles = styles_given;
+    if (pencil >= 0)
+        for (MarkStyle &s : styles)
+            if (s == MarkStyle::full || s == MarkStyle::partial || s == MarkStyle::overflowing)
+                s = MarkStyle::pencil;
+    const int grey = pencil;
     f.truth.assign(layout.boxes.size() + layout.pupil_boxes.size(), MarkStyle::none);
     auto style = [&] {
         if (unclear_share > 0 && uniform(random, 0, 1) < unclear_share)
@@ -336,7 +431,7 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const st
     auto mark = [&](std::size_t index, const RectPt &box) {
         MarkStyle s = style();
         f.truth[index] = s;
-        f.marks.push_back({box, s});
+        f.marks.push_back({box, s, s == MarkStyle::erased ? -1 : grey});
     };
     // Each row of boxes (a task, or a position of an ordered task): one box, right or not.
     std::map<std::string, std::vector<std::size_t>> rows;
@@ -351,10 +446,26 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const st
         std::vector<std::size_t> right, wrong;
         for (std::size_t i : boxes)
             (std::find(key.begin(), key.end(), layout.boxes[i].option) != key.end() ? right : wrong).push_back(i);
+        if (blank_share > 0 && uniform(random, 0, 1) < blank_share)
+            continue;
         const bool choose_right = uniform(random, 0, 1) < right_share || wrong.empty();
         std::vector<std::size_t> chosen = right;
         if (!choose_right)
             chosen = {wrong[std::uniform_int_distribution<std::size_t>(0, wrong.size() - 1)(random)]};
+        const std::string &option = layout.boxes[chosen[0]].option;
+        if (double_share > 0 && chosen.size() == 1 && right.size() == 1 && option != "верно" && option != "неверно" &&
+            uniform(random, 0, 1) < double_share) {
+            // Two boxes of a one-answer row marked alike.
+            std::vector<std::size_t> others;
+            for (std::size_t j : boxes)
+                if (j != chosen[0])
+                    others.push_back(j);
+            const std::size_t j = others[std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random)];
+            mark(chosen[0], layout.boxes[chosen[0]].rect);
+            f.truth[j] = f.truth[chosen[0]];
+            f.marks.push_back({layout.boxes[j].rect, f.truth[j], f.truth[j] == MarkStyle::erased ? -1 : grey});
+            continue;
+        }
         for (std::size_t i : chosen) {
             mark(i, layout.boxes[i].rect);
             if (f.truth[i] != MarkStyle::erased && f.truth[i] != MarkStyle::cancelled)
@@ -370,7 +481,7 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const st
             std::size_t j = others[std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random)];
             MarkStyle s = styles[std::uniform_int_distribution<std::size_t>(0, styles.size() - 1)(random)];
             f.truth[j] = s;
-            f.marks.push_back({layout.boxes[j].rect, s});
+            f.marks.push_back({layout.boxes[j].rect, s, grey});
         }
     }
     f.pupil = std::uniform_int_distribution<int>(1, 35)(random);
@@ -379,7 +490,7 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const st
         if (b.digit == (b.column == 1 ? f.pupil / 10 : f.pupil % 10)) {
             MarkStyle s = styles[std::uniform_int_distribution<std::size_t>(0, styles.size() - 1)(random)];
             f.truth[layout.boxes.size() + i] = s;
-            f.marks.push_back({b.rect, s});
+            f.marks.push_back({b.rect, s, grey});
         }
     }
     return f;

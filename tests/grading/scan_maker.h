@@ -18,7 +18,10 @@ namespace varitask::testing {
 /// pencil, of several widths and lengths), what an eraser leaves of a fill; and other hands: a
 /// tick mark, a scribble over the box, a filled circle, a dot, a fill crossed out (the answer
 /// cancelled).
-enum class MarkStyle { none, full, partial, overflowing, light, crossed, erased, tick, scribble, circle, dot, cancelled };
+/// A pencil fill: most of the box (80-95 %) at the pencil's grey with the paper's tooth showing
+/// through, as a pupil who fills with a pencil of one pressure leaves it.
+enum class MarkStyle { none, full, partial, overflowing, light, crossed, erased, tick, scribble, circle, dot, cancelled,
+                       pencil };
 const char *style_name(MarkStyle style);
 
 /// What a reader may say of a mark of the style: a clear mark is ticked, no mark blank; a mark a
@@ -31,8 +34,9 @@ std::string truth_of(MarkStyle style); ///< "ticked", "blank", "ticked|flagged",
 struct Mark {
     RectPt box;
     MarkStyle style = MarkStyle::full;
-    int grey = -1;      ///< the pencil's grey for a light, erased or crossed mark (the fill's for a
-                        ///< crossed-out one); -1: drawn at random in the style's range
+    int grey = -1;      ///< the pencil's grey for a light, erased, pencil, crossed, tick or scribble
+                        ///< mark (the fill's for a crossed-out one); -1: drawn at random in the
+                        ///< style's range
     double width = 0;   ///< a cross's strokes in points; 0: drawn at random
 };
 
@@ -47,6 +51,10 @@ struct Distortion {
     double uneven = 0;     ///< darkening across the page, 0 none .. 0.4 strong
     double noise = 0;      ///< Gaussian noise sigma in grey levels
     int jpeg_quality = 0;  ///< 0: no JPEG round trip
+    double salt = 0;       ///< share of pixels turned black or white (a dusty glass, a fax line)
+    bool fax = false;      ///< 1 bit a pixel, as a fax or a scanner's "black and white" mode writes
+    int surround = -1;     ///< the grey around the page (a desk under a phone, a lid left open); -1 none
+    double keystone_deg = 0; ///< the page tilted away from a phone held above it (its top further off)
     std::string name() const;
 };
 
@@ -68,9 +76,13 @@ struct FilledSheet {
     std::vector<MarkStyle> truth;
     int pupil = 0;
 };
+/// `pencil` (a grey 0..255, -1 none): the pupil fills with a pencil of that pressure, every mark
+/// at that grey (the clear fills become pencil fills). `double_share` of the rows that ask one
+/// answer get a second box marked alike (a double mark), `blank_share` of the rows none.
 FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const std::vector<MarkStyle> &styles,
                        double right_share = 0.7, double unclear_share = 0,
                        const std::vector<MarkStyle> &unclear = {MarkStyle::light, MarkStyle::crossed,
-                                                                MarkStyle::erased});
+                                                                MarkStyle::erased},
+                       int pencil = -1, double double_share = 0, double blank_share = 0);
 
 } // namespace varitask::testing

@@ -1,5 +1,6 @@
 // The sheet's names as they are stored: box names, the QR payload and the kept layout read back.
 #include "sheets/box_name.h"
+#include "core/refused.h"
 #include "sheets/sheet_code.h"
 #include "sheets/sheet_json.h"
 #include "sheets/sheet_rows.h"
@@ -100,6 +101,27 @@ TEST(SheetRows, RowCodesKeepRowsApart) {
     EXPECT_NE(box_row_code({5, "2:A", {}}), box_row_code({6, "A", {}}));
     EXPECT_NE(pupil_row_code({1, 3, {}}), pupil_row_code({2, 3, {}}));
     EXPECT_NE(pupil_row_code({1, 3, {}}), box_row_code({999, "1:A", {}}));
+}
+
+// The second code names the variant and page of its own series only, and no bit read wrong
+// names another sheet.
+TEST(SecondCode, ReadsBackAndRefusesAnyBitReadWrong) {
+    for (const auto &[variant, page] : std::vector<std::pair<int, int>>{{1, 1}, {7, 1}, {512, 2}, {1023, 4}}) {
+        SCOPED_TRACE("variant " + std::to_string(variant));
+        const std::vector<bool> bits = code_bits("G2RXHXQA", variant, page);
+        ASSERT_EQ(bits.size(), code_bit_count);
+        std::optional<CodeBitsRead> read = read_code_bits(bits, "G2RXHXQA");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->variant, variant);
+        EXPECT_EQ(read->page, page);
+        EXPECT_FALSE(read_code_bits(bits, "G2RXHXQB")) << "another series";
+        for (std::size_t i = 0; i < bits.size(); ++i) {
+            std::vector<bool> wrong = bits;
+            wrong[i] = !wrong[i];
+            EXPECT_FALSE(read_code_bits(wrong, "G2RXHXQA")) << "bit " << i << " read wrong";
+        }
+    }
+    EXPECT_THROW(code_bits("G2RXHXQA", 1024, 1), Refused);
 }
 
 } // namespace
