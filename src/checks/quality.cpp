@@ -8,6 +8,7 @@
 #include "fractions/formula_reading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -485,6 +486,17 @@ bool holds_word(const std::string &line, const char *word_utf8) {
     return line.find(cp(word_utf8)) != std::string::npos;
 }
 
+/// The word at the start of a word of the line: "сколько" but not "несколько".
+bool starts_word(const std::string &line, const char *word_utf8) {
+    const std::string word = cp(word_utf8);
+    for (std::size_t at = line.find(word); at != std::string::npos; at = line.find(word, at + 1)) {
+        const unsigned char before = at > 0 ? static_cast<unsigned char>(line[at - 1]) : ' ';
+        if (before < 0x80 && !std::isalpha(before))
+            return true;
+    }
+    return false;
+}
+
 /// The give-away the wording makes: the key the only option of the sign or kind it asks for.
 std::string only_allowed(const VariantTask &t, const std::vector<std::string> &options) {
     if (t.option_mode != OptionMode::one_letter || t.keyed_options.size() != 1 || options.size() < 3 || is_pair_list(options))
@@ -564,28 +576,39 @@ std::string plural_on_one_root(const VariantTask &t, const std::vector<PictureFi
 }
 
 /// Zero or a negative number among the options where the question asks a length, a price, a time,
-/// a speed or a count of things, and the key is positive.
+/// a speed, a count of things or a natural number, and the key is positive; a negative one where it
+/// asks how many solutions or roots there are (none is a count a pupil may well give).
 std::string implausible(const VariantTask &t, const std::vector<PictureFile> &pictures,
                         const std::vector<std::string> &options, bool &asks_quantity) {
     asks_quantity = false;
     const std::string q = question_line(t, pictures);
-    if (holds_word(q, "корн") || holds_word(q, "решени") || holds_word(q, "уравнени"))
-        return {};
+    const bool about_solutions = holds_word(q, "корн") || holds_word(q, "решени") || holds_word(q, "уравнени");
+    const bool counts_solutions = about_solutions && (starts_word(q, "сколько") || starts_word(q, "число ") ||
+                                                      starts_word(q, "количеств"));
+    const bool natural = holds_word(q, "натуральн");
     static const char *const quantities[] = {"сторон",  "длин",  "ширин",   "высот", "периметр", "площад",
                                              "радиус",  "рубл",  "стоит",   "стоим", "цен",      "минут",
                                              "час",     "секунд", "скорост", "км",   "сколько",  "количеств"};
-    for (const char *word : quantities)
-        asks_quantity = asks_quantity || holds_word(q, word);
+    if (counts_solutions || natural) {
+        asks_quantity = true;
+    } else if (!about_solutions) {
+        for (const char *word : quantities)
+            asks_quantity = asks_quantity || holds_word(q, word);
+    }
     if (!asks_quantity || t.option_mode != OptionMode::one_letter || t.keyed_options.size() != 1 || t.keyed_options[0] >= options.size())
         return {};
     const Real key = constant_value(without_blanks(options[t.keyed_options[0]]));
     if (!(key > 0))
         return {};
+    const bool zero_allowed = counts_solutions && !natural;
+    const char *asked = natural            ? "a natural number"
+                        : counts_solutions ? "how many solutions there are"
+                                           : "a length, a price, a time, a speed or a count";
     for (std::size_t k = 0; k < options.size(); ++k) {
         Real v = constant_value(without_blanks(options[k]));
-        if (std::isfinite(v) && v <= 0)
+        if (std::isfinite(v) && (v < 0 || (v == 0 && !zero_allowed)))
             return std::string("the option ") + static_cast<char>('A' + k) + " \"" + utf8(without_blanks(options[k])) +
-                   "\" where the question asks a length, a price, a time, a speed or a count";
+                   "\" where the question asks " + asked;
     }
     return {};
 }
@@ -596,7 +619,7 @@ std::string unit_agreement(const VariantTask &t, const std::vector<PictureFile> 
 }
 
 /// What is shown written as no one writes it: a term "+ 0" or "- 0", a factor 1 before x ("1x"),
-/// two signs in a row ("+-6"), a blank inside a bracket ("( 2x", "x )"); empty when there is none.
+/// two signs in a row ("+-6", "- -6"), a blank inside a bracket ("( 2x", "x )"); empty when there is none.
 std::string cosmetic(const VariantTask &t, const std::vector<PictureFile> &pictures) {
     std::vector<std::string> shown = {plain(t.content.expression, pictures), plain(t.content.question, pictures)};
     if (t.content.expression.empty())
@@ -614,7 +637,7 @@ std::string cosmetic(const VariantTask &t, const std::vector<PictureFile> &pictu
             if ((c == '+' || c == '-') && next == '0' && !is_digit(after) && !detail::is_separator(after) &&
                 before != '^' && before != 'e' && before != 'E')
                 return "\"" + utf8(std::string(1, c)) + " 0\" in \"" + utf8(raw) + "\"";
-            if ((c == '+' && next == '-') || (c == '-' && next == '+'))
+            if ((c == '+' && next == '-') || (c == '-' && (next == '+' || next == '-')))
                 return "\"" + utf8(text.substr(i, 2)) + "\" in \"" + utf8(raw) + "\"";
             if (c == '1' && (next == 'x' || next == 'X') && !is_digit(before) && !detail::is_separator(before) &&
                 before != '^' && before != '/')
@@ -716,6 +739,51 @@ double TaskQuality::top_share() const {
     for (const auto &[question, seen] : seen_)
         top = std::max(top, seen.first);
     return runs_ > 0 ? static_cast<double>(top) / runs_ : 0;
+}
+
+namespace {
+std::string one_decimal(double v) {
+    const long tenths = static_cast<long>(std::floor(v * 10)); // 24.96 is not yet 25
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+} // namespace
+
+double TaskQuality::expected_in_a_class() const {
+    if (runs_ == 0)
+        return 0;
+    double expected = 0;
+    for (const auto &[question, seen] : seen_)
+        expected += 1 - std::pow(1 - static_cast<double>(seen.first) / runs_, QualityRules::class_size);
+    return expected;
+}
+
+std::string TaskQuality::class_note() const {
+    if (runs_ < QualityRules::class_size)
+        return {};
+    const double expected = expected_in_a_class();
+    if (expected >= QualityRules::fewest_in_a_class)
+        return {};
+    // Equally likely questions: about 78 give a class of 30 25 distinct ones on average.
+    int wanted = QualityRules::fewest_in_a_class;
+    while (wanted * (1 - std::pow(1 - 1.0 / wanted, QualityRules::class_size)) < QualityRules::fewest_in_a_class)
+        ++wanted;
+    std::string note = "a class of " + std::to_string(QualityRules::class_size) + " gets about " +
+                       one_decimal(expected) + " distinct questions (" +
+                       std::to_string(QualityRules::fewest_in_a_class) + " or more wanted; the first " +
+                       std::to_string(QualityRules::class_size) + " runs asked " + std::to_string(in_a_class()) +
+                       "): ";
+    if (runs_ >= QualityRules::runs_per_question_for_all * distinct())
+        note += "its ranges give at most " + std::to_string(distinct()) + " distinct questions (" +
+                std::to_string(runs_) + " runs met no more)";
+    else
+        note += "its ranges gave " + std::to_string(distinct()) + " distinct questions in " + std::to_string(runs_) +
+                " runs";
+    if (top_share() > 3.0 / distinct())
+        note += ", and some far more often than others (the most frequent in " +
+                std::to_string(static_cast<int>(std::lround(100 * top_share()))) + "%)";
+    note += "; a class needs some " + std::to_string(wanted) +
+            " about equally likely: widen the ranges where the task allows, or accept that pupils share questions";
+    return note;
 }
 
 std::vector<QualityFinding> TaskQuality::findings() const {

@@ -61,6 +61,8 @@ struct QualityRules {
     /// a note (not a warning) below `fewest_in_a_class`: a few pupils of the class share a question.
     static constexpr int class_size = 30;
     static constexpr int fewest_in_a_class = 25;
+    /// Runs per distinct question beyond which the questions met are taken as all the ranges give.
+    static constexpr int runs_per_question_for_all = 10;
     /// Giveaway options warn above this share of runs (chance alone gives a sign to one option
     /// of four in 1/8 of the runs).
     static constexpr double giveaway_share = 0.20;
@@ -82,6 +84,13 @@ public:
     int in_a_class() const { return static_cast<int>(class_questions_.size()); }
     /// The share of the runs the most frequent instance took.
     double top_share() const;
+    /// How many distinct questions a class of 30 gets on average when its variants are drawn as
+    /// these runs were: the sum over the questions met of 1 - (1 - share)^30.
+    double expected_in_a_class() const;
+    /// Why a class of 30 would share questions, when it gets fewer than `fewest_in_a_class` on
+    /// average: how many questions the ranges give (at most, where the runs have met every one
+    /// many times over) and about how many a class needs; empty otherwise (UTF-8).
+    std::string class_note() const;
 
     /// The warnings under QualityRules, each with an example instance.
     std::vector<QualityFinding> findings() const;

@@ -91,12 +91,8 @@ bool print_quality(const std::string &where, const checks::TaskQuality &quality,
     if (quality.runs() >= checks::QualityRules::class_size)
         std::cout << " (" << quality.in_a_class() << " in the first " << checks::QualityRules::class_size << ")";
     std::cout << ", the most frequent in " << std::lround(100 * quality.top_share()) << "%\n";
-    if (quality.runs() >= checks::QualityRules::class_size &&
-        quality.in_a_class() < checks::QualityRules::fewest_in_a_class)
-        std::cout << where << ": note: a class of " << checks::QualityRules::class_size << " gets "
-                  << quality.in_a_class() << " distinct questions (" << checks::QualityRules::fewest_in_a_class
-                  << " or more wanted): its ranges draw " << quality.distinct() << " in " << quality.runs()
-                  << " runs; widen them where the task allows\n";
+    if (std::string note = quality.class_note(); !note.empty())
+        std::cout << where << ": note: " << note << '\n';
     std::vector<checks::QualityFinding> findings = quality.findings();
     for (const checks::QualityFinding &f : findings) {
         std::cout << where << ": " << (strict ? "FAULT" : "WARNING") << ": " << f.what << ": " << f.detail << '\n';

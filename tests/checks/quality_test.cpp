@@ -115,6 +115,14 @@ TEST(QualityTest, FlawsOfOneInstance) {
          "\"0\""},
         {"a negative root", worded("Найдите корень уравнения.", {"5", "-5", "10", "25"}), &InstanceFlaws::implausible,
          nullptr},
+        {"a negative count of solutions", worded("Сколько целых решений имеет неравенство?", {"4", "-2", "3", "7"}),
+         &InstanceFlaws::implausible, "\"-2\""},
+        {"no solutions as a count", worded("Сколько корней имеет уравнение?", {"2", "0", "1", "3"}),
+         &InstanceFlaws::implausible, nullptr},
+        {"\"несколько\" is no count", worded("Решите уравнение. Если корней несколько, укажите больший.", {"5", "-1", "2", "7"}),
+         &InstanceFlaws::implausible, nullptr},
+        {"a natural number of zero", worded("Найдите меньшее из двух натуральных чисел.", {"6", "0", "5", "8"}),
+         &InstanceFlaws::implausible, "\"0\""},
         {"63 рублей", worded("Заплатили 63 рублей.", {"1", "2", "3", "4"}), &InstanceFlaws::agreement,
          "\"63 рубля\""},
         {"1 минут", worded("Прошла 21 минут.", {"1", "2", "3", "4"}), &InstanceFlaws::agreement, "\"21 минута\""},
@@ -126,6 +134,7 @@ TEST(QualityTest, FlawsOfOneInstance) {
         {"a term + 0", with_equation("x+0>0"), &InstanceFlaws::cosmetic, "\"+ 0\""},
         {"a factor 1", with_equation("1x-5=0"), &InstanceFlaws::cosmetic, "\"1x\""},
         {"two signs", with_equation("x+-5=0"), &InstanceFlaws::cosmetic, "\"+-\""},
+        {"a minus before a negative value", with_equation("(4x - -16)(x-2)=0"), &InstanceFlaws::cosmetic, "\"--\""},
         {"numbers with zeros and ones", with_equation("10x+0.5=1"), &InstanceFlaws::cosmetic, nullptr},
         {"\"Отметьте\"", worded("Отметьте оба корня.", {"1", "2", "3", "4"}), &InstanceFlaws::marking, "Отметьте"},
         {"\"Укажите\"", worded("Укажите оба корня.", {"1", "2", "3", "4"}), &InstanceFlaws::marking, nullptr},
@@ -194,6 +203,34 @@ TEST(QualityTest, VarietyIsCountedOverTheQuestionOptionsAside) {
     EXPECT_EQ(findings[0].what, "few distinct instances");
     EXPECT_NE(findings[0].detail.find("1 distinct questions in 200 runs"), std::string::npos) << findings[0].detail;
     EXPECT_NE(findings[0].detail.find("1 in the first 30"), std::string::npos) << findings[0].detail;
+}
+
+TEST(QualityTest, TheClassNoteSaysWhyPupilsShareQuestions) {
+    // Equally likely questions, drawn in turn: 30 of them give a class of 30 about 19.15 distinct
+    // ones (30 * (1 - (29/30)^30)), and 2000 runs that met each of them often stand for all the
+    // ranges give; 300 runs over 50 questions are no such bound; 200 questions need no note.
+    struct Case {
+        int questions, runs;
+        const char *says; // nullptr: no note
+    };
+    const Case cases[] = {
+        {30, 2000, "gets about 19.1 distinct questions"},
+        {30, 2000, "its ranges give at most 30 distinct questions (2000 runs met no more)"},
+        {50, 300, "its ranges gave 50 distinct questions in 300 runs"},
+        {50, 300, "a class needs some 78"},
+        {200, 2000, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.questions) + " questions, " + std::to_string(c.runs) + " runs");
+        TaskQuality quality;
+        for (int run = 0; run < c.runs; ++run)
+            quality.add(with_equation("x+" + std::to_string(run % c.questions + 2) + "=1"), {});
+        const std::string note = quality.class_note();
+        if (c.says == nullptr)
+            EXPECT_EQ(note, "");
+        else
+            EXPECT_NE(note.find(c.says), std::string::npos) << note;
+    }
 }
 
 TEST(QualityTest, AFlawWarnsAboveItsShareOfTheRuns) {
