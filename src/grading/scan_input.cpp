@@ -445,7 +445,8 @@ void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage
         return;
     }
     Size size = image_size(bytes, kind);
-    if (size.width * size.height > max_scan_pixels)
+    // Compared by division: a header may claim sides whose product is beyond any integer.
+    if (size.width > 0 && size.height > 0 && size.width > max_scan_pixels / size.height)
         throw Refused("is too large an image (" + std::to_string(size.width) + " × " + std::to_string(size.height) +
                       " pixels; at most " + std::to_string(max_scan_pixels / 1'000'000) + " million)");
     if (truncated(bytes, kind))

@@ -213,6 +213,9 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
         {"empty.png", "", "is empty"},
         {"cut.jpg", jpeg.substr(0, jpeg.size() / 2), "is a truncated image"},
         {"huge.png", png_header, "is too large an image (20000 × 20000 pixels"},
+        // A TIFF header whose sides multiply beyond any integer (found by fuzzing the scan reader).
+        {"claims.tif", std::string("\x49\x49\x2a\x00\x04\x00\x00\x00\x00\xf8\x02\x00\x4f\x4f\x00\x0a\x01\x01\x01\x01\x40\x26\x01\x01\x01\x01\x01\x03\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x8e\x01\x01\x28\x01\x01\x01\x01\x01\x01\x01\x01\xff\x00", 55),
+         "is too large an image (2382430465 × 4278255873 pixels"},
         {"blank.pdf", scanned_pdf({}), "is a PDF with no pages"},
         // A page whose image declares 3.6 billion pixels: refused from the declaration, not decoded.
         {"giant.pdf", scanned_pdf({PdfScanPage{good1.jpeg, 60000, 60000}}),
