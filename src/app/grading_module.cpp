@@ -5,6 +5,7 @@
 #include "app/results_dialog.h"
 #include "app/scan_review_dialog.h"
 #include "cli/commands.h"
+#include "cli/common.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,7 +18,8 @@ int command_main(int argc, char **argv, void (*add)(CLI::App &, int &)) {
     int exit_code = 0;
     add(app, exit_code);
     app.require_subcommand(1);
-    CLI11_PARSE(app, argc, argv);
+    if (int code = 0; !varitask::cli::parse_arguments(app, argc, argv, code))
+        return code;
     return exit_code;
 }
 

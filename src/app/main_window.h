@@ -2,6 +2,7 @@
 
 #include "core/random_stream.h"
 #include "core/services.h"
+#include "variants/html_documents.h"
 #include "variants/press.h"
 #include "window/chooser.h"
 #include "window/window_state.h"
@@ -126,9 +127,11 @@ private:
     void connect_controls();
     /// One press with the busy pointer and Command3 disabled, repainting between the variants of
     /// a series; `exports` get each variant after its HTML documents. Returns what the press did,
-    /// its refusal (if any) in `refusal`.
+    /// its refusal (if any) in `refusal`. `before` is handed the press's hooks and documents
+    /// before it starts (see WindowPress::before).
     PressOutcome run_press(bool whole_series, const std::vector<SeriesSink *> &exports,
-                           std::optional<std::uint64_t> seed = {});
+                           std::optional<std::uint64_t> seed = {},
+                           std::function<void(PressHooks &, HtmlDocuments &)> before = {});
     void show_written(const std::vector<std::filesystem::path> &written, int variants);
     /// A warning of the press (a variant that holds no task) after the status text.
     void show_warnings(const PressOutcome &outcome);

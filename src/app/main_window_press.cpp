@@ -39,7 +39,8 @@ std::filesystem::path variant_document(const std::vector<std::filesystem::path> 
 } // namespace
 
 PressOutcome MainWindow::run_press(bool whole_series, const std::vector<SeriesSink *> &exports,
-                                   std::optional<std::uint64_t> seed) {
+                                   std::optional<std::uint64_t> seed,
+                                   std::function<void(PressHooks &, HtmlDocuments &)> before) {
     begin_press(state_);
     show_model();
     command3_->repaint();
@@ -47,6 +48,7 @@ PressOutcome MainWindow::run_press(bool whole_series, const std::vector<SeriesSi
     how.whole_series = whole_series;
     how.exports = exports;
     how.seed = seed;
+    how.before = std::move(before);
     how.pictures = [] { return std::make_unique<QtCanvas>(); };
     how.progress = [&](const Variant &v, int, int) {
         // The window repaints between the variants of a series: the counter and the bar move.
@@ -150,7 +152,10 @@ void MainWindow::export_series(ExportKind kind, const std::filesystem::path &fil
         show_message(refused.what());
         return;
     }
-    PressOutcome outcome = run_press(true, outputs->sinks(), seed);
+    // A continued series writes its PDF whole again (the window keeps kro_otv.html's answers itself).
+    PressOutcome outcome = run_press(true, outputs->sinks(), seed, [&](PressHooks &hooks, HtmlDocuments &html) {
+        outputs->continue_files(hooks, html, false);
+    });
     if (outcome.refusal.empty() && !outcome.interrupted) {
         try {
             outputs->after_commit();

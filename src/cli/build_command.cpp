@@ -19,6 +19,7 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -59,6 +60,11 @@ int build(const BuildArgs &args) {
         throw Refused("--sheets goes with --pdf: the answer sheets are pages of the PDF");
     if (args.jobs < 0)
         throw Refused("--jobs takes a number of threads from 1 on (0: one per core, four at most)");
+    constexpr long long last_number = std::numeric_limits<int>::max();
+    if (static_cast<long long>(std::max(args.start, 1)) + std::max(args.variants, 1) - 1 > last_number)
+        throw Refused("--start " + std::to_string(args.start) + " with --variants " +
+                      std::to_string(std::max(args.variants, 1)) + " numbers variants beyond " +
+                      std::to_string(last_number) + ", the last number of a variant");
 
     ProgramState s;
     std::string date; // the date text the window shows: the project's, or today's for a block
@@ -95,8 +101,12 @@ int build(const BuildArgs &args) {
     asked.moodle_name = "--moodle";
     asked.csv_name = "--key-csv";
     asked.series_name = "--series";
+    asked.project = args.project;
     StorePlan plan =
         continue_series(asked, request, args.start >= 0 ? std::optional<int>(args.start) : std::nullopt);
+    if (plan.exists && static_cast<long long>(plan.first) + request.count - 1 > last_number)
+        throw Refused("the series store " + args.series + " continues at variant " + std::to_string(plan.first) +
+                      ": " + std::to_string(request.count) + " more go beyond the last number of a variant");
     if (!request.seed)
         request.seed = RandomStream::clock_seed(); // reported, so the series can be built again
 
@@ -114,6 +124,9 @@ int build(const BuildArgs &args) {
     std::vector<SeriesSink *> sinks{&html};
     for (SeriesSink *sink : outputs.sinks())
         sinks.push_back(sink);
+    // A continued series keeps what its earlier presses wrote in the files of the whole series.
+    PressHooks hooks;
+    outputs.continue_files(hooks, html, args.answers_file);
     bool terminal = ::isatty(STDERR_FILENO) != 0;
     std::cout << "seed " << *request.seed << '\n';
     auto progress = [&](const Variant &, int done, int total) {
@@ -127,9 +140,10 @@ int build(const BuildArgs &args) {
     };
     // The threads that build the variants also draw their pictures.
     StopOnSignals signals;
-    PressOutcome outcome =
-        press_series(request, workdir, sinks,
-                     {progress, [] { return std::make_unique<QtCanvas>(); }, &StopOnSignals::requested()});
+    hooks.progress = progress;
+    hooks.pictures = [] { return std::make_unique<QtCanvas>(); };
+    hooks.stop = &StopOnSignals::requested();
+    PressOutcome outcome = press_series(request, workdir, sinks, hooks);
     if (terminal)
         std::cerr << '\n';
     stale += outcome.stale_removed;

@@ -3,7 +3,10 @@
 #include "core/cp1251.h"
 #include "core/refused.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <iostream>
 
@@ -72,6 +75,46 @@ int run_command(const std::function<void()> &body) {
         return 1;
     }
     return 0;
+}
+
+int finish_standard_output(int exit_code) {
+    errno = 0;
+    std::cout.flush();
+    bool failed = std::cout.fail();
+    int error = errno;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        failed = true;
+        error = error != 0 ? error : errno;
+    }
+    if (std::fclose(stdout) != 0 && !failed) {
+        failed = true;
+        error = errno;
+    }
+    if (!failed)
+        return exit_code;
+    std::cerr << "varitask: standard output cannot be written" << (error != 0 ? ": " : "")
+              << (error != 0 ? std::strerror(error) : "") << '\n';
+    return exit_code == 0 ? 1 : exit_code;
+}
+
+bool parse_arguments(CLI::App &app, int argc, char **argv, int &exit_code) {
+    try {
+        app.parse(argc, argv);
+        return true;
+    } catch (const CLI::ParseError &e) {
+        exit_code = app.exit(e);
+        if (exit_code != 0) {
+            // A file whose name starts with "-" reads as an option unless it comes after "--".
+            for (int i = 1; i < argc; ++i)
+                if (argv[i][0] == '-' && argv[i][1] != '-' && argv[i][1] != '\0' &&
+                    std::string(e.what()).find(argv[i]) != std::string::npos) {
+                    std::cerr << "varitask: a file named " << argv[i] << " goes after \"--\": "
+                              << "varitask grade S.vtseries -- " << argv[i] << '\n';
+                    break;
+                }
+        }
+        return false;
+    }
 }
 
 void print_line(const std::string &cp1251) { std::cout << to_utf8(cp1251) << '\n'; }

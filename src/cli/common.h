@@ -41,6 +41,16 @@ std::string arg_text(const std::string &utf8, const std::string &what);
 /// Runs a command's body: a refusal is printed to stderr and gives exit status 1.
 int run_command(const std::function<void()> &body);
 
+/// Flushes and closes standard output once a command has run: a write that failed on the way
+/// (a full disk, a closed pipe) or at the end makes an error naming standard output, and an
+/// exit status that is not 0. Returns the command's status, or 1 when it was 0 and a write failed.
+int finish_standard_output(int exit_code);
+
+/// Parses the command line; on a parse error prints CLI11's message (and, for an argument that
+/// starts with "-" and is no option, that a file so named goes after "--") and returns false with
+/// the exit status in `exit_code`.
+bool parse_arguments(CLI::App &app, int argc, char **argv, int &exit_code);
+
 /// Prints a windows-1251 text as one UTF-8 line.
 void print_line(const std::string &cp1251);
 

@@ -12,6 +12,7 @@
 #include "platform/gui_app.h"
 #include "results/marks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <memory>
@@ -31,16 +32,25 @@ struct GradeArgs {
 void apply_set(SeriesStore &store, const std::string &set) {
     std::size_t colon = set.find(':'), equals = set.find('=');
     if (colon == std::string::npos || equals == std::string::npos || equals < colon)
-        throw Refused("--set \"" + set + "\": VARIANT:TASK=VALUE expected (\"3:5=B\", \"3:pupil=17\")");
+        throw Refused("--set \"" + printable(set) + "\": VARIANT:TASK=VALUE expected (\"3:5=B\", \"3:pupil=17\")");
     std::string variant_text = set.substr(0, colon), task = set.substr(colon + 1, equals - colon - 1),
                 value = set.substr(equals + 1);
     if (variant_text.empty() || variant_text.size() > 6 ||
         variant_text.find_first_not_of("0123456789") != std::string::npos)
-        throw Refused("--set \"" + set + "\": the variant is a whole number");
+        throw Refused("--set \"" + printable(set) + "\": the variant is a whole number");
+    // The task and the value as the sheet names them, nothing around them: " 5" is no task.
+    if (task != "pupil" &&
+        (task.empty() || task.size() > 6 || task[0] == '0' || task.find_first_not_of("0123456789") != std::string::npos))
+        throw Refused("--set \"" + printable(set) + "\": the task is its number on the sheet (\"5\") or \"pupil\"");
+    if (value.empty() || value.find_first_of(" \t\r\n") != std::string::npos ||
+        std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        throw Refused("--set \"" + printable(set) +
+                      "\": the value is the boxes' letters (\"B\", \"AB\"), \"верно\", \"неверно\", \"-\" or the "
+                      "pupil's number, with no space");
     try {
         store_correction(store, std::stoi(variant_text), task, value);
     } catch (const Refused &e) {
-        throw Refused("--set \"" + set + "\": " + e.what());
+        throw Refused("--set \"" + printable(set) + "\": " + e.what());
     }
 }
 
@@ -84,11 +94,12 @@ std::string page_line(const PageOutcome &out) {
     return line;
 }
 
-/// A bar of 40 characters on stderr: scans done of all.
-void show_progress(std::size_t done, std::size_t total, int pages) {
+/// A bar of 40 characters on stderr: scans done of all, and the pages read so far (graded or
+/// not), so that a long PDF shows its progress page by page.
+void show_progress(std::size_t done, std::size_t total, int pages, int read) {
     std::size_t filled = total > 0 ? 40 * done / total : 40;
     std::cerr << "\r[" << std::string(filled, '#') << std::string(40 - filled, ' ') << "] " << done << "/"
-              << total << " scans, " << pages << " pages" << std::flush;
+              << total << " scans, " << pages << " pages graded of " << read << " read" << std::flush;
 }
 
 int grade(const GradeArgs &args) {
@@ -99,6 +110,18 @@ int grade(const GradeArgs &args) {
     if (!args.class_list.empty())
         names = read_class_list(args.class_list);
     std::vector<std::filesystem::path> scans = scan_files(args.scans);
+    // No table replaces the store, a scan or the class list, nor another table.
+    std::vector<NamedFile> inputs{{"the series store", args.store}}, outputs;
+    if (!args.class_list.empty())
+        inputs.push_back({"--class-list", args.class_list});
+    for (const std::filesystem::path &scan : scans)
+        inputs.push_back({"the scan", scan});
+    for (const auto &[option, file] : {std::pair<const char *, const std::string &>{"--csv", args.csv},
+                                       {"--boxes", args.boxes},
+                                       {"--annotated", args.annotated}})
+        if (!file.empty())
+            outputs.push_back({option, file});
+    refuse_clashing_files(inputs, outputs);
     const MarkScale scale = series_marks(store, args.marks.empty() ? std::nullopt : std::optional(args.marks));
     for (const std::string &set : args.sets)
         apply_set(store, set);
@@ -113,8 +136,11 @@ int grade(const GradeArgs &args) {
             continue;
         std::filesystem::path path(out);
         std::string name = path.filename().string();
+        std::vector<std::string> busy;
         stale += remove_stale_temporaries(path.parent_path().empty() ? "." : path.parent_path(),
-                                          [&](const std::string &target) { return target == name; });
+                                          [&](const std::string &target) { return target == name; }, &busy);
+        if (!busy.empty())
+            throw Refused("the file " + out + " is being written by another run now: run this one when it ends");
     }
     if (stale > 0)
         std::cerr << "varitask: removed " << stale << " temporary file" << (stale == 1 ? "" : "s")
@@ -143,17 +169,17 @@ int grade(const GradeArgs &args) {
             }
             if (out.grade) {
                 ++pages;
-                std::cout << page_line(out) << std::endl;
+                std::cout << printable(page_line(out)) << std::endl;
                 if (annotated)
                     annotated->add(out);
             } else {
                 ++refused;
-                std::cerr << "varitask: " << out.refusal << std::endl;
+                std::cerr << "varitask: " << printable(out.refusal) << std::endl;
                 if (out.unidentified)
                     to_assign.push_back(out.file + ":" + std::to_string(out.page));
             }
             if (terminal)
-                show_progress(scans_done, scans.size(), pages);
+                show_progress(scans_done, scans.size(), pages, pages + refused);
         },
         &StopOnSignals::requested(), args.jobs, assigned);
     if (terminal)
@@ -162,7 +188,7 @@ int grade(const GradeArgs &args) {
         std::cerr << "varitask: " << to_assign.size() << (to_assign.size() == 1 ? " sheet" : " sheets")
                   << " not identified; name the variant of each and grade again:";
         for (const std::string &page : to_assign)
-            std::cerr << " --assign '" << page << "=VARIANT'";
+            std::cerr << " --assign '" << printable(page) << "=VARIANT'";
         std::cerr << std::endl;
     }
     if (StopOnSignals::requested().load()) {

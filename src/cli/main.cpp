@@ -1,5 +1,6 @@
 #include "app/run_window.h"
 #include "cli/commands.h"
+#include "cli/common.h"
 #include "cli/eval_commands.h"
 
 #include <CLI/CLI.hpp>
@@ -17,7 +18,8 @@ int main(int argc, char **argv) {
     varitask::cli::add_series_commands(app, exit_code);
     varitask::cli::add_grade_command_on_demand(app, exit_code);
     varitask::cli::add_results_command_on_demand(app, exit_code);
-    CLI11_PARSE(app, argc, argv);
+    if (int code = 0; !varitask::cli::parse_arguments(app, argc, argv, code))
+        return code;
     if (argc == 1) {
         // No command: the window, when there is a display to show it on.
         if (!varitask::app::display_available()) {
@@ -26,5 +28,5 @@ int main(int argc, char **argv) {
         }
         return varitask::app::run_window(argc, argv);
     }
-    return exit_code;
+    return varitask::cli::finish_standard_output(exit_code);
 }

@@ -19,24 +19,20 @@ struct ResultsArgs {
     std::string store, marks, items, report, slips, class_list, grades, moodle;
 };
 
-/// An output that would overwrite the store or the class list is refused before anything is read.
+/// An output that would replace the store, the class list or another output is refused before
+/// anything is read or written.
 void check_outputs(const ResultsArgs &args) {
-    std::vector<std::pair<std::string, std::string>> outputs = {
-        {"--csv", args.items}, {"--pdf", args.report}, {"--slips", args.slips},
-        {"--grades", args.grades}, {"--moodle-grades", args.moodle}};
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        const auto &[option, file] = outputs[i];
-        if (file.empty())
-            continue;
-        for (const std::string &input : {args.store, args.class_list}) {
-            std::error_code ec;
-            if (!input.empty() && std::filesystem::exists(file, ec) && std::filesystem::equivalent(file, input, ec))
-                throw Refused(option + " " + file + " is an input of this run; name another file");
-        }
-        for (std::size_t j = 0; j < i; ++j)
-            if (outputs[j].second == file)
-                throw Refused(option + " " + file + " is also given to " + outputs[j].first);
-    }
+    std::vector<NamedFile> inputs{{"the series store", args.store}}, outputs;
+    if (!args.class_list.empty())
+        inputs.push_back({"--class-list", args.class_list});
+    for (const auto &[option, file] : {std::pair<const char *, const std::string &>{"--csv", args.items},
+                                       {"--pdf", args.report},
+                                       {"--slips", args.slips},
+                                       {"--grades", args.grades},
+                                       {"--moodle-grades", args.moodle}})
+        if (!file.empty())
+            outputs.push_back({option, file});
+    refuse_clashing_files(inputs, outputs);
 }
 
 int results(const ResultsArgs &args) {

@@ -3,10 +3,13 @@
 #include "core/files.h"
 #include "core/refused.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +35,10 @@ mode_t new_file_mode() {
 
 } // namespace
 
+void give_new_file_mode(int fd) {
+    ::fchmod(fd, new_file_mode());
+}
+
 PendingFile::PendingFile(std::filesystem::path target, bool durable)
     : target_(std::move(target)), durable_(durable) {
     std::error_code ec;
@@ -46,6 +53,10 @@ PendingFile::PendingFile(std::filesystem::path target, bool durable)
         refuse(target_, errno);
     // mkstemp makes the file private; give it the usual permissions of a new file.
     ::fchmod(fd_, new_file_mode());
+    // Held while the file is written: another run clears the temporary file only when no run
+    // holds it (remove_stale_temporaries).
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    lock_ = ::dup(fd_); // the lock stays until the file is renamed or removed
     buffer_.reserve(buffer_size);
 }
 
@@ -54,6 +65,8 @@ PendingFile::~PendingFile() {
         ::close(fd_);
     if (!committed_)
         std::remove(temp_.c_str());
+    if (lock_ >= 0)
+        ::close(lock_);
 }
 
 bool PendingFile::write(std::string_view bytes) noexcept {
@@ -115,6 +128,9 @@ void PendingFile::commit() {
     if (std::rename(temp_.c_str(), target_.c_str()) != 0)
         refuse(target_, errno);
     committed_ = true;
+    if (lock_ >= 0)
+        ::close(lock_);
+    lock_ = -1;
 }
 
 void PendingFiles::add(const std::filesystem::path &path, std::string_view content) {
@@ -135,6 +151,13 @@ std::vector<std::filesystem::path> PendingFiles::commit() {
 }
 
 std::string temporary_target(std::string_view file_name) {
+    // A store made under a temporary name has its journal beside it for a while.
+    for (std::string_view sidecar : {"-journal", "-wal", "-shm"})
+        if (file_name.size() > sidecar.size() &&
+            file_name.substr(file_name.size() - sidecar.size()) == sidecar) {
+            file_name.remove_suffix(sidecar.size());
+            break;
+        }
     // "." + target + "." + the six characters mkstemp puts in place of XXXXXX
     constexpr std::size_t tail = 7;
     if (file_name.size() < 2 + tail || file_name[0] != '.' || file_name[file_name.size() - tail] != '.')
@@ -145,15 +168,48 @@ std::string temporary_target(std::string_view file_name) {
     return std::string(file_name.substr(1, file_name.size() - 1 - tail));
 }
 
+namespace {
+
+/// The temporary file a sidecar (a journal) goes with: ".s.vtseries.Ab12Cd" for
+/// ".s.vtseries.Ab12Cd-journal"; the name itself for any other.
+std::string holder_of(const std::string &name) {
+    for (const char *sidecar : {"-journal", "-wal", "-shm"}) {
+        std::size_t n = std::strlen(sidecar);
+        if (name.size() > n && name.compare(name.size() - n, n, sidecar) == 0)
+            return name.substr(0, name.size() - n);
+    }
+    return name;
+}
+
+/// True when a run holds the file (its lock is taken); false when none does or it is gone.
+bool held_by_a_run(const std::filesystem::path &file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // lets go of the lock taken, if any
+    return held;
+}
+
+} // namespace
+
 int remove_stale_temporaries(const std::filesystem::path &folder,
-                             const std::function<bool(const std::string &target)> &ours) {
+                             const std::function<bool(const std::string &target)> &ours,
+                             std::vector<std::string> *busy) {
     int removed = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string target = temporary_target(it->path().filename().string());
+        std::string name = it->path().filename().string();
+        std::string target = temporary_target(name);
         std::error_code file_ec;
-        if (target.empty() || !ours(target) || !it->is_regular_file(file_ec))
+        if (target.empty() || !ours(target) || !it->is_regular_file(file_ec) || it->is_symlink(file_ec))
             continue;
+        // A temporary file a running press writes is not stale: it is left alone.
+        if (held_by_a_run(folder / holder_of(name))) {
+            if (busy != nullptr && std::find(busy->begin(), busy->end(), target) == busy->end())
+                busy->push_back(target);
+            continue;
+        }
         if (std::filesystem::remove(it->path(), file_ec))
             ++removed;
     }

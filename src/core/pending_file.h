@@ -47,11 +47,15 @@ private:
     std::filesystem::path target_;
     std::string temp_;
     int fd_ = -1;
+    int lock_ = -1; // holds the temporary file's lock from creation to rename
     std::string buffer_;
     int error_ = 0; // errno of the first failed write
     bool durable_ = true;
     bool committed_ = false;
 };
+
+/// Gives a file made private (by mkstemp) the permissions of a new file under the umask.
+void give_new_file_mode(int fd);
 
 /// Whole files that go in place together: each is written under its temporary name when added,
 /// and all are renamed into place by commit(), in the order added. Dropped uncommitted, the
@@ -73,9 +77,11 @@ private:
 std::string temporary_target(std::string_view file_name);
 
 /// Removes, in `folder`, the temporary files that a killed run left behind for the files `ours`
-/// names (by file name, as temporary_target gives it); nothing else is touched. Returns how many
-/// were removed. Only for a folder no other run writes into (see FolderLock).
+/// names (by file name, as temporary_target gives it); nothing else is touched. A temporary file
+/// a running press still holds (its lock, taken while it is written) is left alone, and its
+/// target is put in `busy`. Returns how many were removed.
 int remove_stale_temporaries(const std::filesystem::path &folder,
-                             const std::function<bool(const std::string &target)> &ours);
+                             const std::function<bool(const std::string &target)> &ours,
+                             std::vector<std::string> *busy = nullptr);
 
 } // namespace varitask

@@ -15,7 +15,7 @@ std::map<int, std::string> read_class_list(const std::filesystem::path &file) {
 }
 
 std::map<int, ClassPupil> read_class_pupils(const std::filesystem::path &file) {
-    std::istringstream in(read_file(file));
+    std::istringstream in(read_file(file, class_list_caps));
     std::map<int, ClassPupil> names;
     std::string line;
     int line_number = 0;

@@ -22,10 +22,13 @@
 #include <poppler/cpp/poppler-page.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -150,6 +153,109 @@ bool truncated(const std::string &b, ScanKind kind) {
 
 void silent(const std::string &, void *) {}
 
+/// The whole number after `key` in a dictionary's text ("/Width 60000"), or -1.
+long long number_after(std::string_view dict, std::string_view key) {
+    for (std::size_t at = dict.find(key); at != std::string_view::npos; at = dict.find(key, at + 1)) {
+        std::size_t i = at + key.size();
+        if (i < dict.size() && std::isalpha(static_cast<unsigned char>(dict[i])))
+            continue; // "/Widths"
+        while (i < dict.size() && std::isspace(static_cast<unsigned char>(dict[i])))
+            ++i;
+        long long value = 0;
+        std::size_t digits = 0;
+        for (; i < dict.size() && std::isdigit(static_cast<unsigned char>(dict[i])) && digits < 12; ++i, ++digits)
+            value = value * 10 + (dict[i] - '0');
+        if (digits > 0)
+            return value;
+    }
+    return -1;
+}
+
+/// The pages (1-based, in the file's order of its page objects) that show an image of more pixels
+/// than `budget`, as its uncompressed objects declare it, with the image's size; a page whose
+/// image is found but not its page comes as page 0. Decoding such an image to draw the page at a
+/// scan's resolution costs seconds and gigabytes however small the file (a 60000 x 60000 image
+/// is 438 KB compressed): it is refused from its declaration instead.
+std::map<int, std::string> oversized_images(const std::string &bytes, long long budget) {
+    struct Object {
+        std::string number;
+        std::string_view text;
+    };
+    std::vector<Object> objects;
+    std::string_view all(bytes);
+    for (std::size_t at = all.find(" obj"); at != std::string_view::npos; at = all.find(" obj", at + 4)) {
+        // "12 0 obj": the number is the first of the two before " obj".
+        std::size_t gen_end = at, gen = all.find_last_not_of("0123456789", gen_end - 1);
+        if (gen == std::string_view::npos || gen + 1 == gen_end || all[gen] != ' ')
+            continue;
+        std::size_t num_start = all.find_last_not_of("0123456789", gen - 1);
+        num_start = num_start == std::string_view::npos ? 0 : num_start + 1;
+        if (num_start == gen)
+            continue;
+        std::size_t end = all.find("endobj", at);
+        std::size_t stream = all.find("stream", at);
+        std::size_t stop = std::min(end, stream);
+        if (stop == std::string_view::npos)
+            stop = all.size();
+        objects.push_back({std::string(all.substr(num_start, gen - num_start)), all.substr(at, stop - at)});
+    }
+    std::map<int, std::string> found;
+    std::vector<std::pair<std::string, std::string>> images; // "12 0 R", its size
+    for (const Object &o : objects) {
+        if (o.text.find("/Image") == std::string_view::npos)
+            continue;
+        long long w = number_after(o.text, "/Width"), h = number_after(o.text, "/Height");
+        if (w > 0 && h > 0 && (w > budget / h))
+            images.emplace_back(o.number + " 0 R", std::to_string(w) + " x " + std::to_string(h));
+    }
+    if (images.empty())
+        return found;
+    // Where each is shown: a page names it in its resources, or in a resources or XObject
+    // dictionary of its own that names it.
+    auto refs_in = [](std::string_view text, std::set<std::string> &into) {
+        for (std::size_t at = text.find(" 0 R"); at != std::string_view::npos; at = text.find(" 0 R", at + 4)) {
+            std::size_t start = at;
+            while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1])))
+                --start;
+            if (start < at)
+                into.insert(std::string(text.substr(start, at - start)) + " 0 R");
+        }
+    };
+    std::map<std::string, std::string_view> by_ref;
+    for (const Object &o : objects)
+        by_ref[o.number + " 0 R"] = o.text;
+    int page = 0;
+    std::set<std::string> placed;
+    for (const Object &o : objects) {
+        bool is_page = false;
+        for (std::size_t type = o.text.find("/Type"); type != std::string_view::npos;
+             type = o.text.find("/Type", type + 1)) {
+            std::size_t v = o.text.find_first_not_of(" \r\n\t", type + 5);
+            if (v != std::string_view::npos && o.text.compare(v, 5, "/Page") == 0 &&
+                (v + 5 >= o.text.size() || !std::isalpha(static_cast<unsigned char>(o.text[v + 5]))))
+                is_page = true;
+        }
+        if (!is_page)
+            continue;
+        ++page;
+        std::set<std::string> named, through;
+        refs_in(o.text, named);
+        for (const std::string &ref : named)
+            if (auto it = by_ref.find(ref); it != by_ref.end() && it->second.find("/Image") == std::string_view::npos)
+                refs_in(it->second, through);
+        named.insert(through.begin(), through.end());
+        for (const auto &[ref, size] : images)
+            if (named.count(ref)) {
+                found.emplace(page, size);
+                placed.insert(ref);
+            }
+    }
+    for (const auto &[ref, size] : images)
+        if (!placed.count(ref))
+            found.emplace(0, size);
+    return found;
+}
+
 void read_pdf_pages(const std::string &bytes, const std::function<void(ScanPage &)> &each) {
     poppler::set_debug_error_function(silent, nullptr);
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -163,6 +269,11 @@ void read_pdf_pages(const std::string &bytes, const std::function<void(ScanPage 
     const int count = doc->pages();
     if (count <= 0)
         throw Refused("is a PDF with no pages");
+    std::map<int, std::string> oversized = oversized_images(bytes, max_pdf_image_pixels);
+    if (auto unplaced = oversized.find(0); unplaced != oversized.end())
+        throw Refused("is a PDF that holds an image of " + unplaced->second + " pixels, more than " +
+                      std::to_string(max_pdf_image_pixels / 1'000'000) +
+                      " million a scanned page has; none of its pages is read");
     poppler::page_renderer renderer;
     renderer.set_image_format(poppler::image::format_gray8);
     renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
@@ -172,6 +283,12 @@ void read_pdf_pages(const std::string &bytes, const std::function<void(ScanPage 
         std::unique_ptr<poppler::page> p(doc->create_page(i));
         if (!p) {
             page.error = "cannot be read";
+            each(page);
+            continue;
+        }
+        if (auto big = oversized.find(page.page); big != oversized.end()) {
+            page.error = "shows an image of " + big->second + " pixels, more than " +
+                         std::to_string(max_pdf_image_pixels / 1'000'000) + " million a scanned page has";
             each(page);
             continue;
         }
@@ -442,7 +559,8 @@ void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage
         return;
     }
     Size size = image_size(bytes, kind);
-    if (size.width * size.height > max_scan_pixels)
+    // Compared by division: a header may claim sides whose product is beyond any integer.
+    if (size.width > 0 && size.height > 0 && size.width > max_scan_pixels / size.height)
         throw Refused("is too large an image (" + std::to_string(size.width) + " × " + std::to_string(size.height) +
                       " pixels; at most " + std::to_string(max_scan_pixels / 1'000'000) + " million)");
     if (truncated(bytes, kind))

@@ -15,6 +15,10 @@ namespace varitask {
 inline constexpr std::int64_t max_scan_pixels = 80'000'000;
 /// The largest scan file read.
 inline constexpr std::uintmax_t max_scan_bytes = 512ull << 20;
+/// The largest image a PDF page may show: 320 million pixels (A4 at 1800 dpi). Drawing a page
+/// decodes its images whole whatever the resolution it is drawn at, so a larger one is refused
+/// from its declaration, before the page is drawn.
+inline constexpr long long max_pdf_image_pixels = 320'000'000;
 /// PDF pages are rendered at this resolution (lowered for a page too large for max_scan_pixels).
 inline constexpr double pdf_render_dpi = 200;
 

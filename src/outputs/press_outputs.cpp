@@ -1,5 +1,6 @@
 #include "outputs/press_outputs.h"
 
+#include "core/files.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
 #include "exports/background_export.h"
@@ -11,30 +12,22 @@
 namespace varitask {
 namespace {
 
-/// The file an output names, as the file system sees it, to tell two outputs of one file.
-std::filesystem::path same_file_key(const std::filesystem::path &path) {
-    std::error_code ec;
-    std::filesystem::path key = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-    return ec ? path : key;
-}
+/// The answers of the variants an earlier press wrote, taken again into kro_otv.html.
+class EarlierAnswers final : public SeriesSink {
+public:
+    explicit EarlierAnswers(HtmlDocuments &html) : html_(html) {}
+    void add(const Variant &v) override { html_.keep_answers(v); }
+    void complete() override {}
+    std::vector<std::filesystem::path> commit() override { return {}; }
 
-} // namespace
+private:
+    HtmlDocuments &html_;
+};
 
-StorePlan continue_series(const OutputsAsked &asked, PressRequest &request, std::optional<int> start) {
-    StorePlan plan;
-    if (asked.series.empty())
-        return plan;
-    plan = plan_store(asked.series, request, start, request.seed);
-    if (plan.exists) {
-        request.first = plan.first;
-        request.seed = plan.seed;
-        request.picture_base = plan.pictures;
-    }
-    return plan;
-}
-
-PressOutputs::PressOutputs(const OutputsAsked &asked, const PressRequest &request, const StorePlan &plan)
-    : asked_(asked) {
+/// Every file the outputs write, with the name the teacher knows it by; refused, naming both, when
+/// one is the project or a block the press reads, or two are one file. Before anything is written.
+std::vector<std::pair<std::string, std::filesystem::path>> outputs_named(const OutputsAsked &asked,
+                                                                         const PressRequest &request) {
     std::vector<std::pair<std::string, std::filesystem::path>> named; // output, file
     if (!asked.pdf.empty()) {
         named.emplace_back(asked.pdf_name, asked.pdf);
@@ -46,17 +39,47 @@ PressOutputs::PressOutputs(const OutputsAsked &asked, const PressRequest &reques
         named.emplace_back(asked.csv_name, asked.key_csv);
     if (!asked.series.empty())
         named.emplace_back(asked.series_name, asked.series);
-    for (std::size_t i = 0; i < named.size(); ++i)
-        for (std::size_t j = i + 1; j < named.size(); ++j)
-            if (same_file_key(named[i].second) == same_file_key(named[j].second))
-                throw Refused(named[i].first + " and " + named[j].first + " name the same file " +
-                              named[j].second.string());
+    std::vector<NamedFile> inputs, outputs;
+    if (!asked.project.empty())
+        inputs.push_back({"the project", asked.project});
+    for (const ProjectBlock &b : request.blocks)
+        inputs.push_back({"the block", fs_path(b.path)});
+    for (const auto &[output, file] : named)
+        outputs.push_back({output, file});
+    refuse_clashing_files(inputs, outputs);
+    return named;
+}
 
-    // Temporary files of these outputs that a killed press left go first.
+} // namespace
+
+StorePlan continue_series(const OutputsAsked &asked, PressRequest &request, std::optional<int> start) {
+    StorePlan plan;
+    if (asked.series.empty())
+        return plan;
+    outputs_named(asked, request); // a store that is an input is not opened as one
+    plan = plan_store(asked.series, request, start, request.seed);
+    if (plan.exists) {
+        request.first = plan.first;
+        request.seed = plan.seed;
+        request.picture_base = plan.pictures;
+    }
+    return plan;
+}
+
+PressOutputs::PressOutputs(const OutputsAsked &asked, const PressRequest &request, const StorePlan &plan)
+    : asked_(asked), plan_(plan) {
+    std::vector<std::pair<std::string, std::filesystem::path>> named = outputs_named(asked, request);
+
+    // Temporary files of these outputs that a killed press left go first; one that a running
+    // press holds means that press writes the same file now.
     for (const auto &[output, file] : named) {
         std::string name = file.filename().string();
+        std::vector<std::string> busy;
         stale_removed_ += remove_stale_temporaries(file.parent_path().empty() ? "." : file.parent_path(),
-                                                   [&](const std::string &target) { return target == name; });
+                                                   [&](const std::string &target) { return target == name; }, &busy);
+        if (!busy.empty())
+            throw Refused(output + " " + file.string() +
+                          " is being written by another press now: run this one when it ends");
     }
 
     sheets_.on = asked.sheets && !asked.pdf.empty();
@@ -81,6 +104,27 @@ std::vector<SeriesSink *> PressOutputs::sinks() {
     for (const auto &e : exports_)
         sinks.push_back(e.get());
     return sinks;
+}
+
+void PressOutputs::continue_files(PressHooks &hooks, HtmlDocuments &html, bool answers_apart) {
+    if (!plan_.exists || asked_.series.empty() || (exports_.empty() && !answers_apart))
+        return;
+    kept_.emplace(SeriesStore::open(asked_.series));
+    SeriesStore::Summary held = kept_->summary();
+    if (held.variants == 0)
+        return;
+    if (!asked_.pdf.empty() && kept_->has_sheets() != sheets_.on)
+        throw Refused("the series store " + asked_.series.string() + " holds variants " +
+                      (sheets_.on ? "without" : "with") + " answer sheets: its PDF is written again whole, so " +
+                      (sheets_.on ? "the sheets are left out" : "the sheets are asked for") + " as before");
+    hooks.earlier_from = held.first;
+    for (const auto &e : exports_)
+        hooks.earlier_sinks.push_back(e.get());
+    if (answers_apart) {
+        earlier_answers_ = std::make_unique<EarlierAnswers>(html);
+        hooks.earlier_sinks.push_back(earlier_answers_.get());
+    }
+    hooks.earlier = [this](Variant &v) { kept_->match_stored(v); };
 }
 
 void PressOutputs::after_commit() {

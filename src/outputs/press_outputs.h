@@ -6,6 +6,8 @@
 #include "exports/pdf_export.h"
 #include "store/series_store.h"
 #include "tasks/press_request.h"
+#include "variants/html_documents.h"
+#include "variants/press.h"
 #include "variants/series_sink.h"
 
 #include <filesystem>
@@ -30,6 +32,9 @@ struct OutputsAsked {
     /// ("--pdf", "--moodle", ...; by default the outputs' kinds).
     std::string pdf_name = "pdf", key_name = "pdf (its key)", moodle_name = "moodle", csv_name = "key csv",
                 series_name = "series store";
+    /// The project file the press reads, if any (its blocks come with the request): no output may
+    /// be it.
+    std::filesystem::path project;
 };
 
 /// A series store continues its series: with a store that exists, the request takes its next
@@ -43,7 +48,9 @@ StorePlan continue_series(const OutputsAsked &asked, PressRequest &request, std:
 /// press left for them removed, each export on a thread of its own beside the press.
 class PressOutputs {
 public:
-    /// Refused, naming the file, when two outputs name the same file or one cannot be created.
+    /// Refused, naming the file, when an output is the project or one of the request's blocks, two
+    /// outputs name the same file (by device and inode, or the canonical path of a file not there
+    /// yet), an output is being written by another running press, or one cannot be created.
     /// `request` carries its seed already; `plan` is what continue_series returned.
     PressOutputs(const OutputsAsked &asked, const PressRequest &request, const StorePlan &plan);
     PressOutputs(const PressOutputs &) = delete;
@@ -56,6 +63,15 @@ public:
     /// Temporary files of these outputs an interrupted press had left, removed.
     int stale_removed() const { return stale_removed_; }
 
+    /// A press that continues a store keeps what the earlier presses wrote: the files of the whole
+    /// series (the exports, and kro_otv.html through `html` when the answers go apart) get the
+    /// store's earlier variants again, built anew from the series seed and held against the store
+    /// (refused, before anything is written, when one is not the stored one: a block changed).
+    /// Sets the hooks' earlier variants; nothing when there is no store to continue or no such file.
+    /// Refused when the PDF is written again without the sheets its earlier variants have, or the
+    /// other way round.
+    void continue_files(PressHooks &hooks, HtmlDocuments &html, bool answers_apart);
+
     /// After a press whose sinks are committed: the store records where the sheets are in the PDF.
     void after_commit();
     /// Drops the exports unfinished (their temporary files go); the store is left to its own.
@@ -63,6 +79,9 @@ public:
 
 private:
     OutputsAsked asked_;
+    StorePlan plan_;
+    std::optional<SeriesStore> kept_;              // the continued store, read for its earlier variants
+    std::unique_ptr<SeriesSink> earlier_answers_; // kro_otv.html's earlier answers
     PdfSheets sheets_;
     std::vector<std::unique_ptr<SeriesSink>> exports_;
     std::optional<StoreSink> store_;

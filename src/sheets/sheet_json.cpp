@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
+
 namespace varitask {
 namespace {
 
@@ -9,10 +12,115 @@ nlohmann::json rect_json(const RectPt &r) {
     return {r.x0, r.y0, r.x1, r.y1};
 }
 
-RectPt rect_of(const nlohmann::json &j) {
+/// What is wrong with a kept value, said for the teacher ("\"digit\" is 12, not from 0 to 9").
+class DamagedRow : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using nlohmann::json;
+
+// A sheet is an A4 page in points; a value far off it is no value the press wrote.
+constexpr double page_bound = 10000;
+
+const json &field(const json &object, const char *name) {
+    if (!object.is_object())
+        throw DamagedRow("an object is expected where " + std::string(name) + " stands");
+    auto it = object.find(name);
+    if (it == object.end())
+        throw DamagedRow("\"" + std::string(name) + "\" is missing");
+    return *it;
+}
+
+long long whole(const json &j, const char *name, long long low, long long high) {
+    if (!j.is_number_integer())
+        throw DamagedRow("\"" + std::string(name) + "\" is not a whole number");
+    long long value = j.is_number_unsigned() && j.get<unsigned long long>() >
+                                                    static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                          ? std::numeric_limits<long long>::max()
+                          : j.get<long long>();
+    if (value < low || value > high)
+        throw DamagedRow("\"" + std::string(name) + "\" is " + std::to_string(value) + ", not from " +
+                         std::to_string(low) + " to " + std::to_string(high));
+    return value;
+}
+
+double point(const json &j, const char *name) {
+    if (!j.is_number())
+        throw DamagedRow("\"" + std::string(name) + "\" holds a value that is not a number");
+    double value = j.get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > page_bound)
+        throw DamagedRow("\"" + std::string(name) + "\" holds a number off the page");
+    return value;
+}
+
+std::string text(const json &j, const char *name) {
+    if (!j.is_string())
+        throw DamagedRow("\"" + std::string(name) + "\" is not a text");
+    return j.get<std::string>();
+}
+
+const json &array(const json &j, const char *name) {
+    if (!j.is_array())
+        throw DamagedRow("\"" + std::string(name) + "\" is not a list");
+    return j;
+}
+
+RectPt rect(const json &j, const char *name) {
     if (!j.is_array() || j.size() != 4)
-        throw nlohmann::json::type_error::create(302, "a rectangle is four numbers", &j);
-    return {j[0].get<double>(), j[1].get<double>(), j[2].get<double>(), j[3].get<double>()};
+        throw DamagedRow("\"" + std::string(name) + "\" is not a rectangle of four numbers");
+    RectPt r{point(j[0], name), point(j[1], name), point(j[2], name), point(j[3], name)};
+    if (!(r.x0 < r.x1 && r.y0 < r.y1))
+        throw DamagedRow("\"" + std::string(name) + "\" is a rectangle whose corners are out of order");
+    return r;
+}
+
+/// The layout with every value checked: an object of every field with its type, numbers within
+/// their ranges, rectangles well formed (x0 < x1, y0 < y1, on a page). Throws DamagedRow.
+SheetLayout checked_sheet(const std::string &stored) {
+    json j = json::parse(stored, nullptr, false);
+    if (j.is_discarded())
+        throw DamagedRow("its layout is not JSON");
+    if (!j.is_object())
+        throw DamagedRow("its layout is not an object");
+    SheetLayout s;
+    s.variant = static_cast<int>(whole(field(j, "variant"), "variant", 0, std::numeric_limits<int>::max()));
+    s.page = static_cast<int>(whole(field(j, "page"), "page", 1, 1000));
+    const json &marks = array(field(j, "corner_marks_pt"), "corner_marks_pt");
+    if (marks.size() != 4)
+        throw DamagedRow("it has no four corner marks");
+    for (std::size_t i = 0; i < 4; ++i)
+        s.corner_marks[i] = rect(marks[i], "corner_marks_pt");
+    s.corner_hole_pt = point(field(j, "corner_hole_pt"), "corner_hole_pt");
+    if (s.corner_hole_pt < 0)
+        throw DamagedRow("\"corner_hole_pt\" is below 0");
+    s.qr = rect(field(j, "qr_pt"), "qr_pt");
+    s.qr_payload = text(field(j, "qr_payload"), "qr_payload");
+    for (const json &b : array(field(j, "boxes"), "boxes"))
+        s.boxes.push_back({static_cast<int>(whole(field(b, "task"), "task", 0, 1000000)),
+                           text(field(b, "option"), "option"), rect(field(b, "rect_pt"), "rect_pt")});
+    for (const json &b : array(field(j, "pupil_boxes"), "pupil_boxes"))
+        s.pupil_boxes.push_back({static_cast<int>(whole(field(b, "column"), "column", 0, 100)),
+                                 static_cast<int>(whole(field(b, "digit"), "digit", 0, 9)),
+                                 rect(field(b, "rect_pt"), "rect_pt")});
+    for (const json &w : array(field(j, "write_in"), "write_in"))
+        s.write_in.emplace_back(static_cast<int>(whole(field(w, "task"), "task", 0, 1000000)),
+                                rect(field(w, "rect_pt"), "rect_pt"));
+    const json &key = field(j, "key");
+    if (!key.is_object())
+        throw DamagedRow("\"key\" is not an object");
+    for (const auto &[task, boxes] : key.items()) {
+        if (task.empty() || task.size() > 6 || task.find_first_not_of("0123456789") != std::string::npos)
+            throw DamagedRow("\"key\" names a task \"" + task.substr(0, 20) + "\" that is not a number");
+        std::vector<std::string> names;
+        for (const json &name : array(boxes, "key"))
+            names.push_back(text(name, "key"));
+        s.key[std::stoi(task)] = std::move(names);
+    }
+    if (auto codes = j.find("code_boxes_pt"); codes != j.end()) // a store made before sheets had a second code has none
+        for (const json &r : array(*codes, "code_boxes_pt"))
+            s.code_boxes.push_back(rect(r, "code_boxes_pt"));
+    return s;
 }
 
 } // namespace
@@ -50,40 +158,11 @@ std::string sheet_json(const SheetLayout &s) {
 }
 
 SheetLayout sheet_from_json(const std::string &json) {
-    SheetLayout s;
     try {
-        nlohmann::json j = nlohmann::json::parse(json);
-        s.variant = j.at("variant").get<int>();
-        s.page = j.at("page").get<int>();
-        const nlohmann::json &marks = j.at("corner_marks_pt");
-        if (!marks.is_array() || marks.size() != 4)
-            throw SheetJsonError("has no four corner marks");
-        for (std::size_t i = 0; i < 4; ++i)
-            s.corner_marks[i] = rect_of(marks[i]);
-        s.corner_hole_pt = j.at("corner_hole_pt").get<double>();
-        s.qr = rect_of(j.at("qr_pt"));
-        s.qr_payload = j.at("qr_payload").get<std::string>();
-        for (const auto &b : j.at("boxes"))
-            s.boxes.push_back(
-                {b.at("task").get<int>(), b.at("option").get<std::string>(), rect_of(b.at("rect_pt"))});
-        for (const auto &b : j.at("pupil_boxes"))
-            s.pupil_boxes.push_back(
-                {b.at("column").get<int>(), b.at("digit").get<int>(), rect_of(b.at("rect_pt"))});
-        for (const auto &w : j.at("write_in"))
-            s.write_in.emplace_back(w.at("task").get<int>(), rect_of(w.at("rect_pt")));
-        for (const auto &[task, boxes] : j.at("key").items())
-            s.key[std::stoi(task)] = boxes.get<std::vector<std::string>>();
-        if (j.contains("code_boxes_pt")) // a store made before sheets had a second code has none
-            for (const auto &r : j.at("code_boxes_pt"))
-                s.code_boxes.push_back(rect_of(r));
-    } catch (const nlohmann::json::exception &e) {
+        return checked_sheet(json);
+    } catch (const DamagedRow &e) {
         throw SheetJsonError(std::string("cannot be read (") + e.what() + ")");
-    } catch (const SheetJsonError &) {
-        throw;
-    } catch (const std::logic_error &) {
-        throw SheetJsonError("cannot be read");
     }
-    return s;
 }
 
 } // namespace varitask

@@ -73,14 +73,15 @@ std::optional<SheetLayout> SeriesStore::sheet_layout(int variant, int page) cons
     q.bind(1, static_cast<long long>(variant)).bind(2, static_cast<long long>(page));
     if (!q.step("cannot be read"))
         return std::nullopt;
-    SheetLayout s;
     try {
-        s = sheet_from_json(q.text(0));
+        SheetLayout s = sheet_from_json(q.text(0));
+        if (s.variant != variant)
+            throw SheetJsonError("cannot be read (its layout is of variant " + std::to_string(s.variant) + ")");
+        s.series = summary().id;
+        return s;
     } catch (const SheetJsonError &e) {
         refuse(file_, "is damaged: the sheet of variant " + std::to_string(variant) + " " + e.what());
     }
-    s.series = summary().id;
-    return s;
 }
 
 void SeriesStore::put_page(const PageReading &page) {

@@ -2,15 +2,24 @@
 
 #include "core/cp1251.h"
 #include "core/files.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
 #include "sheets/sheet_json.h"
+#include "variants/html_documents.h"
 
 #include "store/sqlite_statement.h"
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
+#include <limits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <ctime>
 #include <utility>
 
@@ -103,6 +112,25 @@ std::string utf8(const std::string &cp1251) {
     return to_utf8(cp1251);
 }
 
+/// Why a store could not be read, for a failure of the disk or of the folder rather than of the
+/// file: a read-only folder (the store keeps its journal beside it), a full disk, an I/O error.
+/// Anything else is damage.
+std::string storage_fault(sqlite3 *db, const std::filesystem::path &file) {
+    int code = sqlite3_extended_errcode(db) & 0xff;
+    std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM) {
+        if (::access(folder.c_str(), W_OK) != 0 || ::access(file.c_str(), W_OK) != 0)
+            return "cannot be read: it or its folder is read-only, and a store is read with its journal beside "
+                   "it (copy it to a folder that can be written): ";
+        return "cannot be opened: ";
+    }
+    if (code == SQLITE_FULL)
+        return "cannot be read now: the disk is full: ";
+    if (code == SQLITE_IOERR || code == SQLITE_NOMEM || code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return "cannot be read now: ";
+    return "is not a series store or is damaged: ";
+}
+
 sqlite3 *open_db(const std::filesystem::path &file, int flags) {
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
@@ -181,7 +209,7 @@ SeriesStore SeriesStore::open(const std::filesystem::path &file) {
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &message) != SQLITE_OK) {
         std::string why = message != nullptr ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
-        refuse(file, "is not a series store or is damaged: " + why);
+        refuse(file, storage_fault(db, file) + why);
     }
     if (pragma(db, "application_id", file) != application_id)
         refuse(file, "is not a series store of this program");
@@ -191,7 +219,13 @@ SeriesStore SeriesStore::open(const std::filesystem::path &file) {
                          std::to_string(store_schema_version) +
                          (version > store_schema_version ? " (the store was made by a newer program)" : ""));
     Statement check(db, "PRAGMA quick_check", file);
-    if (check.step("cannot be read") && check.text(0) != "ok")
+    bool checked = false;
+    try {
+        checked = check.step("cannot be read");
+    } catch (const Refused &) {
+        refuse(file, storage_fault(db, file) + sqlite3_errmsg(db));
+    }
+    if (checked && check.text(0) != "ok")
         refuse(file, "is damaged: " + check.text(0));
     Statement series(db, "SELECT count(*) FROM series", file);
     if (!series.step("cannot be read") || series.integer(0) != 1)
@@ -200,29 +234,74 @@ SeriesStore SeriesStore::open(const std::filesystem::path &file) {
 }
 
 SeriesStore SeriesStore::create(const std::filesystem::path &file, const PressRequest &request,
-                                std::uint64_t seed) {
+                                std::uint64_t seed, const Variant *first, bool with_sheet) {
     std::error_code ec;
-    if (std::filesystem::exists(file, ec))
+    if (std::filesystem::exists(file, ec) || std::filesystem::is_symlink(file, ec))
         refuse(file, "exists already");
-    SeriesStore store(file, open_db(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
-    sqlite3 *db = store.db_;
-    exec(db, "PRAGMA journal_mode = WAL", file, "cannot be created");
-    in_transaction(db, file, [&] {
-        exec(db, schema, file, "cannot be created");
-        exec(db, ("PRAGMA application_id = " + std::to_string(application_id)).c_str(), file,
-             "cannot be created");
-        exec(db, ("PRAGMA user_version = " + std::to_string(store_schema_version)).c_str(), file,
-             "cannot be created");
-        Statement insert(
-            db, "INSERT INTO series (id, seed, request, date, created, first) VALUES (?, ?, ?, ?, ?, ?)", file);
-        insert.bind(1, series_id(request, seed))
-            .bind(2, std::to_string(seed))
-            .bind(3, request_json(request))
-            .bind(4, utf8(request.date))
-            .bind(5, utc_now())
-            .bind(6, static_cast<long long>(request.first))
-            .step();
-    }, "cannot be created");
+    std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    int lock = ::mkstemp(temp.data());
+    if (lock < 0)
+        refuse(file, std::string("cannot be created: ") + std::strerror(errno));
+    give_new_file_mode(lock);
+    // Held while the store is made: the next press clears the temporary file only when no press
+    // holds it.
+    ::flock(lock, LOCK_EX | LOCK_NB);
+    auto drop = [&] {
+        for (const char *end : {"", "-journal"})
+            std::remove((temp + end).c_str());
+        ::close(lock);
+    };
+    try {
+        {
+            SeriesStore made(temp, open_db(temp, SQLITE_OPEN_READWRITE));
+            sqlite3 *db = made.db_;
+            exec(db, "PRAGMA synchronous = FULL", temp, "cannot be created");
+            exec(db, "BEGIN IMMEDIATE", temp, "cannot be created");
+            exec(db, schema, temp, "cannot be created");
+            exec(db, ("PRAGMA application_id = " + std::to_string(application_id)).c_str(), temp,
+                 "cannot be created");
+            exec(db, ("PRAGMA user_version = " + std::to_string(store_schema_version)).c_str(), temp,
+                 "cannot be created");
+            Statement insert(
+                db, "INSERT INTO series (id, seed, request, date, created, first) VALUES (?, ?, ?, ?, ?, ?)",
+                made.file_);
+            insert.bind(1, series_id(request, seed))
+                .bind(2, std::to_string(seed))
+                .bind(3, request_json(request))
+                .bind(4, utf8(request.date))
+                .bind(5, utc_now())
+                .bind(6, static_cast<long long>(request.first))
+                .step();
+            exec(db, "COMMIT", temp, "cannot be created");
+            if (first != nullptr)
+                made.add(*first, with_sheet);
+        } // closed: every byte of it is in the one file
+        if (::fsync(lock) != 0)
+            refuse(file, std::string("cannot be created: ") + std::strerror(errno));
+        // Put in place only where no file stands (another press may have made the store meanwhile).
+        if (::link(temp.c_str(), file.c_str()) != 0) {
+            int error = errno;
+            refuse(file, error == EEXIST ? "exists already: another press made it meanwhile"
+                                         : std::string("cannot be created: ") + std::strerror(error));
+        }
+        std::remove(temp.c_str());
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    } catch (const Refused &refused) {
+        drop();
+        std::string why = refused.what();
+        // The messages name the file the teacher gave, not its temporary name.
+        for (std::size_t at; (at = why.find(temp)) != std::string::npos;)
+            why.replace(at, temp.size(), shown(file));
+        throw Refused(why);
+    }
+    ::close(lock);
+    SeriesStore store(file, open_db(file, SQLITE_OPEN_READWRITE));
+    exec(store.db_, "PRAGMA journal_mode = WAL", file, "cannot be written");
     return store;
 }
 
@@ -249,8 +328,8 @@ SeriesStore::Summary SeriesStore::summary() const {
         db_, "SELECT count(*), coalesce(min(number), 0), coalesce(max(number), 0) FROM variants", file_);
     if (variants.step("cannot be read")) {
         s.variants = static_cast<int>(variants.integer(0));
-        s.first = static_cast<int>(variants.integer(1));
-        s.last = static_cast<int>(variants.integer(2));
+        s.first = variant_number(variants, 1);
+        s.last = variant_number(variants, 2);
     }
     Statement tasks(db_, "SELECT count(*) FROM tasks WHERE written = 1", file_);
     if (tasks.step("cannot be read"))
@@ -263,13 +342,21 @@ double SeriesStore::pictures_counted() const {
     return s.step("cannot be read") ? sqlite3_column_double(s.raw(), 0) : 0;
 }
 
+int SeriesStore::variant_number(const detail::Statement &s, int column) const {
+    // A variant's number is a whole number of an int, and one more must be one too.
+    if (sqlite3_column_type(s.raw(), column) != SQLITE_INTEGER || s.integer(column) < 0 ||
+        s.integer(column) >= std::numeric_limits<int>::max())
+        refuse(file_, "is damaged: a variant number \"" + s.text(column).substr(0, 40) + "\" is out of range");
+    return static_cast<int>(s.integer(column));
+}
+
 int SeriesStore::next_variant() const {
     Statement s(db_, "SELECT (SELECT max(number) FROM variants), (SELECT first FROM series)", file_);
     if (!s.step("cannot be read"))
         return 1;
     if (s.is_null(0))
-        return static_cast<int>(s.integer(1));
-    return static_cast<int>(s.integer(0)) + 1;
+        return variant_number(s, 1);
+    return variant_number(s, 0) + 1;
 }
 
 void SeriesStore::add(const Variant &v, bool with_sheet) {
@@ -349,6 +436,68 @@ void SeriesStore::add(const Variant &v, bool with_sheet) {
     });
 }
 
+namespace {
+
+/// The number of the first numbered picture a text names ("ImageF/www 12.bmp" gives 12).
+std::optional<double> first_picture(const std::string &text) {
+    static const std::string prefix = "ImageF/www";
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1)) {
+        std::size_t from = at + prefix.size(), end = text.find(".bmp", from);
+        if (end == std::string::npos)
+            return std::nullopt;
+        std::string number = text.substr(from, end - from);
+        std::size_t lead = number.find_first_not_of(' ');
+        if (lead != std::string::npos && number.size() - lead <= 15 &&
+            number.find_first_not_of("0123456789", lead) == std::string::npos)
+            return std::stod(number.substr(lead));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void SeriesStore::match_stored(Variant &v) const {
+    const long long number = static_cast<long long>(v.nom_file);
+    Statement s(db_,
+                "SELECT number, question, expression, key FROM tasks WHERE variant = ? ORDER BY number", file_);
+    s.bind(1, number);
+    struct Stored {
+        long long number;
+        std::string question, expression, key;
+    };
+    std::vector<Stored> stored;
+    std::string stored_text;
+    while (s.step("cannot be read")) {
+        stored.push_back({s.integer(0), s.text(1), s.text(2), s.text(3)});
+        stored_text += stored.back().question + stored.back().expression + stored.back().key;
+    }
+    const std::string variant = "variant " + std::to_string(number);
+    if (stored.empty())
+        refuse(file_, "holds no " + variant + " of its series");
+    // The stored variant's pictures were numbered behind those written before it.
+    std::string built_text;
+    for (const VariantTask &t : v.tasks)
+        built_text += utf8(t.question) + utf8(t.expression) + utf8(t.key);
+    std::optional<double> was = first_picture(stored_text), is = first_picture(built_text);
+    if (was && is)
+        renumber_pictures(v, *was - *is);
+    bool same = stored.size() == v.tasks.size();
+    for (std::size_t i = 0; same && i < stored.size(); ++i) {
+        const VariantTask &t = v.tasks[i];
+        same = stored[i].number == t.number && stored[i].question == utf8(t.question) &&
+               stored[i].expression == utf8(t.expression) && stored[i].key == utf8(t.key);
+    }
+    if (!same)
+        refuse(file_, "holds another " + variant +
+                          " than its seed builds now: a block file of the series has changed since. The "
+                          "series' files are left as they are; build the changed series into a new store");
+}
+
+bool SeriesStore::has_sheets() const {
+    Statement s(db_, "SELECT count(*) FROM sheets", file_);
+    return s.step("cannot be read") && s.integer(0) > 0;
+}
+
 void SeriesStore::set_sheets(const std::filesystem::path &pdf, const std::map<int, int> &pdf_pages) {
     in_transaction(db_, file_, [&] {
         Statement s(db_, "UPDATE series SET sheets = ?", file_);
@@ -364,13 +513,27 @@ void SeriesStore::set_sheets(const std::filesystem::path &pdf, const std::map<in
 std::string SeriesStore::sheets_json() const {
     Summary s = summary();
     nlohmann::json sheets = nlohmann::json::array();
-    Statement q(db_, "SELECT layout, pdf_page FROM sheets ORDER BY variant, page", file_);
+    Statement q(db_, "SELECT layout, pdf_page, variant FROM sheets ORDER BY variant, page", file_);
     while (q.step("cannot be read")) {
-        nlohmann::json sheet = nlohmann::json::parse(q.text(0), nullptr, false);
-        if (sheet.is_discarded())
-            refuse(file_, "is damaged: a sheet's layout cannot be read");
-        if (!q.is_null(1))
+        const long long variant = q.integer(2);
+        const std::string which = "the sheet of variant " + std::to_string(variant);
+        if (variant < 0 || variant > std::numeric_limits<int>::max())
+            refuse(file_, "is damaged: " + which + " cannot be read (its variant number is out of range)");
+        try {
+            SheetLayout layout = sheet_from_json(q.text(0));
+            if (layout.variant != variant)
+                throw SheetJsonError("cannot be read (its layout is of variant " + std::to_string(layout.variant) +
+                                     ")");
+        } catch (const SheetJsonError &e) {
+            refuse(file_, "is damaged: " + which + " " + e.what());
+        }
+        nlohmann::json sheet = nlohmann::json::parse(q.text(0));
+        if (!q.is_null(1)) {
+            if (sqlite3_column_type(q.raw(), 1) != SQLITE_INTEGER || q.integer(1) < 1 || q.integer(1) > 10000000)
+                refuse(file_, "is damaged: " + which + " has no page number of its PDF");
             sheet["pdf_page"] = q.integer(1);
+            sheet["pdf"] = s.sheets; // the file the page is in
+        }
         sheets.push_back(std::move(sheet));
     }
     SheetLayout a4;
@@ -378,7 +541,8 @@ std::string SeriesStore::sheets_json() const {
                           {"pdf", s.sheets},
                           {"page_size_pt", {a4.width_pt, a4.height_pt}},
                           {"sheets", sheets}};
-    return out.dump();
+    // A path is kept as the file system gave it; bytes that are no UTF-8 are shown as U+FFFD.
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
@@ -404,9 +568,16 @@ std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
         t.block_task = static_cast<int>(s.integer(2));
         t.keyword = s.text(3);
         t.option_mode = static_cast<OptionMode>(s.integer(4));
-        for (const auto &k : nlohmann::json::parse(s.text(5), nullptr, false))
-            if (k.is_number_integer())
-                t.keyed.push_back(k.get<int>());
+        nlohmann::json keyed = nlohmann::json::parse(s.text(5), nullptr, false);
+        if (!keyed.is_array())
+            refuse(file_, "is damaged: the key of task " + std::to_string(t.number) + " of variant " +
+                              std::to_string(variant) + " is not a list");
+        for (const auto &k : keyed) {
+            if (!k.is_number_integer() || k.get<long long>() < 0 || k.get<long long>() >= 26)
+                refuse(file_, "is damaged: the key of task " + std::to_string(t.number) + " of variant " +
+                                  std::to_string(variant) + " names no option");
+            t.keyed.push_back(k.get<int>());
+        }
         t.keyed_in_order = s.integer(6) != 0;
         t.key = s.text(7);
         t.asked_kind = s.text(8);
@@ -460,11 +631,31 @@ StorePlan plan_store(const std::filesystem::path &file, const PressRequest &requ
 StoreSink::StoreSink(std::filesystem::path file, PressRequest request, std::uint64_t seed, bool exists,
                      bool sheets)
     : file_(std::move(file)), request_(std::move(request)), seed_(seed), existed_(exists), sheets_(sheets) {
-    if (existed_)
-        store_.emplace(SeriesStore::open(file_));
+    if (!existed_)
+        return;
+    // One press at a time continues a series: the other is refused, not left to number the same
+    // variants.
+    lock_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(lock_);
+        lock_ = -1;
+        refuse(file_, "is being continued by another press now: run this one when it ends");
+    }
+    store_.emplace(SeriesStore::open(file_));
+    const int next = store_->next_variant();
+    if (next != request_.first) {
+        store_.reset();
+        if (lock_ >= 0)
+            ::close(lock_);
+        lock_ = -1;
+        refuse(file_, "was continued by another press meanwhile: it continues at variant " + std::to_string(next) +
+                          " now; run this press again");
+    }
 }
 
 StoreSink::~StoreSink() {
+    if (lock_ >= 0)
+        ::close(lock_);
     if (existed_ || added_ > 0 || !store_)
         return;
     // A new store that got no variant is not left behind.
@@ -476,8 +667,9 @@ StoreSink::~StoreSink() {
 
 void StoreSink::add(const Variant &v) {
     if (!store_)
-        store_.emplace(SeriesStore::create(file_, request_, seed_));
-    store_->add(v, sheets_);
+        store_.emplace(SeriesStore::create(file_, request_, seed_, &v, sheets_));
+    else
+        store_->add(v, sheets_);
     ++added_;
 }
 

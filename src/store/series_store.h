@@ -14,6 +14,9 @@
 #include <vector>
 
 struct sqlite3;
+namespace varitask::detail {
+class Statement;
+}
 
 namespace varitask {
 
@@ -43,10 +46,13 @@ public:
     /// program, of another schema version, damaged, or locked for longer than the busy timeout.
     static SeriesStore open(const std::filesystem::path &file);
 
-    /// Creates a new store for the series (the file must not exist); refused, naming the file,
-    /// when it cannot be created.
+    /// Creates a new store for the series (the file must not exist), with its first variant when
+    /// one is given; refused, naming the file, when it cannot be created. The store is made under a
+    /// temporary name beside its place and put there only once its schema (and first variant) is
+    /// committed, so that a creation cut short (a kill, a full disk) leaves no store half made; the
+    /// temporary file is cleared by the next press that names the store.
     static SeriesStore create(const std::filesystem::path &file, const PressRequest &request,
-                              std::uint64_t seed);
+                              std::uint64_t seed, const Variant *first = nullptr, bool with_sheet = false);
 
     SeriesStore(SeriesStore &&other) noexcept;
     SeriesStore &operator=(SeriesStore &&other) noexcept;
@@ -65,6 +71,15 @@ public:
     /// transaction; refused, naming the file, when it cannot be written or the variant is stored
     /// already.
     void add(const Variant &v, bool with_sheet = false);
+
+    /// A variant built again from the series seed, as an earlier press handed it on: its
+    /// pictures numbered as the stored variant's are, then held against what is stored of it.
+    /// Refused, naming the store and the variant, when it is not the stored one (a block file
+    /// changed since), so that no file of the series is written from anything else.
+    void match_stored(Variant &v) const;
+
+    /// True when the stored variants have answer sheets (false for a store of no variant).
+    bool has_sheets() const;
 
     /// Records the PDF that holds the series' sheets and the page of each variant's sheet in it.
     void set_sheets(const std::filesystem::path &pdf, const std::map<int, int> &pdf_pages = {});
@@ -155,6 +170,8 @@ public:
 
 private:
     SeriesStore(std::filesystem::path file, sqlite3 *db);
+    /// A variant number read from a column; refused as damage when it is no number of a variant.
+    int variant_number(const detail::Statement &s, int column) const;
 
     std::filesystem::path file_;
     sqlite3 *db_ = nullptr;
@@ -207,6 +224,7 @@ private:
     bool sheets_;
     std::optional<SeriesStore> store_;
     int added_ = 0;
+    int lock_ = -1; // the lock on a store being continued, held while the press runs
 };
 
 } // namespace varitask

@@ -24,7 +24,7 @@ FieldReader::FieldReader(std::string text, std::string name, FieldMode mode)
     : text_(std::move(text)), name_(std::move(name)), mode_(mode) {}
 
 FieldReader::FieldReader(const std::filesystem::path &path, FieldMode mode)
-    : FieldReader(read_file(path), shown(path), mode) {
+    : FieldReader(read_file(path, mode == FieldMode::block ? block_caps : project_caps), shown(path), mode) {
     if (mode_ == FieldMode::block)
         text_ = block_text(std::move(text_), name_);
 }

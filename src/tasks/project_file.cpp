@@ -50,10 +50,16 @@ std::string project_text(const ProgramState &s, const std::string &date) {
 std::string read_project(ProgramState &s, const std::filesystem::path &project) {
     std::filesystem::path file = std::filesystem::absolute(project);
     FieldReader reader(file, FieldMode::project);
-    double count = text_to_number(reader.next_field("its block count"));
-    if (!(count >= 0 && count <= ProgramState::max_blocks) || count != static_cast<int>(count))
-        throw Refused(reader.name() + ": the project has " + num_to_text(count).substr(1) +
-                      " blocks; a project holds 0 to 10");
+    const std::string count_field = reader.next_field("its block count");
+    double count = text_to_number(count_field);
+    if (!(count >= 0 && count <= ProgramState::max_blocks) || count != static_cast<int>(count)) {
+        // The count as the file has it: " -1" is a count below 0, not one of 1.
+        std::string shown_count = to_utf8(count_field);
+        shown_count.erase(0, shown_count.find_first_not_of(' '));
+        shown_count.erase(shown_count.find_last_not_of(' ') + 1);
+        throw Refused(reader.name() + ": the project has \"" + printable(shown_count.substr(0, 40)) +
+                      "\" blocks; a project holds 0 to 10");
+    }
 
     ProgramState opened = s;
     opened.block_count = static_cast<float>(count);

@@ -210,7 +210,7 @@ BlockTexts read_blocks(const PressRequest &request) {
         if (texts.count(b.path) != 0)
             continue;
         std::filesystem::path file = fs_path(b.path);
-        texts.emplace(b.path, block_text(read_file(file), shown(file)));
+        texts.emplace(b.path, block_text(read_file(file, block_caps), shown(file)));
     }
     return texts;
 }

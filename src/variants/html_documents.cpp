@@ -112,6 +112,11 @@ void HtmlDocuments::write_last_drawings() {
     written_.insert(written_.end(), written.begin(), written.end());
 }
 
+void HtmlDocuments::keep_answers(const Variant &v) {
+    if (v.answers_separate)
+        answers_ += document_text(answers_part(v));
+}
+
 void HtmlDocuments::add(const Variant &v) {
     PendingFiles files;
     // Pictures first: a document is put in place only after what it shows.

@@ -38,6 +38,10 @@ public:
     /// kro_otv.html as written last.
     const std::string &answers_document() const { return answers_; }
 
+    /// Takes the answers of a variant an earlier press wrote into kro_otv.html (the answers
+    /// apart), so that the file written next holds them again; writes nothing.
+    void keep_answers(const Variant &v);
+
 private:
     std::filesystem::path workdir_;
     Canvas &canvas_;

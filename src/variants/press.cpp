@@ -191,6 +191,7 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
     outcome.stale_removed = remove_stale_temporaries(workdir, is_document_or_picture) +
                             remove_stale_temporaries(workdir / "ImageF", is_numbered_picture);
     const CanvasMaker &pictures = hooks.pictures;
+    double numbered = request.picture_base;
     BlockTexts blocks;
     try {
         blocks = read_blocks(request);
@@ -199,52 +200,74 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
         return outcome;
     }
     auto stopped = [&] { return hooks.stop != nullptr && hooks.stop->load(); };
-    int jobs = thread_count(request);
-    std::optional<Builders> builders;
-    if (jobs > 1)
-        builders.emplace(request, outcome.seed, workdir, blocks, jobs, pictures);
-    std::unique_ptr<Canvas> canvas; // the pictures' surface of a press on one thread
 
-    double numbered = request.picture_base;
-    for (int i = 0; i < request.count; ++i) {
-        Slot slot;
-        if (stopped()) {
-            outcome.interrupted = true;
-            return outcome;
+    // Hands the variants of `range` on in series order; false when the press stops (refused or
+    // interrupted, as `outcome` says).
+    auto hand_on = [&](const PressRequest &range, const std::vector<SeriesSink *> &to, bool again,
+                       const CanvasMaker &drawn) {
+        int jobs = thread_count(range);
+        std::optional<Builders> builders;
+        if (jobs > 1)
+            builders.emplace(range, outcome.seed, workdir, blocks, jobs, drawn);
+        std::unique_ptr<Canvas> canvas; // the pictures' surface of a press on one thread
+        for (int i = 0; i < range.count; ++i) {
+            Slot slot;
+            if (stopped()) {
+                outcome.interrupted = true;
+                return false;
+            }
+            if (builders)
+                slot = builders->take(i, stopped);
+            else
+                slot = build_slot(range, outcome.seed, range.first + i, workdir, blocks, drawn, canvas);
+            if (!slot.done) { // stopped while the variant was being built
+                outcome.interrupted = true;
+                return false;
+            }
+            if (!slot.variant) {
+                outcome.refusal = slot.refusal;
+                return false;
+            }
+            Variant &v = *slot.variant;
+            try {
+                if (again) {
+                    if (hooks.earlier)
+                        hooks.earlier(v);
+                } else {
+                    renumber_pictures(v, numbered);
+                }
+                for (SeriesSink *sink : to)
+                    sink->add(v);
+            } catch (const Refused &refused) {
+                outcome.refusal = refused.what();
+                return false;
+            }
+            if (again)
+                continue;
+            numbered += v.pictures_counted;
+            outcome.pictures_counted += v.pictures_counted;
+            ++outcome.variants_written;
+            if (v.holds_no_task() && outcome.warnings.empty())
+                outcome.warnings.push_back(
+                    "variant " + v.number_text +
+                    " holds no task: every selected task is of a kind variants skip (" + skipped_kinds_text() +
+                    " are shown in the preview only)");
+            if (hooks.progress)
+                hooks.progress(v, outcome.variants_written, request.count);
+            outcome.last = std::move(v);
         }
-        if (builders)
-            slot = builders->take(i, stopped);
-        else
-            slot = build_slot(request, outcome.seed, request.first + i, workdir, blocks, pictures, canvas);
-        if (!slot.done) { // stopped while the variant was being built
-            outcome.interrupted = true;
+        return true;
+    };
+
+    if (hooks.earlier_from > 0 && hooks.earlier_from < request.first && !hooks.earlier_sinks.empty()) {
+        PressRequest earlier = request;
+        earlier.first = hooks.earlier_from;
+        earlier.count = request.first - hooks.earlier_from;
+        if (!hand_on(earlier, hooks.earlier_sinks, true, {}))
             return outcome;
-        }
-        if (!slot.variant) {
-            outcome.refusal = slot.refusal;
-            return outcome;
-        }
-        Variant &v = *slot.variant;
-        renumber_pictures(v, numbered);
-        try {
-            for (SeriesSink *sink : sinks)
-                sink->add(v);
-        } catch (const Refused &refused) {
-            outcome.refusal = refused.what();
-            return outcome;
-        }
-        numbered += v.pictures_counted;
-        outcome.pictures_counted += v.pictures_counted;
-        ++outcome.variants_written;
-        if (v.holds_no_task() && outcome.warnings.empty())
-            outcome.warnings.push_back(
-                "variant " + v.number_text +
-                " holds no task: every selected task is of a kind variants skip (" + skipped_kinds_text() +
-                " are shown in the preview only)");
-        if (hooks.progress)
-            hooks.progress(v, outcome.variants_written, request.count);
-        outcome.last = std::move(v);
     }
+    if (!hand_on(request, sinks, false, pictures))
+        return outcome;
     if (stopped()) { // the sinks are dropped unfinished
         outcome.interrupted = true;
         return outcome;

@@ -45,6 +45,14 @@ struct PressHooks {
     /// Set (from a signal handler, another thread) to stop the press after the variant being
     /// handed on: the sinks are then neither completed nor committed.
     const std::atomic<bool> *stop = nullptr;
+    /// Variants of the series an earlier press handed on (numbers `earlier_from` up to
+    /// request.first - 1; none when it is 0): built again from the series seed and handed,
+    /// before the new ones, to `earlier_sinks` only, so that a file of the whole series (the
+    /// PDF, the key) holds every variant again. `earlier` sees each one first: it numbers its
+    /// pictures as they were and may refuse one that is not what was handed on before.
+    int earlier_from = 0;
+    std::vector<SeriesSink *> earlier_sinks;
+    std::function<void(Variant &v)> earlier;
 };
 
 /// The press: the request's variants built on a pool of threads (a bounded number in flight)

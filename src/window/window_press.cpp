@@ -2,6 +2,7 @@
 
 #include "core/number.h"
 #include "core/number_text.h"
+#include "core/refused.h"
 #include "tasks/project_tables.h"
 #include "variants/html_documents.h"
 
@@ -71,7 +72,20 @@ PressOutcome press_command3(WindowState &s, Services &services, const WindowPres
         if (how.progress)
             how.progress(v, done, total);
     };
-    PressOutcome outcome = press_series(request, services.workdir, sinks, {handed_on, how.pictures, how.stop});
+    PressHooks hooks;
+    hooks.progress = handed_on;
+    hooks.pictures = how.pictures;
+    hooks.stop = how.stop;
+    if (how.before) {
+        try {
+            how.before(hooks, html);
+        } catch (const Refused &refused) {
+            PressOutcome none;
+            none.refusal = refused.what();
+            return none;
+        }
+    }
+    PressOutcome outcome = press_series(request, services.workdir, sinks, hooks);
     outcome.written = html.take_written();
     return outcome;
 }

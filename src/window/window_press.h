@@ -2,12 +2,14 @@
 
 #include "core/services.h"
 #include "tasks/press_request.h"
+#include "variants/html_documents.h"
 #include "variants/press.h"
 #include "variants/series_sink.h"
 #include "window/window_state.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +37,9 @@ struct WindowPress {
     int jobs = 0;
     CanvasMaker pictures; ///< surfaces to draw the pictures' files ahead on
     const std::atomic<bool> *stop = nullptr; ///< see PressHooks
+    /// Called with the press's hooks and its documents before the press starts (a continued
+    /// series hands its earlier variants on to the files of the whole series); may refuse.
+    std::function<void(PressHooks &hooks, HtmlDocuments &html)> before;
 };
 
 /// Command3 (and the window's exports): the press the controls of `s` ask for (see

@@ -1,5 +1,6 @@
 // The two exports of the "Файл" menu, through the real window.
 #include "window_fixture.h"
+#include "store/series_store.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -177,6 +178,23 @@ TEST_F(ExportTest, WithAnswerSheetsTheStoreGoesBesideThePdf) {
     std::string copies = pdf_text(out / "class.pdf");
     EXPECT_NE(copies.find("Ответы отметьте на бланке"), std::string::npos);
     EXPECT_NE(copies.find("Закрасьте квадрат полностью ручкой или тёмным карандашом"), std::string::npos);
+}
+
+TEST_F(ExportTest, ASeriesWithSheetsExportedAgainKeepsItsEarlierVariantsInThePdf) {
+    project(2);
+    std::filesystem::path out = dir.path() / "sheets";
+    std::filesystem::create_directories(out);
+    window->export_series(ExportKind::pdf, out / "class.pdf", true);
+    ASSERT_TRUE(take_messages().empty());
+    // The next export continues the store beside the PDF: the PDF holds the whole series.
+    window->export_series(ExportKind::pdf, out / "class.pdf", true);
+    std::vector<std::string> said = take_messages();
+    ASSERT_TRUE(said.empty()) << said[0];
+    std::string copies = pdf_text(out / "class.pdf");
+    for (int variant = 1; variant <= 4; ++variant)
+        EXPECT_NE(copies.find("Вариант " + std::to_string(variant) + "\n"), std::string::npos)
+            << "variant " << variant << " is not in the PDF";
+    EXPECT_EQ(SeriesStore::open(out / "class.vtseries").summary().variants, 4);
 }
 
 TEST_F(ExportTest, TheMenuAsksForTheFile) {

@@ -9,6 +9,7 @@
 #include <opencv2/imgproc.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -79,6 +80,63 @@ TEST(GradeCommand, PrintsALinePerPageAndWritesTheTablesFromTheStore) {
     Outcome bad = run({"grade", store.string(), "--set", "1:99=A"}, dir.path() / "err.txt");
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(TempDir::read(dir.path() / "err.txt").find("variant 1 has no task 99"), std::string::npos);
+}
+
+TEST(GradeCommand, WritesOutsideTextsAsTextOnly) {
+    // A pupil's name a spreadsheet would run, and a scan whose name holds a clear-screen sequence
+    // and a line feed before a forged score line.
+    TempDir dir;
+    std::filesystem::path store = SeriesFixture::get().copy_to(dir.path());
+    std::vector<std::filesystem::path> scans = make_scans(dir, store, 1);
+    std::filesystem::path hostile = dir.path() / "a\x1b[2J\nscore 13.png";
+    std::filesystem::rename(scans[0], hostile);
+    dir.write("pupils.csv", "1;=HYPERLINK(\"http://x\")\n2;@SUM(A1)\n");
+    std::filesystem::path csv = dir.path() / "grades.csv";
+    Outcome r = run({"grade", store.string(), hostile.string(), "--csv", csv.string(), "--set", "1:pupil=1",
+                     "--class-list", (dir.path() / "pupils.csv").string()},
+                    dir.path() / "err.txt");
+    EXPECT_EQ(r.status, 0) << TempDir::read(dir.path() / "err.txt");
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a\\x1B[2J\\x0Ascore 13.png page 1: variant 1, pupil 1, score "), std::string::npos) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    std::string grades = TempDir::read(csv);
+    EXPECT_NE(grades.find(",\"'=HYPERLINK(\"\"http://x\"\")\","), std::string::npos) << grades;
+}
+
+TEST(GradeCommand, ACorrectionIsTakenOnlyAsTheSheetNamesItsTaskAndValue) {
+    TempDir dir;
+    std::filesystem::path store = SeriesFixture::get().copy_to(dir.path());
+    struct Case {
+        std::string set, says; // says: empty when it is taken
+    };
+    const std::vector<Case> cases{
+        {"1:1=A", ""},
+        {"1:pupil=7", ""},
+        {"1: 1=A", "the task is its number on the sheet"},
+        {"1:1 =A", "the task is its number on the sheet"},
+        {"1:+1=A", "the task is its number on the sheet"},
+        {"1:01=A", "the task is its number on the sheet"},
+        {"1:1= A", "with no space"},
+        {"1:1=A ", "with no space"},
+        {"1:1=", "with no space"},
+        {"1:1=A\x1b[2J", "with no space"},
+        {" 1:1=A", "the variant is a whole number"},
+        {"1=A", "VARIANT:TASK=VALUE expected"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.set);
+        Outcome r = run({"grade", store.string(), "--set", c.set}, dir.path() / "err.txt");
+        const std::string err = TempDir::read(dir.path() / "err.txt");
+        if (c.says.empty()) {
+            EXPECT_EQ(r.status, 0) << err;
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(err.find('\x1b'), std::string::npos) << "the text is shown escaped";
+    }
+    // Only the two taken are stored, under the names the grades read.
+    EXPECT_EQ(SeriesStore::open(store).corrections(1), (std::map<std::string, std::string>{{"1", "A"}, {"pupil", "7"}}));
 }
 
 // Pages read on several threads are stored and told in scan order, as one thread does, and a

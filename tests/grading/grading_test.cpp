@@ -214,7 +214,13 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
         {"empty.png", "", "is empty"},
         {"cut.jpg", jpeg.substr(0, jpeg.size() / 2), "is a truncated image"},
         {"huge.png", png_header, "is too large an image (20000 × 20000 pixels"},
+        // A TIFF header whose sides multiply beyond any integer (found by fuzzing the scan reader).
+        {"claims.tif", std::string("\x49\x49\x2a\x00\x04\x00\x00\x00\x00\xf8\x02\x00\x4f\x4f\x00\x0a\x01\x01\x01\x01\x40\x26\x01\x01\x01\x01\x01\x03\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x8e\x01\x01\x28\x01\x01\x01\x01\x01\x01\x01\x01\xff\x00", 55),
+         "is too large an image (2382430465 × 4278255873 pixels"},
         {"blank.pdf", scanned_pdf({}), "is a PDF with no pages"},
+        // A page whose image declares 3.6 billion pixels: refused from the declaration, not decoded.
+        {"giant.pdf", scanned_pdf({PdfScanPage{good1.jpeg, 60000, 60000}}),
+         "shows an image of 60000 x 60000 pixels, more than 320 million"},
         {"foreign.png", foreign_bytes, "is a sheet of series"},
     };
     std::vector<std::filesystem::path> scans;
@@ -234,6 +240,10 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
         EXPECT_NE(it->refusal.find(c.message), std::string::npos) << it->refusal;
         EXPECT_NE(it->reason.find(c.message), std::string::npos) << it->reason;
     }
+    auto giant = std::find_if(out.begin(), out.end(),
+                              [&](const PageOutcome &o) { return o.file.find("giant.pdf") != std::string::npos; });
+    ASSERT_NE(giant, out.end());
+    EXPECT_NE(giant->refusal.find("giant.pdf page 1 "), std::string::npos) << giant->refusal;
     std::vector<int> graded_variants;
     for (const PageOutcome &o : out) {
         if (o.grade) {

@@ -159,7 +159,7 @@ TEST(ResultsCommand, AStoreWithoutGradedSheetsAndABadScaleAreRefusedClearly) {
 
     Outcome over = run({"results", store.string(), "--pdf", store.string()}, dir.path() / "err.txt");
     EXPECT_EQ(over.status, 1);
-    EXPECT_NE(TempDir::read(dir.path() / "err.txt").find("is an input of this run"), std::string::npos);
+    EXPECT_NE(TempDir::read(dir.path() / "err.txt").find("an output never replaces what the command reads"), std::string::npos);
     EXPECT_NO_THROW(SeriesStore::open(store));
 }
 
