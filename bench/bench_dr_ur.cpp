@@ -29,7 +29,8 @@ void run_dr_ur(benchmark::State &state, const char *a) {
 
 // (x + b)/(cx + d) = (ax)/(x - a) + f: two text lines, three fractions
 void two_line_fractions(benchmark::State &state) {
-    run_dr_ur(state, "{ch}{12/x + b}{zn}{12/cx + d}{dr/=}{ch}{12/ax}{zn}{12/x-a}{dr/+}{ch}{12/f}{zn}{1}{dr/ }");
+    run_dr_ur(state,
+              "{ch}{12/x + b}{zn}{12/cx + d}{dr/=}{ch}{12/ax}{zn}{12/x-a}{dr/+}{ch}{12/f}{zn}{1}{dr/ }");
 }
 
 // root of (x + a) = x - c: one line of plain terms with a segment root

@@ -30,8 +30,8 @@
 #include "../tests/grading/scan_files.h"
 #include "../tests/grading/scan_maker.h"
 #include "../tests/grading/series_fixture.h"
-#include "grading/grading.h"
 #include "core/refused.h"
+#include "grading/grading.h"
 #include "grading/recognise.h"
 
 #include <benchmark/benchmark.h>
@@ -113,13 +113,16 @@ unsigned seed_offset() {
 }
 
 /// Every hand the scan maker draws besides the clear fills.
-const std::vector<MarkStyle> all_hands{MarkStyle::light, MarkStyle::crossed, MarkStyle::erased, MarkStyle::tick,
-                                       MarkStyle::scribble, MarkStyle::circle, MarkStyle::dot, MarkStyle::cancelled};
+const std::vector<MarkStyle> all_hands{MarkStyle::light, MarkStyle::crossed,  MarkStyle::erased,
+                                       MarkStyle::tick,  MarkStyle::scribble, MarkStyle::circle,
+                                       MarkStyle::dot,   MarkStyle::cancelled};
 
 Set make_set(int count, bool distorted, bool hard, double dpi, double unclear,
-             const std::vector<MarkStyle> &hands = {MarkStyle::light, MarkStyle::crossed, MarkStyle::erased}) {
+             const std::vector<MarkStyle> &hands = {MarkStyle::light, MarkStyle::crossed,
+                                                    MarkStyle::erased}) {
     Store &store = bench_store();
-    std::mt19937 r(static_cast<unsigned>(count * 131 + (distorted ? 7 : 0) + (hard ? 13 : 0) + int(dpi) + int(unclear * 1000)) +
+    std::mt19937 r(static_cast<unsigned>(count * 131 + (distorted ? 7 : 0) + (hard ? 13 : 0) + int(dpi) +
+                                         int(unclear * 1000)) +
                    seed_offset());
     Set set;
     const std::vector<MarkStyle> clear{MarkStyle::full, MarkStyle::partial, MarkStyle::overflowing};
@@ -129,7 +132,9 @@ Set make_set(int count, bool distorted, bool hard, double dpi, double unclear,
         m.variant = m.layout.variant;
         m.filled = fill_sheet(m.layout, r, clear, 0.7, unclear, hands);
         Distortion d = distorted ? random_distortion(r, hard, dpi) : Distortion{dpi};
-        m.bytes = encode_scan(make_scan(store.printed[static_cast<std::size_t>(i) % store.printed.size()], m.filled.marks, d, r), d);
+        m.bytes = encode_scan(make_scan(store.printed[static_cast<std::size_t>(i) % store.printed.size()],
+                                        m.filled.marks, d, r),
+                              d);
         set.scans.push_back(std::move(m));
     }
     return set;
@@ -151,14 +156,17 @@ int meant_score(const Made &m) {
 
 /// BENCH_GRADING_MEASURES: every marked box's measures, its truth and reading, one line each, and
 /// the sheet's blank level: what the decisions are drawn from.
-void print_measures(const Made &m, const ScanPage &page, const SheetFrame &frame, const SeriesStore::PageReading &r) {
+void print_measures(const Made &m, const ScanPage &page, const SheetFrame &frame,
+                    const SeriesStore::PageReading &r) {
     std::vector<double> blanks;
     std::vector<BoxMeasure> measures;
     for (std::size_t i = 0; i < r.boxes.size(); ++i) {
         const bool pupil = i >= m.layout.boxes.size();
-        const RectPt &rect = pupil ? m.layout.pupil_boxes[i - m.layout.boxes.size()].rect : m.layout.boxes[i].rect;
+        const RectPt &rect =
+            pupil ? m.layout.pupil_boxes[i - m.layout.boxes.size()].rect : m.layout.boxes[i].rect;
         const std::string &option = r.boxes[i].option;
-        measures.push_back(measure_box(page.grey, frame, rect, pupil || (option != "верно" && option != "неверно")));
+        measures.push_back(
+            measure_box(page.grey, frame, rect, pupil || (option != "верно" && option != "неверно")));
         if (m.filled.truth[i] == MarkStyle::none)
             blanks.push_back(measures.back().darkness);
     }
@@ -170,13 +178,16 @@ void print_measures(const Made &m, const ScanPage &page, const SheetFrame &frame
         const BoxMeasure &b = measures[i];
         if (t == MarkStyle::none && r.boxes[i].state == "blank")
             continue;
-        std::fprintf(stderr,
-                     "box %-11s %-7s task %-5s %-6s darkness %.3f dark %.3f solid %.3f light %.3f beside %.3f "
-                     "beside_share %.2f cross %d out %d cover %.3f ink %.3f span %.2f,%.2f joined %d core %.2f away %.3f "
-                     "| blanks %.3f..%.3f\n",
-                     style_name(t), r.boxes[i].state.c_str(), r.boxes[i].task.c_str(), r.boxes[i].option.c_str(),
-                     b.darkness, b.dark, b.solid, b.light, b.beside, b.beside_share, b.cross ? 1 : 0, b.crossed_out ? 1 : 0,
-                     b.cover, b.ink, b.span_x, b.span_y, b.joined ? 1 : 0, b.cover_core, b.away, base, top);
+        std::fprintf(
+            stderr,
+            "box %-11s %-7s task %-5s %-6s darkness %.3f dark %.3f solid %.3f light %.3f beside %.3f "
+            "beside_share %.2f cross %d out %d cover %.3f ink %.3f span %.2f,%.2f joined %d core %.2f away "
+            "%.3f "
+            "| blanks %.3f..%.3f\n",
+            style_name(t), r.boxes[i].state.c_str(), r.boxes[i].task.c_str(), r.boxes[i].option.c_str(),
+            b.darkness, b.dark, b.solid, b.light, b.beside, b.beside_share, b.cross ? 1 : 0,
+            b.crossed_out ? 1 : 0, b.cover, b.ink, b.span_x, b.span_y, b.joined ? 1 : 0, b.cover_core, b.away,
+            base, top);
     }
 }
 
@@ -184,8 +195,9 @@ void run_set(benchmark::State &state, const Set &set) {
     cv::setNumThreads(1);
     Store &store = bench_store();
     SeriesStore s = SeriesStore::open(store.file);
-    double refused = 0, wrong_variant = 0, clear = 0, clear_right = 0, clear_silent = 0, unclear = 0, unclear_ok = 0,
-           unclear_silent = 0, sheets_unflagged = 0, sheets_exact = 0, sheets_flagged = 0, pages = 0;
+    double refused = 0, wrong_variant = 0, clear = 0, clear_right = 0, clear_silent = 0, unclear = 0,
+           unclear_ok = 0, unclear_silent = 0, sheets_unflagged = 0, sheets_exact = 0, sheets_flagged = 0,
+           pages = 0;
     bool counted = false;
     for (auto _ : state) {
         for (const Made &m : set.scans) {
@@ -296,9 +308,9 @@ void BM_other_hands(benchmark::State &state) {
 /// How a pupil marks: pen or a pencil's grey, and the hands beside the fills.
 struct Hand {
     const char *name;
-    int pencil = -1;          ///< -1 pen; 0 a class (55 % pen, pencil 120-190 for the others)
+    int pencil = -1; ///< -1 pen; 0 a class (55 % pen, pencil 120-190 for the others)
     std::vector<MarkStyle> styles{MarkStyle::full, MarkStyle::partial, MarkStyle::overflowing};
-    double other_share = 0;   ///< marks in `others` instead
+    double other_share = 0; ///< marks in `others` instead
     std::vector<MarkStyle> others = {};
     double double_share = 0, blank_share = 0;
 };
@@ -311,8 +323,13 @@ const Hand hands[] = {
     {"pencil195", 195},
     {"ticks", -1, {MarkStyle::tick}},
     {"crosses", -1, {MarkStyle::crossed}},
-    {"class", 0, {MarkStyle::full, MarkStyle::partial, MarkStyle::overflowing}, 0.12,
-     {MarkStyle::tick, MarkStyle::crossed, MarkStyle::scribble, MarkStyle::erased, MarkStyle::partial}, 0.03, 0.05},
+    {"class",
+     0,
+     {MarkStyle::full, MarkStyle::partial, MarkStyle::overflowing},
+     0.12,
+     {MarkStyle::tick, MarkStyle::crossed, MarkStyle::scribble, MarkStyle::erased, MarkStyle::partial},
+     0.03,
+     0.05},
 };
 
 enum class RouteKind { clean, flatbed, print_scan, pdf, phone_dark, phone_light, fax };
@@ -320,9 +337,12 @@ struct Route {
     const char *name;
     RouteKind kind;
 };
-const Route routes[] = {{"clean", RouteKind::clean},           {"flatbed", RouteKind::flatbed},
-                        {"print_scan", RouteKind::print_scan}, {"pdf", RouteKind::pdf},
-                        {"phone_dark_desk", RouteKind::phone_dark}, {"phone_light_desk", RouteKind::phone_light},
+const Route routes[] = {{"clean", RouteKind::clean},
+                        {"flatbed", RouteKind::flatbed},
+                        {"print_scan", RouteKind::print_scan},
+                        {"pdf", RouteKind::pdf},
+                        {"phone_dark_desk", RouteKind::phone_dark},
+                        {"phone_light_desk", RouteKind::phone_light},
                         {"fax", RouteKind::fax}};
 
 Distortion route_distortion(RouteKind kind, std::mt19937 &r) {
@@ -346,7 +366,8 @@ Distortion route_distortion(RouteKind kind, std::mt19937 &r) {
     case RouteKind::phone_dark:
     case RouteKind::phone_light:
         d = {in(140, 170), in(-6, 6), 1, 0, 0, turn(), 0.9, in(0.15, 0.35), 6, 80};
-        d.surround = kind == RouteKind::phone_dark ? static_cast<int>(in(15, 70)) : static_cast<int>(in(170, 215));
+        d.surround =
+            kind == RouteKind::phone_dark ? static_cast<int>(in(15, 70)) : static_cast<int>(in(170, 215));
         d.keystone_deg = in(0, 15);
         break;
     case RouteKind::fax:
@@ -364,7 +385,8 @@ struct Taught {
 
 Taught make_taught(const Hand &hand, const Route &route, int count) {
     Store &store = bench_store();
-    std::mt19937 r(static_cast<unsigned>(std::hash<std::string>{}(std::string(hand.name) + route.name)) + seed_offset());
+    std::mt19937 r(static_cast<unsigned>(std::hash<std::string>{}(std::string(hand.name) + route.name)) +
+                   seed_offset());
     Taught set;
     for (int i = 0; i < count; ++i) {
         Made m;
@@ -376,8 +398,8 @@ Taught make_taught(const Hand &hand, const Route &route, int count) {
             pencil = std::uniform_real_distribution<double>(0, 1)(r) < 0.55
                          ? -1
                          : std::uniform_int_distribution<int>(120, 190)(r);
-        m.filled = fill_sheet(m.layout, r, hand.styles, 0.7, hand.other_share, hand.others, pencil, hand.double_share,
-                              hand.blank_share);
+        m.filled = fill_sheet(m.layout, r, hand.styles, 0.7, hand.other_share, hand.others, pencil,
+                              hand.double_share, hand.blank_share);
         Distortion d = route_distortion(route.kind, r);
         cv::Mat grey = make_scan(store.printed[at], m.filled.marks, d, r);
         if (route.kind == RouteKind::pdf) {
@@ -386,7 +408,8 @@ Taught make_taught(const Hand &hand, const Route &route, int count) {
             m.bytes = scanned_pdf({{std::string(jpeg.begin(), jpeg.end()), grey.cols, grey.rows}});
         } else {
             Distortion plain = d;
-            plain.jpeg_quality = route.kind == RouteKind::phone_dark || route.kind == RouteKind::phone_light ? 85 : 0;
+            plain.jpeg_quality =
+                route.kind == RouteKind::phone_dark || route.kind == RouteKind::phone_light ? 85 : 0;
             m.bytes = encode_scan(grey, plain);
         }
         set.scans.push_back(std::move(m));
@@ -440,9 +463,9 @@ void run_taught(benchmark::State &state, const Taught &set) {
             for (const TaskGrade &t : g.tasks)
                 if (t.flagged && t.note != "не проверено")
                     only_unjudged = false;
-            unjudged += only_unjudged && std::none_of(g.flags.begin(), g.flags.end(), [](const std::string &f) {
-                            return f.rfind("задание ", 0) != 0;
-                        });
+            unjudged += only_unjudged &&
+                        std::none_of(g.flags.begin(), g.flags.end(),
+                                     [](const std::string &f) { return f.rfind("задание ", 0) != 0; });
             if (g.needs_review() && std::getenv("BENCH_GRADING_DUMP") != nullptr)
                 for (const std::string &why : g.flags)
                     std::fprintf(stderr, "sheet flagged: %s\n", why.c_str());
@@ -458,12 +481,14 @@ void run_taught(benchmark::State &state, const Taught &set) {
                                  r.boxes[i].darkness);
             for (std::size_t i = 0; i < m.layout.boxes.size() && i < r.boxes.size(); ++i) {
                 const bool ticked = r.boxes[i].state == "ticked", blank = r.boxes[i].state == "blank";
-                const bool wrong = (ticked && !meant(m.filled.truth[i])) || (blank && meant(m.filled.truth[i]));
+                const bool wrong =
+                    (ticked && !meant(m.filled.truth[i])) || (blank && meant(m.filled.truth[i]));
                 if (wrong && !unsure.count(m.layout.boxes[i].task)) {
                     ++silent;
                     if (std::getenv("BENCH_GRADING_DUMP") != nullptr)
-                        std::fprintf(stderr, "silent: %s read %s (darkness %.3f)\n", style_name(m.filled.truth[i]),
-                                     r.boxes[i].state.c_str(), r.boxes[i].darkness);
+                        std::fprintf(stderr, "silent: %s read %s (darkness %.3f)\n",
+                                     style_name(m.filled.truth[i]), r.boxes[i].state.c_str(),
+                                     r.boxes[i].darkness);
                 }
             }
         }
@@ -490,15 +515,18 @@ void register_taught() {
                 continue;
             if (only != nullptr && std::string(only) != (is_class ? "class" : "hands"))
                 continue;
-            const std::string name = std::string(is_class ? "BM_class/" : "BM_hand/") +
-                                     (is_class ? route.name : hand.name);
-            benchmark::RegisterBenchmark(name.c_str(), [hand, route, count](benchmark::State &state) {
-                static std::map<std::string, Taught> sets;
-                const std::string key = std::string(hand.name) + route.name;
-                if (!sets.count(key))
-                    sets[key] = make_taught(hand, route, count);
-                run_taught(state, sets[key]);
-            })->Unit(benchmark::kMillisecond)->MinTime(1);
+            const std::string name =
+                std::string(is_class ? "BM_class/" : "BM_hand/") + (is_class ? route.name : hand.name);
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [hand, route, count](benchmark::State &state) {
+                                             static std::map<std::string, Taught> sets;
+                                             const std::string key = std::string(hand.name) + route.name;
+                                             if (!sets.count(key))
+                                                 sets[key] = make_taught(hand, route, count);
+                                             run_taught(state, sets[key]);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1);
         }
 }
 

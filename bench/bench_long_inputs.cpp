@@ -46,9 +46,8 @@ void run(benchmark::State &state, const std::function<std::string(long kb)> &mak
         } catch (const Refused &) {
         }
     }
-    state.counters["s_per_KB"] = benchmark::Counter(static_cast<double>(kb),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["s_per_KB"] = benchmark::Counter(
+        static_cast<double>(kb), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 ProgramState tables_state() {
@@ -64,14 +63,22 @@ ProgramState tables_state() {
 
 // Block files: one question line of many quoted fields, and a record searched through many lines.
 void block_quoted_fields(benchmark::State &state) {
-    run(state, [](long kb) { return repeated("t|1\r\n1\r\n!", "\"a\",", "\r\n&x=1\r\n%p\r\n$kv_urv\r\nnd\r\nend\r\n", kb); },
+    run(
+        state,
+        [](long kb) {
+            return repeated("t|1\r\n1\r\n!", "\"a\",", "\r\n&x=1\r\n%p\r\n$kv_urv\r\nnd\r\nend\r\n", kb);
+        },
         [](const std::string &text) {
             FieldReader reader = FieldReader::from_text(text, "bench.zbk", FieldMode::block);
             read_preview_record(reader, 1);
         });
 }
 void block_long_search(benchmark::State &state) {
-    run(state, [](long kb) { return repeated("t|1\r\n", "!text\r\n", "1\r\n&x=1\r\n%p\r\n$kv_urv\r\nnd\r\nend\r\n", kb); },
+    run(
+        state,
+        [](long kb) {
+            return repeated("t|1\r\n", "!text\r\n", "1\r\n&x=1\r\n%p\r\n$kv_urv\r\nnd\r\nend\r\n", kb);
+        },
         [](const std::string &text) {
             FieldReader reader = FieldReader::from_text(text, "bench.zbk", FieldMode::block);
             read_builder_record(reader, 1);
@@ -80,7 +87,11 @@ void block_long_search(benchmark::State &state) {
 
 // The parameter line.
 void param_line_long(benchmark::State &state) {
-    run(state, [](long kb) { return repeated("a=1", "0", ";as=1;b=1;bs=1;c=1;cs=1;d=1;ds=1;e=1;es=1;f=1;fs=1;g=1;gs=1;", kb); },
+    run(
+        state,
+        [](long kb) {
+            return repeated("a=1", "0", ";as=1;b=1;bs=1;c=1;cs=1;d=1;ds=1;e=1;es=1;f=1;fs=1;g=1;gs=1;", kb);
+        },
         [](const std::string &line) { benchmark::DoNotOptimize(read_param_line(line)); });
 }
 
@@ -90,14 +101,16 @@ void kv_ur_placeholder_terms(benchmark::State &state) {
     ProgramState s = tables_state();
     RandomStream draws;
     s.display_mode = std::string("n");
-    run(state, [](long kb) { return repeated("", "+A01x", "=0", kb); },
+    run(
+        state, [](long kb) { return repeated("", "+A01x", "=0", kb); },
         [&](const std::string &tpl) { benchmark::DoNotOptimize(kv_ur(s, draws, tpl, fixed_param_line)); });
 }
 void kv_ur_number_run(benchmark::State &state) {
     ProgramState s = tables_state();
     RandomStream draws;
     s.display_mode = std::string("n");
-    run(state, [](long kb) { return repeated("x=A", "1x", "", kb); },
+    run(
+        state, [](long kb) { return repeated("x=A", "1x", "", kb); },
         [&](const std::string &tpl) { benchmark::DoNotOptimize(kv_ur(s, draws, tpl, fixed_param_line)); });
 }
 
@@ -107,8 +120,12 @@ void dr_ur_long_numerator(benchmark::State &state) {
     RandomStream draws;
     RecordingCanvas canvas("/bench");
     Services services{&canvas, "/bench"};
-    run(state, [](long kb) { return repeated("{ch}{12/", "x+a", "}{zn}{12/x+b}{dr/=}{ch}{12/1}{zn}{1}{dr/ }", kb); },
-        [&](const std::string &expr) { benchmark::DoNotOptimize(dr_ur(s, services, draws, expr, fixed_param_line)); });
+    run(
+        state,
+        [](long kb) { return repeated("{ch}{12/", "x+a", "}{zn}{12/x+b}{dr/=}{ch}{12/1}{zn}{1}{dr/ }", kb); },
+        [&](const std::string &expr) {
+            benchmark::DoNotOptimize(dr_ur(s, services, draws, expr, fixed_param_line));
+        });
 }
 void dr_ur_document_braces(benchmark::State &state) {
     ProgramState s;
@@ -116,40 +133,56 @@ void dr_ur_document_braces(benchmark::State &state) {
     s.kl_pic = 1;
     RecordingCanvas canvas("/bench");
     Services services{&canvas, "/bench"};
-    run(state, [](long kb) { return repeated("{ch}{12/", "{", "}{zn}{12/x+b}{dr/=}", kb); },
-        [&](const std::string &expr) { benchmark::DoNotOptimize(dr_ur(s, services, draws, expr, fixed_param_line)); });
+    run(
+        state, [](long kb) { return repeated("{ch}{12/", "{", "}{zn}{12/x+b}{dr/=}", kb); },
+        [&](const std::string &expr) {
+            benchmark::DoNotOptimize(dr_ur(s, services, draws, expr, fixed_param_line));
+        });
 }
 
 // The placeholder scanner: chains that are never closed, and chains closed at the end.
 void scan_open_chains(benchmark::State &state) {
     ProgramState s = tables_state();
-    run(state, [](long kb) { return repeated("", "A01/sA02 ", "<br>", kb); },
-        [&](const std::string &text) { benchmark::DoNotOptimize(scan_placeholders(s, text, ScanMode::question)); });
+    run(
+        state, [](long kb) { return repeated("", "A01/sA02 ", "<br>", kb); },
+        [&](const std::string &text) {
+            benchmark::DoNotOptimize(scan_placeholders(s, text, ScanMode::question));
+        });
 }
 void scan_closed_chains(benchmark::State &state) {
     ProgramState s = tables_state();
-    run(state, [](long kb) { return repeated("", "A01/sA02/p3 ", "}<br>", kb); },
-        [&](const std::string &text) { benchmark::DoNotOptimize(scan_placeholders(s, text, ScanMode::answer)); });
+    run(
+        state, [](long kb) { return repeated("", "A01/sA02/p3 ", "}<br>", kb); },
+        [&](const std::string &text) {
+            benchmark::DoNotOptimize(scan_placeholders(s, text, ScanMode::answer));
+        });
 }
 
 // ... placeholders with neither a blank nor a command after them, and chains with a table name
 // right after their "}".
 void scan_bare_placeholders(benchmark::State &state) {
     ProgramState s = tables_state();
-    run(state, [](long kb) { return repeated("", "A01x", "<br>", kb); },
-        [&](const std::string &text) { benchmark::DoNotOptimize(scan_placeholders(s, text, ScanMode::question)); });
+    run(
+        state, [](long kb) { return repeated("", "A01x", "<br>", kb); },
+        [&](const std::string &text) {
+            benchmark::DoNotOptimize(scan_placeholders(s, text, ScanMode::question));
+        });
 }
 void scan_chains_next_to_chains(benchmark::State &state) {
     ProgramState s = tables_state();
-    run(state, [](long kb) { return repeated("", "xA01/m/s2}", "<br>", kb); },
-        [&](const std::string &text) { benchmark::DoNotOptimize(scan_placeholders(s, text, ScanMode::answer)); });
+    run(
+        state, [](long kb) { return repeated("", "xA01/m/s2}", "<br>", kb); },
+        [&](const std::string &text) {
+            benchmark::DoNotOptimize(scan_placeholders(s, text, ScanMode::answer));
+        });
 }
 
 // zalepa: letters and placeholders, each replaced in the text.
 void zalepa_letters(benchmark::State &state) {
     ProgramState s;
     RandomStream draws;
-    run(state, [](long kb) { return repeated("", "+ax", "=0", kb); },
+    run(
+        state, [](long kb) { return repeated("", "+ax", "=0", kb); },
         [&](const std::string &tpl) {
             std::string a = tpl;
             benchmark::DoNotOptimize(zalepa(s, draws, a, fixed_param_line));
@@ -158,7 +191,8 @@ void zalepa_letters(benchmark::State &state) {
 void zalepa_placeholders(benchmark::State &state) {
     ProgramState s = tables_state();
     RandomStream draws;
-    run(state, [](long kb) { return repeated("", "+A01/sA02}", "=0", kb); },
+    run(
+        state, [](long kb) { return repeated("", "+A01/sA02}", "=0", kb); },
         [&](const std::string &tpl) {
             std::string a = tpl;
             benchmark::DoNotOptimize(zalepa(s, draws, a, fixed_param_line));
@@ -168,16 +202,20 @@ void zalepa_placeholders(benchmark::State &state) {
 // otv_drob: fractions with zero numerators and fractions to reduce (fraction mode), and an answer
 // full of "&nbsp;" with no formula segment.
 void otv_drob_zero_fractions(benchmark::State &state) {
-    run(state, [](long kb) { return repeated("", "{ch}{12/0}{zn}{12/5}{dr/+}{ch}{12/6x}{zn}{12/4}{dr/+}", "", kb); },
+    run(
+        state,
+        [](long kb) { return repeated("", "{ch}{12/0}{zn}{12/5}{dr/+}{ch}{12/6x}{zn}{12/4}{dr/+}", "", kb); },
         [](const std::string &text) { benchmark::DoNotOptimize(reduce_fractions(text)); });
 }
 void otv_drob_reduced_fractions(benchmark::State &state) {
-    run(state, [](long kb) { return repeated("", "{ch}{12/6x}{zn}{12/4}{dr/+}", "", kb); },
+    run(
+        state, [](long kb) { return repeated("", "{ch}{12/6x}{zn}{12/4}{dr/+}", "", kb); },
         [](const std::string &text) { benchmark::DoNotOptimize(reduce_fractions(text)); });
 }
 void otv_drob_restarts(benchmark::State &state) {
     // Before every zero a fraction that a pass from the beginning would not find as it left it.
-    run(state, [](long kb) { return repeated("", "{ch}{12/6x}{zn}{12+}{ch}{12/0}{zn}{12/5}{dr/+}", "", kb); },
+    run(
+        state, [](long kb) { return repeated("", "{ch}{12/6x}{zn}{12+}{ch}{12/0}{zn}{12/5}{dr/+}", "", kb); },
         [](const std::string &text) { benchmark::DoNotOptimize(reduce_fractions(text)); });
 }
 void otv_drob_nbsp(benchmark::State &state) {
@@ -186,7 +224,8 @@ void otv_drob_nbsp(benchmark::State &state) {
     s.display_mode = std::string("o");
     RecordingCanvas canvas("/bench");
     Services services{&canvas, "/bench"};
-    run(state, [](long kb) { return repeated("", "x&nbsp;", "  ", kb); },
+    run(
+        state, [](long kb) { return repeated("", "x&nbsp;", "  ", kb); },
         [&](const std::string &text) {
             std::string otv_x = text;
             benchmark::DoNotOptimize(otv_drob(s, services, draws, otv_x, 0));
@@ -195,7 +234,8 @@ void otv_drob_nbsp(benchmark::State &state) {
 
 // tochka: decimal points after blanks, each one gaining its zero.
 void tochka_points(benchmark::State &state) {
-    run(state, [](long kb) { return repeated("", " .5", "", kb); },
+    run(
+        state, [](long kb) { return repeated("", " .5", "", kb); },
         [](const std::string &text) { benchmark::DoNotOptimize(tochka(text)); });
 }
 

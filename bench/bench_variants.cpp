@@ -15,16 +15,16 @@
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/services.h"
-#include "exports/pdf_export.h"
-#include "exports/moodle_export.h"
-#include "exports/csv_key_export.h"
 #include "exports/background_export.h"
+#include "exports/csv_key_export.h"
+#include "exports/moodle_export.h"
+#include "exports/pdf_export.h"
 #include "platform/canvas_qt.h"
 #include "platform/gui_app.h"
 #include "store/series_store.h"
 #include "tasks/project_tables.h"
-#include "variants/press.h"
 #include "variants/html_documents.h"
+#include "variants/press.h"
 #include "window/window_ops.h"
 #include "window/window_press.h"
 
@@ -390,7 +390,13 @@ const std::int64_t all_cores = std::max(1u, std::thread::hardware_concurrency())
 } // namespace
 
 BENCHMARK(press_with_sheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(pdf_in_parts)->Arg(1)->Arg(2)->Arg(4)->ArgName("parts")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(pdf_in_parts)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->ArgName("parts")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(press_html)
     ->ArgsProduct({{50, 500}, {1, 4, all_cores}})
     ->ArgNames({"variants", "jobs"})

@@ -15,8 +15,8 @@
 namespace varitask::fuzz {
 
 /// The regression inputs of a target under `fixtures`/fuzz/`target`: (file name, bytes), by name.
-inline std::vector<std::pair<std::string, std::string>> regression_inputs(const std::filesystem::path &fixtures,
-                                                                          const std::string &target) {
+inline std::vector<std::pair<std::string, std::string>>
+regression_inputs(const std::filesystem::path &fixtures, const std::string &target) {
     std::vector<std::pair<std::string, std::string>> inputs;
     std::filesystem::path dir = fixtures / "fuzz" / target;
     if (!std::filesystem::is_directory(dir))
@@ -33,7 +33,8 @@ inline std::vector<std::pair<std::string, std::string>> regression_inputs(const 
 
 /// Runs every regression input of `target` through the target's `run`: each must end in a result
 /// or a refusal with a message (the harness aborts on anything else).
-template <typename Run> void run_regressions(const std::filesystem::path &fixtures, const std::string &target, Run run) {
+template <typename Run>
+void run_regressions(const std::filesystem::path &fixtures, const std::string &target, Run run) {
     for (const auto &[name, bytes] : regression_inputs(fixtures, target)) {
         SCOPED_TRACE(target + "/" + name);
         EXPECT_NO_THROW(run(bytes));

@@ -25,6 +25,8 @@ inline std::size_t long_count(const std::string &unit) {
 }
 
 /// `unit` repeated to about long_text characters.
-inline std::string repeated(const std::string &unit) { return times(unit, long_count(unit)); }
+inline std::string repeated(const std::string &unit) {
+    return times(unit, long_count(unit));
+}
 
 } // namespace varitask::testing

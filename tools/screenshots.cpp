@@ -3,16 +3,17 @@
 // export, the chooser, the about and help windows; given a series store and the PDF of its
 // sheets, also the scan review dialog over sheets filled in (one of them waiting for the teacher);
 // given a second one, the results dialog over a class of its sheets filled in, and its report.
-//   varitask_screenshots OUT_DIR BLOCK_WITH_A_FORMULA.zbk [SERIES.vtseries SHEETS.pdf [CLASS.vtseries CLASS.pdf]]
+//   varitask_screenshots OUT_DIR BLOCK_WITH_A_FORMULA.zbk [SERIES.vtseries SHEETS.pdf [CLASS.vtseries
+//   CLASS.pdf]]
 // Runs on any Qt platform; tools/screenshots runs it under xvfb-run for a real display.
 #include "app/chooser_dialog.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
 #include "app/results_dialog.h"
 #include "app/scan_review_dialog.h"
+#include "core/files.h"
 #include "core/refused.h"
 #include "grading/grading.h"
-#include "core/files.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -83,8 +84,10 @@ void type(MainWindow &window, const char *name, const QString &text) {
 void pencil(cv::Mat &grey, const SheetFrame &frame, const RectPt &r) {
     const double inset = 0.18 * r.width();
     std::vector<cv::Point> corners;
-    for (auto [x, y] : {std::pair{r.x0 + inset, r.y0 + inset}, {r.x1 - inset, r.y0 + inset},
-                        {r.x1 - inset, r.y1 - inset}, {r.x0 + inset, r.y1 - inset}}) {
+    for (auto [x, y] : {std::pair{r.x0 + inset, r.y0 + inset},
+                        {r.x1 - inset, r.y0 + inset},
+                        {r.x1 - inset, r.y1 - inset},
+                        {r.x0 + inset, r.y1 - inset}}) {
         cv::Vec3d p = frame.page_to_image * cv::Vec3d(x, y, 1);
         corners.emplace_back(static_cast<int>(p[0] / p[2]), static_cast<int>(p[1] / p[2]));
     }
@@ -93,8 +96,8 @@ void pencil(cv::Mat &grey, const SheetFrame &frame, const RectPt &r) {
 
 /// The sheets of the PDF filled in as pupils do and saved as PNG scans: the key ticked but for
 /// one wrong task a sheet, the open answers judged except on the second sheet, pupils 3, 14, 25...
-std::vector<std::string> fill_sheets(const std::filesystem::path &store_file, const std::filesystem::path &pdf,
-                                     const std::filesystem::path &out) {
+std::vector<std::string> fill_sheets(const std::filesystem::path &store_file,
+                                     const std::filesystem::path &pdf, const std::filesystem::path &out) {
     SeriesStore store = SeriesStore::open(store_file);
     const SheetLayout frame_of = *store.sheet_layout(*store.first_sheet(), 1);
     std::vector<std::string> scans;
@@ -177,7 +180,8 @@ void grade_class(const std::filesystem::path &store_file, const std::filesystem:
                     pencil(page.grey, frame, b->rect);
             } else {
                 // The wrong answers lean to one option, as a class's common mistake does.
-                const std::size_t pick = std::uniform_real_distribution<double>(0, 1)(random) < 0.6 ? 0 : others.size() - 1;
+                const std::size_t pick =
+                    std::uniform_real_distribution<double>(0, 1)(random) < 0.6 ? 0 : others.size() - 1;
                 pencil(page.grey, frame, others[pick]->rect);
             }
         }
@@ -323,8 +327,10 @@ int main(int argc, char **argv) {
             top->close();
         }
     if (argc >= 5)
-        ok &= shoot_review(window, out, std::filesystem::absolute(argv[3]), std::filesystem::absolute(argv[4]));
+        ok &=
+            shoot_review(window, out, std::filesystem::absolute(argv[3]), std::filesystem::absolute(argv[4]));
     if (argc == 7)
-        ok &= shoot_results(window, out, std::filesystem::absolute(argv[5]), std::filesystem::absolute(argv[6]));
+        ok &= shoot_results(window, out, std::filesystem::absolute(argv[5]),
+                            std::filesystem::absolute(argv[6]));
     return ok ? 0 : 1;
 }

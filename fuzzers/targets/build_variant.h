@@ -9,8 +9,8 @@
 #include "common.h"
 #include "core/files.h"
 #include "scratch_file.h"
-#include "variants/documents.h"
 #include "variants/build_variant.h"
+#include "variants/documents.h"
 
 namespace varitask::fuzz::build_variant_target {
 

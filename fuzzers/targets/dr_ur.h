@@ -3,11 +3,11 @@
 // dr_ur's markup and layout on a recording canvas (nothing drawn or written): an expression and
 // a parameter line (after the first line feed; the fixed line when there is none). Mode byte: 1
 // document mode (factor_table filled, kv_ur run on every denominator).
+#include "common.h"
 #include "core/drawing.h"
 #include "core/services.h"
 #include "engine/param_line.h"
 #include "fractions/dr_ur.h"
-#include "common.h"
 
 namespace varitask::fuzz::dr_ur_target {
 

@@ -3,10 +3,10 @@
 // kv_ur on a template and a parameter line (the line after the first line feed; the fixed line
 // when there is none). Mode byte: 1 display mode "n" (else "o"), 2 kl_new set with filled tables,
 // 4 through the inequality helper.
+#include "common.h"
 #include "engine/inequality.h"
 #include "engine/kv_ur.h"
 #include "engine/param_line.h"
-#include "common.h"
 
 namespace varitask::fuzz::kv_ur_target {
 

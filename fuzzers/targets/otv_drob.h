@@ -3,11 +3,11 @@
 // otv_drob on one answer option over filled coefficient tables, its formula segments drawn on a
 // recording canvas with the parameter line after the first line feed (the fixed line when there
 // is none). Mode byte: 1 fraction mode (kl_upr 2), 2 document pictures (zapret 1).
+#include "common.h"
 #include "core/drawing.h"
 #include "core/services.h"
 #include "engine/param_line.h"
 #include "placeholders/otv_drob.h"
-#include "common.h"
 
 namespace varitask::fuzz::otv_drob_target {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // A parameter line read, and every letter drawn from it at the ends and the middle of [0, 1).
-#include "engine/param_line.h"
 #include "common.h"
+#include "engine/param_line.h"
 
 namespace varitask::fuzz::param_line_target {
 

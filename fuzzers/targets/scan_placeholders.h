@@ -2,8 +2,8 @@
 
 // The placeholder scanner over filled coefficient tables. Mode byte: 1 answer mode (else
 // question mode).
-#include "placeholders/scan_placeholders.h"
 #include "common.h"
+#include "placeholders/scan_placeholders.h"
 
 namespace varitask::fuzz::scan_placeholders_target {
 

@@ -2,8 +2,8 @@
 
 // A file of this process in the temporary folder, written anew for every input: the targets whose
 // entry point opens a file by its path (a block, a project) write the input there first.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -3,8 +3,8 @@
 // The series store reader on a file's bytes: opened, summarised, its sheets, readings,
 // corrections and grades read. A damaged store is refused with a message, never a crash.
 #include "core/refused.h"
-#include "grading/grading.h"
 #include "grading/grade_reports.h"
+#include "grading/grading.h"
 #include "scratch_file.h"
 #include "store/series_store.h"
 

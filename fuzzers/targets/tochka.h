@@ -1,11 +1,13 @@
 #pragma once
 
 // tochka on a finished HTML text.
-#include "core/number_text.h"
 #include "common.h"
+#include "core/number_text.h"
 
 namespace varitask::fuzz::tochka_target {
 
-inline void run(std::string_view input) { varitask::tochka(input); }
+inline void run(std::string_view input) {
+    varitask::tochka(input);
+}
 
 } // namespace varitask::fuzz::tochka_target

@@ -2,9 +2,9 @@
 
 // zalepa on an x-flagged template and a parameter line (after the first line feed; the fixed line
 // when there is none).
+#include "common.h"
 #include "engine/param_line.h"
 #include "placeholders/zalepa.h"
-#include "common.h"
 
 namespace varitask::fuzz::zalepa_target {
 

@@ -43,7 +43,8 @@ varitask_new_scan_review_dialog(const std::filesystem::path &folder, QWidget *pa
 }
 
 __attribute__((visibility("default"))) varitask::app::ResultsDialog *
-varitask_new_results_dialog(const std::filesystem::path &folder, const std::filesystem::path &store, QWidget *parent) {
+varitask_new_results_dialog(const std::filesystem::path &folder, const std::filesystem::path &store,
+                            QWidget *parent) {
     return varitask::app::make_results_dialog(folder, store, parent);
 }
 

@@ -4,11 +4,11 @@
 #include "app/chooser_dialog.h"
 #include "app/help_window.h"
 #include "app/html_view.h"
+#include "app/qt_text.h"
 #include "app/results_dialog.h"
 #include "app/results_open.h"
 #include "app/scan_review_dialog.h"
 #include "app/scan_review_open.h"
-#include "app/qt_text.h"
 #include "core/canvas.h"
 #include "core/operation.h"
 #include "core/refused.h"
@@ -477,8 +477,9 @@ void MainWindow::open_results() {
     try {
         // The store the scan review has open, read as a property: the review's code is the module's.
         const QObject *review = scan_review_;
-        const std::filesystem::path store =
-            review != nullptr ? fs_from_qt(review->property("store_file").toString()) : std::filesystem::path();
+        const std::filesystem::path store = review != nullptr
+                                                ? fs_from_qt(review->property("store_file").toString())
+                                                : std::filesystem::path();
         results_ = new_results_dialog(folders_.work, store, this);
     } catch (const Refused &refused) {
         show_message(refused.what());

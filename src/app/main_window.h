@@ -172,7 +172,8 @@ private:
     QAction *menu_file_ = nullptr, *menu_project_ = nullptr, *menu_help_ = nullptr;
     QAction *open_block_ = nullptr, *new_project_ = nullptr, *save_project_ = nullptr,
             *open_project_ = nullptr, *export_pdf_ = nullptr, *export_moodle_ = nullptr,
-            *export_csv_ = nullptr, *scan_review_action_ = nullptr, *results_action_ = nullptr, *exit_ = nullptr, *about_ = nullptr, *help_page_ = nullptr;
+            *export_csv_ = nullptr, *scan_review_action_ = nullptr, *results_action_ = nullptr,
+            *exit_ = nullptr, *about_ = nullptr, *help_page_ = nullptr;
     QLabel *status_path_ = nullptr;
     QLabel *preview_answer_ = nullptr; ///< the answer a variant would key for the previewed numbers
     QPushButton *open_variant_ = nullptr, *open_folder_ = nullptr;

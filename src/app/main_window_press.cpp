@@ -153,9 +153,10 @@ void MainWindow::export_series(ExportKind kind, const std::filesystem::path &fil
         return;
     }
     // A continued series writes its PDF whole again (the window keeps kro_otv.html's answers itself).
-    PressOutcome outcome = run_press(true, outputs->sinks(), seed, [&](PressHooks &hooks, HtmlDocuments &html) {
-        outputs->continue_files(hooks, html, false);
-    });
+    PressOutcome outcome =
+        run_press(true, outputs->sinks(), seed, [&](PressHooks &hooks, HtmlDocuments &html) {
+            outputs->continue_files(hooks, html, false);
+        });
     if (outcome.refusal.empty() && !outcome.interrupted) {
         try {
             outputs->after_commit();

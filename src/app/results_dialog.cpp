@@ -174,8 +174,9 @@ void ResultsDialog::connect_controls() {
             open_store(fs_from_qt(file));
     });
     connect(choose_class_, &QPushButton::clicked, this, [this] {
-        QString file = QFileDialog::getOpenFileName(this, QString::fromUtf8("Список класса"), qt_path(folder_),
-                                                    QString::fromUtf8("Списки (*.csv *.txt)"));
+        QString file =
+            QFileDialog::getOpenFileName(this, QString::fromUtf8("Список класса"), qt_path(folder_),
+                                         QString::fromUtf8("Списки (*.csv *.txt)"));
         if (!file.isEmpty())
             open_class_list(fs_from_qt(file));
     });
@@ -183,14 +184,16 @@ void ResultsDialog::connect_controls() {
     connect(marks_, &QLineEdit::returnPressed, this, [this] { apply_marks(marks_->text().toStdString()); });
     connect(reload_, &QPushButton::clicked, this, &ResultsDialog::reload);
     connect(save_report_, &QPushButton::clicked, this, [this] {
-        QString file = QFileDialog::getSaveFileName(this, QString::fromUtf8("Сохранить отчёт"),
-                                                    qt_path(folder_ / "report.pdf"), QString::fromUtf8("PDF (*.pdf)"));
+        QString file =
+            QFileDialog::getSaveFileName(this, QString::fromUtf8("Сохранить отчёт"),
+                                         qt_path(folder_ / "report.pdf"), QString::fromUtf8("PDF (*.pdf)"));
         if (!file.isEmpty())
             save_report(fs_from_qt(file));
     });
     connect(save_slips_, &QPushButton::clicked, this, [this] {
-        QString file = QFileDialog::getSaveFileName(this, QString::fromUtf8("Сохранить листки"),
-                                                    qt_path(folder_ / "slips.pdf"), QString::fromUtf8("PDF (*.pdf)"));
+        QString file =
+            QFileDialog::getSaveFileName(this, QString::fromUtf8("Сохранить листки"),
+                                         qt_path(folder_ / "slips.pdf"), QString::fromUtf8("PDF (*.pdf)"));
         if (!file.isEmpty())
             save_slips(fs_from_qt(file));
     });
@@ -274,8 +277,8 @@ void ResultsDialog::show_results() {
         text += " (ждут решения учителя: " + std::to_string(r.waiting_sheets) + ")";
     char mean[64];
     std::snprintf(mean, sizeof mean, "%.1f из %d, медиана %.1f", r.mean, r.max_score, r.median);
-    text += ". Средний балл: " + std::string(mean) + ". Оценки: «5» — " + std::to_string(r.marks[3]) + ", «4» — " +
-            std::to_string(r.marks[2]) + ", «3» — " + std::to_string(r.marks[1]) + ", «2» — " +
+    text += ". Средний балл: " + std::string(mean) + ". Оценки: «5» — " + std::to_string(r.marks[3]) +
+            ", «4» — " + std::to_string(r.marks[2]) + ", «3» — " + std::to_string(r.marks[1]) + ", «2» — " +
             std::to_string(r.marks[0]) + ".";
     std::string hard;
     for (const ItemResult &i : r.items)
@@ -343,7 +346,8 @@ bool ResultsDialog::save(const std::filesystem::path &file, const std::string &b
         out.write(bytes);
         out.commit();
     } catch (const Refused &e) {
-        show_message(what + QString::fromUtf8(" не сохранены в файл %1:\n").arg(qt_path(file)) + qt_utf8(e.what()));
+        show_message(what + QString::fromUtf8(" не сохранены в файл %1:\n").arg(qt_path(file)) +
+                     qt_utf8(e.what()));
         return false;
     }
     status_->setText(what + QString::fromUtf8(" сохранены: ") + qt_path(file));

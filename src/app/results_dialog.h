@@ -66,8 +66,8 @@ private:
     std::vector<GradedSheet> sheets_;
 
     QLineEdit *store_path_ = nullptr, *marks_ = nullptr, *class_path_ = nullptr;
-    QPushButton *choose_store_ = nullptr, *choose_class_ = nullptr, *apply_marks_ = nullptr, *reload_ = nullptr,
-                *save_report_ = nullptr, *save_slips_ = nullptr, *close_ = nullptr;
+    QPushButton *choose_store_ = nullptr, *choose_class_ = nullptr, *apply_marks_ = nullptr,
+                *reload_ = nullptr, *save_report_ = nullptr, *save_slips_ = nullptr, *close_ = nullptr;
     QLabel *summary_ = nullptr, *status_ = nullptr;
     ResultsChart *histogram_ = nullptr, *task_bars_ = nullptr;
     QTableWidget *tasks_ = nullptr, *pupils_ = nullptr;

@@ -3,10 +3,10 @@
 
 #include "app/qt_text.h"
 #include "app/sheet_view.h"
-#include "grading/grade_reports.h"
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
+#include "grading/grade_reports.h"
 #include "grading/sheet_image.h"
 #include "results/marks.h"
 

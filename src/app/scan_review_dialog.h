@@ -1,8 +1,8 @@
 #pragma once
 
-#include "window/scan_review.h"
 #include "app/sheet_view.h"
 #include "grading/grading.h"
+#include "window/scan_review.h"
 
 #include <QDialog>
 #include <QImage>

@@ -94,8 +94,8 @@ std::string first_answer_fault(const Polynomial &p, const std::vector<Root> &roo
 std::string second_answer_fault(const Polynomial &p, const std::vector<Root> &roots,
                                 const AcceptedAnswer &a) {
     std::string second(trimmed(a.second_answer));
-    if (a.option_mode == OptionMode::one_letter || second.empty() || second == no_solution() || second == any_number() ||
-        p.degree() < 0)
+    if (a.option_mode == OptionMode::one_letter || second.empty() || second == no_solution() ||
+        second == any_number() || p.degree() < 0)
         return "";
     std::optional<Real> value = answer_value(a.second_answer);
     if (!value)

@@ -230,7 +230,8 @@ std::string misread(const VariantTask &t, const std::vector<std::string> &option
         if (minus != std::string::npos && minus + 1 < o.size() && o[minus + 1] == ' ')
             return "\"" + utf8(o) + "\" has a blank after its minus";
     }
-    const bool two_roots = t.option_mode == OptionMode::two_letters || t.asked.kind == AskedAnswer::Kind::ordered ||
+    const bool two_roots = t.option_mode == OptionMode::two_letters ||
+                           t.asked.kind == AskedAnswer::Kind::ordered ||
                            t.asked.kind == AskedAnswer::Kind::any_order;
     if (!two_roots || is_pair_list(options))
         return {};
@@ -329,13 +330,24 @@ std::string lowered(std::string_view text) {
 }
 
 /// Which of the solutions the wording asks for.
-enum class Asked { any, greatest, least, positive, negative, non_negative, non_zero, whole, natural, no_solution_value };
+enum class Asked {
+    any,
+    greatest,
+    least,
+    positive,
+    negative,
+    non_negative,
+    non_zero,
+    whole,
+    natural,
+    no_solution_value
+};
 
 Asked asked_by(const std::string &question) {
     const std::string q = lowered(question);
     auto has = [&](const char *word) { return q.find(cp(word)) != std::string::npos; };
-    for (const char *word : {"сумм", "произведен", "количеств", "сколько", "средн", "разност", "значение выражения",
-                             "модул", "квадрат корн", "куб корн"})
+    for (const char *word : {"сумм", "произведен", "количеств", "сколько", "средн", "разност",
+                             "значение выражения", "модул", "квадрат корн", "куб корн"})
         if (has(word))
             return Asked::no_solution_value;
     if (has("больш"))
@@ -429,12 +441,13 @@ std::string also_right(const VariantTask &t, const std::vector<PictureFile> &pic
     std::string key_text;
     std::vector<std::pair<std::string, std::string>> others; // what, text
     const bool one_value = t.asked.kind == AskedAnswer::Kind::value && t.asked.values.size() == 1;
-    if (t.option_mode == OptionMode::one_letter && t.keyed_options.size() == 1 && t.keyed_options[0] < options.size() &&
-        !is_pair_list(options)) {
+    if (t.option_mode == OptionMode::one_letter && t.keyed_options.size() == 1 &&
+        t.keyed_options[0] < options.size() && !is_pair_list(options)) {
         key_text = without_blanks(options[t.keyed_options[0]]);
         for (std::size_t k = 0; k < options.size(); ++k)
             if (k != t.keyed_options[0])
-                others.push_back({std::string("the option ") + static_cast<char>('A' + k), without_blanks(options[k])});
+                others.push_back(
+                    {std::string("the option ") + static_cast<char>('A' + k), without_blanks(options[k])});
     } else if (t.option_mode == OptionMode::none && one_value) {
         key_text = without_blanks(t.answer);
     } else {
@@ -450,8 +463,8 @@ std::string also_right(const VariantTask &t, const std::vector<PictureFile> &pic
         if (!std::isfinite(v) || std::fabs(v - key) <= 1e-9L * std::max(Real(1), std::fabs(key)))
             continue;
         if (satisfies(relation, v, step_of(text)) && also_right_under(asked, v, key))
-            return what + " \"" + utf8(text) + "\" satisfies \"" + utf8(relation) + "\" as well as the key \"" +
-                   utf8(key_text) + "\"";
+            return what + " \"" + utf8(text) + "\" satisfies \"" + utf8(relation) +
+                   "\" as well as the key \"" + utf8(key_text) + "\"";
     }
     // A whole root the engine did not hand on (one it dropped, or the second of an equation
     // whose engine finds one): the pupil who finds it is as right.
@@ -499,7 +512,8 @@ bool starts_word(const std::string &line, const char *word_utf8) {
 
 /// The give-away the wording makes: the key the only option of the sign or kind it asks for.
 std::string only_allowed(const VariantTask &t, const std::vector<std::string> &options) {
-    if (t.option_mode != OptionMode::one_letter || t.keyed_options.size() != 1 || options.size() < 3 || is_pair_list(options))
+    if (t.option_mode != OptionMode::one_letter || t.keyed_options.size() != 1 || options.size() < 3 ||
+        is_pair_list(options))
         return {};
     const Asked asked = asked_by(t.question);
     const char *what = asked == Asked::positive       ? "positive"
@@ -533,7 +547,8 @@ std::string only_allowed(const VariantTask &t, const std::vector<std::string> &o
         if (allowed(v) != (k == t.keyed_options[0]))
             return {};
     }
-    return std::string("the key is the only ") + what + " option, and the wording asks for a " + what + " one";
+    return std::string("the key is the only ") + what + " option, and the wording asks for a " + what +
+           " one";
 }
 
 /// Plural wording ("сумма корней", "оба корня", "все корни", "корни уравнения") over an equation
@@ -558,7 +573,8 @@ std::string plural_on_one_root(const VariantTask &t, const std::vector<PictureFi
             Real a = eq.poly.at(2), b = eq.poly.at(1), c = eq.poly.at(0);
             Real d = b * b - 4 * a * c;
             if (std::fabs(d) <= 1e-9L * std::max(Real(1), b * b))
-                return "\"" + utf8(t.shown_equation) + "\" has the double root " + detail::number(-b / (2 * a));
+                return "\"" + utf8(t.shown_equation) + "\" has the double root " +
+                       detail::number(-b / (2 * a));
             if (d < 0)
                 return "\"" + utf8(t.shown_equation) + "\" has no real root";
         }
@@ -567,7 +583,8 @@ std::string plural_on_one_root(const VariantTask &t, const std::vector<PictureFi
     if (relation.empty())
         return {};
     // A formula: the roots the engine accepted.
-    const Real first = constant_value(without_blanks(t.answer)), second = constant_value(without_blanks(t.second_answer));
+    const Real first = constant_value(without_blanks(t.answer)),
+               second = constant_value(without_blanks(t.second_answer));
     if (!std::isfinite(first))
         return {};
     if (!std::isfinite(second) || std::fabs(first - second) <= 1e-9L * std::max(Real(1), std::fabs(first)))
@@ -582,20 +599,22 @@ std::string implausible(const VariantTask &t, const std::vector<PictureFile> &pi
                         const std::vector<std::string> &options, bool &asks_quantity) {
     asks_quantity = false;
     const std::string q = question_line(t, pictures);
-    const bool about_solutions = holds_word(q, "корн") || holds_word(q, "решени") || holds_word(q, "уравнени");
+    const bool about_solutions =
+        holds_word(q, "корн") || holds_word(q, "решени") || holds_word(q, "уравнени");
     const bool counts_solutions = about_solutions && (starts_word(q, "сколько") || starts_word(q, "число ") ||
                                                       starts_word(q, "количеств"));
     const bool natural = holds_word(q, "натуральн");
-    static const char *const quantities[] = {"сторон",  "длин",  "ширин",   "высот", "периметр", "площад",
-                                             "радиус",  "рубл",  "стоит",   "стоим", "цен",      "минут",
-                                             "час",     "секунд", "скорост", "км",   "сколько",  "количеств"};
+    static const char *const quantities[] = {"сторон", "длин",   "ширин",   "высот", "периметр", "площад",
+                                             "радиус", "рубл",   "стоит",   "стоим", "цен",      "минут",
+                                             "час",    "секунд", "скорост", "км",    "сколько",  "количеств"};
     if (counts_solutions || natural) {
         asks_quantity = true;
     } else if (!about_solutions) {
         for (const char *word : quantities)
             asks_quantity = asks_quantity || holds_word(q, word);
     }
-    if (!asks_quantity || t.option_mode != OptionMode::one_letter || t.keyed_options.size() != 1 || t.keyed_options[0] >= options.size())
+    if (!asks_quantity || t.option_mode != OptionMode::one_letter || t.keyed_options.size() != 1 ||
+        t.keyed_options[0] >= options.size())
         return {};
     const Real key = constant_value(without_blanks(options[t.keyed_options[0]]));
     if (!(key > 0))
@@ -607,8 +626,8 @@ std::string implausible(const VariantTask &t, const std::vector<PictureFile> &pi
     for (std::size_t k = 0; k < options.size(); ++k) {
         Real v = constant_value(without_blanks(options[k]));
         if (std::isfinite(v) && (v < 0 || (v == 0 && !zero_allowed)))
-            return std::string("the option ") + static_cast<char>('A' + k) + " \"" + utf8(without_blanks(options[k])) +
-                   "\" where the question asks " + asked;
+            return std::string("the option ") + static_cast<char>('A' + k) + " \"" +
+                   utf8(without_blanks(options[k])) + "\" where the question asks " + asked;
     }
     return {};
 }
@@ -621,7 +640,8 @@ std::string unit_agreement(const VariantTask &t, const std::vector<PictureFile> 
 /// What is shown written as no one writes it: a term "+ 0" or "- 0", a factor 1 before x ("1x"),
 /// two signs in a row ("+-6", "- -6"), a blank inside a bracket ("( 2x", "x )"); empty when there is none.
 std::string cosmetic(const VariantTask &t, const std::vector<PictureFile> &pictures) {
-    std::vector<std::string> shown = {plain(t.content.expression, pictures), plain(t.content.question, pictures)};
+    std::vector<std::string> shown = {plain(t.content.expression, pictures),
+                                      plain(t.content.question, pictures)};
     if (t.content.expression.empty())
         shown[0] = t.shown_equation;
     for (const Run &run : t.content.question)
@@ -639,8 +659,8 @@ std::string cosmetic(const VariantTask &t, const std::vector<PictureFile> &pictu
                 return "\"" + utf8(std::string(1, c)) + " 0\" in \"" + utf8(raw) + "\"";
             if ((c == '+' && next == '-') || (c == '-' && (next == '+' || next == '-')))
                 return "\"" + utf8(text.substr(i, 2)) + "\" in \"" + utf8(raw) + "\"";
-            if (c == '1' && (next == 'x' || next == 'X') && !is_digit(before) && !detail::is_separator(before) &&
-                before != '^' && before != '/')
+            if (c == '1' && (next == 'x' || next == 'X') && !is_digit(before) &&
+                !detail::is_separator(before) && before != '^' && before != '/')
                 return "\"1x\" in \"" + utf8(raw) + "\"";
         }
         for (std::size_t i = 0; i + 1 < raw.size(); ++i)
@@ -654,7 +674,8 @@ std::string cosmetic(const VariantTask &t, const std::vector<PictureFile> &pictu
 /// bank without them) does not show.
 std::string marks_options(const VariantTask &t, const std::vector<PictureFile> &pictures) {
     const std::string q = question_line(t, pictures);
-    return holds_word(q, "отметьте") || holds_word(q, "отметь ") ? "the wording says \"Отметьте\"" : std::string();
+    return holds_word(q, "отметьте") || holds_word(q, "отметь ") ? "the wording says \"Отметьте\""
+                                                                 : std::string();
 }
 
 } // namespace
@@ -726,7 +747,8 @@ void TaskQuality::add(const VariantTask &t, const std::vector<PictureFile> &pict
     if (flaws.asks_quantity) {
         // A zero or negative option is implausible only where the answer is positive in every run.
         Real key = undefined_key;
-        if (t.option_mode == OptionMode::one_letter && t.keyed_options.size() == 1 && t.keyed_options[0] < t.options.size())
+        if (t.option_mode == OptionMode::one_letter && t.keyed_options.size() == 1 &&
+            t.keyed_options[0] < t.options.size())
             key = constant_value(without_blanks(option_texts(t, pictures)[t.keyed_options[0]]));
         else
             key = constant_value(without_blanks(t.answer));
@@ -765,24 +787,26 @@ std::string TaskQuality::class_note() const {
         return {};
     // Equally likely questions: about 78 give a class of 30 25 distinct ones on average.
     int wanted = QualityRules::fewest_in_a_class;
-    while (wanted * (1 - std::pow(1 - 1.0 / wanted, QualityRules::class_size)) < QualityRules::fewest_in_a_class)
+    while (wanted * (1 - std::pow(1 - 1.0 / wanted, QualityRules::class_size)) <
+           QualityRules::fewest_in_a_class)
         ++wanted;
     std::string note = "a class of " + std::to_string(QualityRules::class_size) + " gets about " +
                        one_decimal(expected) + " distinct questions (" +
                        std::to_string(QualityRules::fewest_in_a_class) + " or more wanted; the first " +
-                       std::to_string(QualityRules::class_size) + " runs asked " + std::to_string(in_a_class()) +
-                       "): ";
+                       std::to_string(QualityRules::class_size) + " runs asked " +
+                       std::to_string(in_a_class()) + "): ";
     if (runs_ >= QualityRules::runs_per_question_for_all * distinct())
         note += "its ranges give at most " + std::to_string(distinct()) + " distinct questions (" +
                 std::to_string(runs_) + " runs met no more)";
     else
-        note += "its ranges gave " + std::to_string(distinct()) + " distinct questions in " + std::to_string(runs_) +
-                " runs";
+        note += "its ranges gave " + std::to_string(distinct()) + " distinct questions in " +
+                std::to_string(runs_) + " runs";
     if (top_share() > 3.0 / distinct())
         note += ", and some far more often than others (the most frequent in " +
                 std::to_string(static_cast<int>(std::lround(100 * top_share()))) + "%)";
     note += "; a class needs some " + std::to_string(wanted) +
-            " about equally likely: widen the ranges where the task allows, or accept that pupils share questions";
+            " about equally likely: widen the ranges where the task allows, or accept that pupils share "
+            "questions";
     return note;
 }
 

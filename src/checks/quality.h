@@ -24,12 +24,12 @@ struct InstanceFlaws {
     /// an option besides the key (without options: the other root) satisfies the shown equation
     /// or inequality and is right under the wording as well: which
     std::string also_right;
-    std::string plural;      ///< plural wording ("сумма корней") over one root, a double root or none
-    std::string implausible; ///< zero or a negative option where a length, price, time or count is asked
+    std::string plural; ///< plural wording ("сумма корней") over one root, a double root or none
+    std::string implausible;    ///< zero or a negative option where a length, price, time or count is asked
     bool asks_quantity = false; ///< the question asks such a quantity (the key must be positive in every run)
-    std::string agreement;   ///< a unit in the wrong form for the number before it ("63 рублей")
-    std::string cosmetic;    ///< "+ 0", "1x" or "( 2x" in what is shown
-    std::string marking;     ///< "Отметьте", which a press without options cannot ask
+    std::string agreement;      ///< a unit in the wrong form for the number before it ("63 рублей")
+    std::string cosmetic;       ///< "+ 0", "1x" or "( 2x" in what is shown
+    std::string marking;        ///< "Отметьте", which a press without options cannot ask
 };
 
 /// The flaws of one built task; `pictures` are its variant's (a formula reads as what it prints).

@@ -13,8 +13,8 @@
 #include "platform/paths.h"
 #include "store/series_store.h"
 #include "tasks/project_tables.h"
-#include "variants/press.h"
 #include "variants/html_documents.h"
+#include "variants/press.h"
 
 #include <atomic>
 #include <filesystem>
@@ -90,9 +90,9 @@ int build(const BuildArgs &args) {
     asked.sheets = args.sheets;
     asked.moodle = args.moodle;
     if (!args.moodle.empty()) // the bank's categories are named after the project file (or the block)
-        asked.moodle_category = to_cp1251(
-            std::filesystem::path(args.project.empty() ? args.block : args.project).stem().string(),
-            "the project name");
+        asked.moodle_category =
+            to_cp1251(std::filesystem::path(args.project.empty() ? args.block : args.project).stem().string(),
+                      "the project name");
     asked.moodle_pictures = args.moodle_pictures;
     asked.key_csv = args.key_csv;
     asked.series = args.series;
@@ -105,8 +105,9 @@ int build(const BuildArgs &args) {
     StorePlan plan =
         continue_series(asked, request, args.start >= 0 ? std::optional<int>(args.start) : std::nullopt);
     if (plan.exists && static_cast<long long>(plan.first) + request.count - 1 > last_number)
-        throw Refused("the series store " + args.series + " continues at variant " + std::to_string(plan.first) +
-                      ": " + std::to_string(request.count) + " more go beyond the last number of a variant");
+        throw Refused("the series store " + args.series + " continues at variant " +
+                      std::to_string(plan.first) + ": " + std::to_string(request.count) +
+                      " more go beyond the last number of a variant");
     if (!request.seed)
         request.seed = RandomStream::clock_seed(); // reported, so the series can be built again
 

@@ -89,13 +89,15 @@ bool print_quality(const std::string &where, const checks::TaskQuality &quality,
     std::cout << where << ": " << quality.distinct() << " distinct questions in " << quality.runs()
               << " runs";
     if (quality.runs() >= checks::QualityRules::class_size)
-        std::cout << " (" << quality.in_a_class() << " in the first " << checks::QualityRules::class_size << ")";
+        std::cout << " (" << quality.in_a_class() << " in the first " << checks::QualityRules::class_size
+                  << ")";
     std::cout << ", the most frequent in " << std::lround(100 * quality.top_share()) << "%\n";
     if (std::string note = quality.class_note(); !note.empty())
         std::cout << where << ": note: " << note << '\n';
     std::vector<checks::QualityFinding> findings = quality.findings();
     for (const checks::QualityFinding &f : findings) {
-        std::cout << where << ": " << (strict ? "FAULT" : "WARNING") << ": " << f.what << ": " << f.detail << '\n';
+        std::cout << where << ": " << (strict ? "FAULT" : "WARNING") << ": " << f.what << ": " << f.detail
+                  << '\n';
         if (!f.example.empty())
             std::cout << where << ":   example: " << f.example << '\n';
     }
@@ -133,7 +135,8 @@ bool check_block(const std::string &file, int runs, bool strict, RandomStream &d
                           << to_utf8(record.restriction)
                           << "\" after its marker and restricts nothing; write a marker first (*nd)\n";
             TaskReport report = check_task(file, t, runs, restricted, draws);
-            double rate = report.attempts > 0 ? 100.0 * report.built / static_cast<double>(report.attempts) : 0;
+            double rate =
+                report.attempts > 0 ? 100.0 * report.built / static_cast<double>(report.attempts) : 0;
             line << "accepted " << report.built << "/" << report.attempts << " (" << std::fixed
                  << std::setprecision(1) << rate << "%), mean " << std::setprecision(2)
                  << static_cast<double>(report.attempts) / report.built << " attempts, sample answer \""

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cstdint>
 #include <iostream>
 
 namespace varitask::cli {
@@ -33,7 +33,8 @@ std::optional<std::uint64_t> seed_of(const DrawOptions &options) {
     const char *end = options.seed.data() + options.seed.size();
     auto [stop, error] = std::from_chars(options.seed.data(), end, seed);
     if (error != std::errc() || stop != end)
-        throw Refused("--seed takes a whole number from 0 to 18446744073709551615, not \"" + options.seed + "\"");
+        throw Refused("--seed takes a whole number from 0 to 18446744073709551615, not \"" + options.seed +
+                      "\"");
     return seed;
 }
 
@@ -44,7 +45,8 @@ std::vector<double> script_of(const DrawOptions &options) {
     std::size_t start = 0;
     while (start <= options.draws.size()) {
         std::size_t comma = options.draws.find(',', start);
-        std::string item = options.draws.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string item =
+            options.draws.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         double value = 0;
         if (!read_number(item, value) || !(value >= 0.0 && value < 1.0))
             throw Refused("--draws takes numbers in [0, 1) separated by commas; \"" + item + "\" is not one");
@@ -65,7 +67,9 @@ RandomStream stream_of(const DrawOptions &options) {
     return stream;
 }
 
-std::string arg_text(const std::string &utf8, const std::string &what) { return to_cp1251(utf8, what); }
+std::string arg_text(const std::string &utf8, const std::string &what) {
+    return to_cp1251(utf8, what);
+}
 
 int run_command(const std::function<void()> &body) {
     try {
@@ -117,6 +121,8 @@ bool parse_arguments(CLI::App &app, int argc, char **argv, int &exit_code) {
     }
 }
 
-void print_line(const std::string &cp1251) { std::cout << to_utf8(cp1251) << '\n'; }
+void print_line(const std::string &cp1251) {
+    std::cout << to_utf8(cp1251) << '\n';
+}
 
 } // namespace varitask::cli

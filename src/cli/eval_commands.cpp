@@ -19,7 +19,8 @@ void add_text_engine(CLI::App &eval, const char *name, const char *about, int &e
                      std::string (*engine)(const std::string &)) {
     auto args = std::make_shared<EvalArgs>();
     CLI::App *command = eval.add_subcommand(name, about);
-    command->add_option("TEXT", args->text, "the text (use -- before a text that begins with \"-\")")->required();
+    command->add_option("TEXT", args->text, "the text (use -- before a text that begins with \"-\")")
+        ->required();
     command->callback([args, engine, &exit_code] {
         exit_code = run_command([&] { print_line(engine(arg_text(args->text, "TEXT"))); });
     });
@@ -31,8 +32,8 @@ void add_eval_commands(CLI::App &app, int &exit_code) {
     CLI::App *eval = app.add_subcommand("eval", "run one engine on given input and print its result");
     eval->require_subcommand(1);
 
-    add_text_engine(*eval, "number", "the value of a text by the text-to-number rule, as number text", exit_code,
-                    [](const std::string &text) { return num_to_text(text_to_number(text)); });
+    add_text_engine(*eval, "number", "the value of a text by the text-to-number rule, as number text",
+                    exit_code, [](const std::string &text) { return num_to_text(text_to_number(text)); });
     add_text_engine(*eval, "tochka", "decimal points of a finished text to commas", exit_code,
                     [](const std::string &text) { return tochka(text); });
     add_text_engine(*eval, "vir_ch", "the leading digits of a text", exit_code,

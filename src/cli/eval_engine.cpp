@@ -54,7 +54,8 @@ void add_eval_engine(CLI::App &eval, int &exit_code) {
             RandomStream draws = stream_of(args->draws);
             std::string tpl = arg_text(args->tpl, "--template");
             std::string params = arg_text(args->params, "--params");
-            std::string text = args->inequality ? inequality(s, draws, tpl, params) : kv_ur(s, draws, tpl, params);
+            std::string text =
+                args->inequality ? inequality(s, draws, tpl, params) : kv_ur(s, draws, tpl, params);
 
             nlohmann::json out;
             out["text"] = to_utf8(text);

@@ -25,7 +25,9 @@ struct DrUrArgs {
 };
 
 /// Twips as the layout means them: 1587.2, not 1587.1999999999998.
-double twips(double value) { return std::round(value * 1e6) / 1e6; }
+double twips(double value) {
+    return std::round(value * 1e6) / 1e6;
+}
 
 nlohmann::json factor_rows(const ProgramState &s) {
     nlohmann::json rows = nlohmann::json::array();
@@ -43,15 +45,18 @@ nlohmann::json factor_rows(const ProgramState &s) {
 void add_eval_fractions(CLI::App &eval, int &exit_code) {
     auto args = std::make_shared<DrUrArgs>();
     CLI::App *command = eval.add_subcommand(
-        "dr_ur", "the fractional expression engine: draws the formula, writes its picture and prints the image tag, "
-                 "the picture's size and factor_table as JSON");
+        "dr_ur",
+        "the fractional expression engine: draws the formula, writes its picture and prints the image tag, "
+        "the picture's size and factor_table as JSON");
     command->add_option("--template", args->tpl, "the expression in the formula markup ({ch}..{zn}..{dr/=})")
         ->required();
     command->add_option("--params", args->params, "the parameter line (a=18;as=2;b=...;)")->required();
-    CLI::Option *document =
-        command->add_flag("--document", args->document, "document mode: ImageF/www N.bmp and factor_table rows");
-    command->add_option("--n-pic", args->n_pic, "the picture number N of document mode (default 1)")->needs(document);
-    command->add_option("--workdir", args->workdir, "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
+    CLI::Option *document = command->add_flag("--document", args->document,
+                                              "document mode: ImageF/www N.bmp and factor_table rows");
+    command->add_option("--n-pic", args->n_pic, "the picture number N of document mode (default 1)")
+        ->needs(document);
+    command->add_option("--workdir", args->workdir,
+                        "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
     add_draw_options(*command, args->draws);
 
     command->callback([args, &exit_code] {
@@ -62,8 +67,8 @@ void add_eval_fractions(CLI::App &eval, int &exit_code) {
             RandomStream draws = stream_of(args->draws);
             QtCanvas canvas;
             Services services{&canvas, working_folder(args->workdir)};
-            FormulaPicture picture =
-                dr_ur_picture(s, services, draws, arg_text(args->tpl, "--template"), arg_text(args->params, "--params"));
+            FormulaPicture picture = dr_ur_picture(s, services, draws, arg_text(args->tpl, "--template"),
+                                                   arg_text(args->params, "--params"));
 
             nlohmann::json out;
             out["tag"] = to_utf8(picture.tag);

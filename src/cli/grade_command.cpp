@@ -1,14 +1,14 @@
 // `varitask grade`: scanned answer sheets read into the series store, graded, and the tables out.
-#include "cli/common.h"
 #include "cli/commands.h"
+#include "cli/common.h"
 #include "cli/stop_signals.h"
 #include "core/files.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
 #include "grading/annotate.h"
-#include "grading/grading.h"
-#include "grading/grade_reports.h"
 #include "grading/class_list.h"
+#include "grading/grade_reports.h"
+#include "grading/grading.h"
 #include "platform/gui_app.h"
 #include "results/marks.h"
 
@@ -32,21 +32,24 @@ struct GradeArgs {
 void apply_set(SeriesStore &store, const std::string &set) {
     std::size_t colon = set.find(':'), equals = set.find('=');
     if (colon == std::string::npos || equals == std::string::npos || equals < colon)
-        throw Refused("--set \"" + printable(set) + "\": VARIANT:TASK=VALUE expected (\"3:5=B\", \"3:pupil=17\")");
+        throw Refused("--set \"" + printable(set) +
+                      "\": VARIANT:TASK=VALUE expected (\"3:5=B\", \"3:pupil=17\")");
     std::string variant_text = set.substr(0, colon), task = set.substr(colon + 1, equals - colon - 1),
                 value = set.substr(equals + 1);
     if (variant_text.empty() || variant_text.size() > 6 ||
         variant_text.find_first_not_of("0123456789") != std::string::npos)
         throw Refused("--set \"" + printable(set) + "\": the variant is a whole number");
     // The task and the value as the sheet names them, nothing around them: " 5" is no task.
-    if (task != "pupil" &&
-        (task.empty() || task.size() > 6 || task[0] == '0' || task.find_first_not_of("0123456789") != std::string::npos))
-        throw Refused("--set \"" + printable(set) + "\": the task is its number on the sheet (\"5\") or \"pupil\"");
+    if (task != "pupil" && (task.empty() || task.size() > 6 || task[0] == '0' ||
+                            task.find_first_not_of("0123456789") != std::string::npos))
+        throw Refused("--set \"" + printable(set) +
+                      "\": the task is its number on the sheet (\"5\") or \"pupil\"");
     if (value.empty() || value.find_first_of(" \t\r\n") != std::string::npos ||
         std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-        throw Refused("--set \"" + printable(set) +
-                      "\": the value is the boxes' letters (\"B\", \"AB\"), \"верно\", \"неверно\", \"-\" or the "
-                      "pupil's number, with no space");
+        throw Refused(
+            "--set \"" + printable(set) +
+            "\": the value is the boxes' letters (\"B\", \"AB\"), \"верно\", \"неверно\", \"-\" or the "
+            "pupil's number, with no space");
     try {
         store_correction(store, std::stoi(variant_text), task, value);
     } catch (const Refused &e) {
@@ -57,7 +60,8 @@ void apply_set(SeriesStore &store, const std::string &set) {
 /// "scans/b.tif:2=5" → the page 2 of scans/b.tif is variant 5 (the file as weakly_canonical
 /// gives it); refused when it has no such form or the file is not there.
 void add_assignment(Assignments &assigned, const std::string &text) {
-    const std::size_t equals = text.rfind('='), colon = equals == std::string::npos ? equals : text.rfind(':', equals);
+    const std::size_t equals = text.rfind('='),
+                      colon = equals == std::string::npos ? equals : text.rfind(':', equals);
     const std::string form = "--assign \"" + text + "\": FILE:PAGE=VARIANT expected (\"scans/b.tif:2=5\")";
     if (colon == std::string::npos || colon == 0)
         throw Refused(form);
@@ -79,7 +83,9 @@ std::string page_line(const PageOutcome &out) {
     std::string line = out.file + " page " + std::to_string(out.page) + ": variant " +
                        std::to_string(g.variant) + ", pupil " + (g.pupil ? std::to_string(*g.pupil) : "?") +
                        ", score " + std::to_string(g.score) + "/" + std::to_string(g.max) +
-                       (out.assigned ? ", variant assigned" : out.identified_by == "second code" ? ", by the second code" : "");
+                       (out.assigned                         ? ", variant assigned"
+                        : out.identified_by == "second code" ? ", by the second code"
+                                                             : "");
     std::string notes;
     for (const TaskGrade &t : g.tasks)
         if (!t.flagged && !t.note.empty())
@@ -122,7 +128,8 @@ int grade(const GradeArgs &args) {
         if (!file.empty())
             outputs.push_back({option, file});
     refuse_clashing_files(inputs, outputs);
-    const MarkScale scale = series_marks(store, args.marks.empty() ? std::nullopt : std::optional(args.marks));
+    const MarkScale scale =
+        series_marks(store, args.marks.empty() ? std::nullopt : std::optional(args.marks));
     for (const std::string &set : args.sets)
         apply_set(store, set);
     Assignments assigned;
@@ -137,10 +144,12 @@ int grade(const GradeArgs &args) {
         std::filesystem::path path(out);
         std::string name = path.filename().string();
         std::vector<std::string> busy;
-        stale += remove_stale_temporaries(path.parent_path().empty() ? "." : path.parent_path(),
-                                          [&](const std::string &target) { return target == name; }, &busy);
+        stale += remove_stale_temporaries(
+            path.parent_path().empty() ? "." : path.parent_path(),
+            [&](const std::string &target) { return target == name; }, &busy);
         if (!busy.empty())
-            throw Refused("the file " + out + " is being written by another run now: run this one when it ends");
+            throw Refused("the file " + out +
+                          " is being written by another run now: run this one when it ends");
     }
     if (stale > 0)
         std::cerr << "varitask: removed " << stale << " temporary file" << (stale == 1 ? "" : "s")
@@ -198,8 +207,8 @@ int grade(const GradeArgs &args) {
     }
     if (!args.csv.empty())
         write_file_atomically(args.csv, grades_csv(store, names, [&](int score, int max) {
-            return mark_of(scale, score, max);
-        }));
+                                  return mark_of(scale, score, max);
+                              }));
     if (!args.boxes.empty())
         write_file_atomically(args.boxes, boxes_csv(store));
     if (annotated && annotated->pages() > 0)
@@ -215,21 +224,24 @@ void add_grade_command(CLI::App &app, int &exit_code) {
     command->add_option("FILE", args->store, "the series store (.vtseries)")->required();
     command->add_option("SCAN", args->scans,
                         "scans: images (PNG, JPEG, TIFF, BMP), PDFs, or folders of them");
-    command->add_option("--csv", args->csv,
-                        "the grade table: file, page, variant, pupil, score, max, percent, mark, flagged, answers");
+    command->add_option(
+        "--csv", args->csv,
+        "the grade table: file, page, variant, pupil, score, max, percent, mark, flagged, answers");
     command->add_option("--boxes", args->boxes,
                         "the box table: file, page, variant, task, option, darkness, state");
     command->add_option("--set", args->sets, "a correction VARIANT:TASK=VALUE (\"3:5=B\", \"3:pupil=17\")");
     command->add_option(
         "--annotated", args->annotated,
         "OUT.pdf: the graded sheets with right, wrong and unclear boxes circled and the score");
-    command->add_option("--assign", args->assign,
-                        "FILE:PAGE=VARIANT: the variant of a sheet whose code cannot be read (\"scans/b.tif:2=5\")");
+    command->add_option(
+        "--assign", args->assign,
+        "FILE:PAGE=VARIANT: the variant of a sheet whose code cannot be read (\"scans/b.tif:2=5\")");
     command->add_option("--jobs", args->jobs, "threads that read the pages (default: one per core)");
     command->add_option("--class-list", args->class_list,
                         "pupils.csv with \"number;name\" lines: names in the table");
-    command->add_option("--marks", args->marks,
-                        "the least percent for the marks 3, 4, 5 in the table: \"3:50,4:70,5:85\" (kept in the store)");
+    command->add_option(
+        "--marks", args->marks,
+        "the least percent for the marks 3, 4, 5 in the table: \"3:50,4:70,5:85\" (kept in the store)");
     command->callback([args, &exit_code] {
         int status = 0;
         exit_code = run_command([&] { status = grade(*args); });

@@ -71,7 +71,8 @@ namespace {
 
 /// A command of the module as the program has it: the module is loaded when it runs, and parses
 /// the command's words itself, --help too.
-void add_module_command(CLI::App &app, int &exit_code, const char *name, const char *summary, const char *entry) {
+void add_module_command(CLI::App &app, int &exit_code, const char *name, const char *summary,
+                        const char *entry) {
     CLI::App *command = app.add_subcommand(name, summary);
     command->prefix_command();
     command->set_help_flag();
@@ -116,8 +117,8 @@ ScanReviewDialog *new_scan_review_dialog(const std::filesystem::path &folder, QW
 
 ResultsDialog *new_results_dialog(const std::filesystem::path &folder, const std::filesystem::path &store,
                                   QWidget *parent) {
-    auto *make = module_entry<ResultsDialog *(const std::filesystem::path &, const std::filesystem::path &, QWidget *)>(
-        "varitask_new_results_dialog");
+    auto *make = module_entry<ResultsDialog *(const std::filesystem::path &, const std::filesystem::path &,
+                                              QWidget *)>("varitask_new_results_dialog");
     return make(folder, store, parent);
 }
 

@@ -47,11 +47,13 @@ void preview(const PreviewArgs &args) {
 void add_preview_command(CLI::App &app, int &exit_code) {
     auto args = std::make_shared<PreviewArgs>();
     CLI::App *command = app.add_subcommand(
-        "preview", "one task of a block with fresh numbers, as the window's preview shows it: the HTML document on "
-                   "stdout (UTF-8), its formula picture in the working folder");
+        "preview",
+        "one task of a block with fresh numbers, as the window's preview shows it: the HTML document on "
+        "stdout (UTF-8), its formula picture in the working folder");
     command->add_option("BLOCK", args->block, "the block file (.zbk)")->required();
     command->add_option("--task", args->task, "the task number (default 1)");
-    command->add_option("--workdir", args->workdir, "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
+    command->add_option("--workdir", args->workdir,
+                        "the working folder (default $VARITASK_WORKDIR, ~/varitask-work)");
     add_draw_options(*command, args->draws);
     command->callback([args, &exit_code] { exit_code = run_command([&] { preview(*args); }); });
 }

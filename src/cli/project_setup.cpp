@@ -34,7 +34,8 @@ void require_task(const ProgramState &s, const std::string &path_utf8, int task)
                       "; there is no task " + std::to_string(task));
 }
 
-void open_block_project(ProgramState &s, const std::string &path_utf8, const std::vector<int> &tasks, bool one_of) {
+void open_block_project(ProgramState &s, const std::string &path_utf8, const std::vector<int> &tasks,
+                        bool one_of) {
     open_block(s, path_utf8);
     std::array<bool, 15> ticked{};
     for (int t : tasks) {
@@ -53,7 +54,8 @@ std::vector<int> task_numbers(const std::string &list) {
         int n = 0;
         auto [stop, error] = std::from_chars(item.data(), item.data() + item.size(), n);
         if (item.empty() || error != std::errc() || stop != item.data() + item.size())
-            throw Refused("--tasks takes task numbers separated by commas (1,3,5); \"" + item + "\" is not one");
+            throw Refused("--tasks takes task numbers separated by commas (1,3,5); \"" + item +
+                          "\" is not one");
         numbers.push_back(n);
         if (comma == std::string::npos)
             return numbers;

@@ -20,7 +20,8 @@ void require_task(const ProgramState &s, const std::string &path_utf8, int task)
 /// The engine state of a window that has opened one block and added the given tasks to the
 /// project (all of them, or one of them per variant). Refused for a task number the block does
 /// not hold.
-void open_block_project(ProgramState &s, const std::string &path_utf8, const std::vector<int> &tasks, bool one_of);
+void open_block_project(ProgramState &s, const std::string &path_utf8, const std::vector<int> &tasks,
+                        bool one_of);
 
 /// "1,3,5" as task numbers; refused for anything else.
 std::vector<int> task_numbers(const std::string &list);

@@ -1,6 +1,6 @@
 // `varitask results`: what a graded class did, from the series store.
-#include "cli/common.h"
 #include "cli/commands.h"
+#include "cli/common.h"
 
 #include "core/files.h"
 #include "core/refused.h"
@@ -41,14 +41,15 @@ int results(const ResultsArgs &args) {
     std::map<int, ClassPupil> names;
     if (!args.class_list.empty())
         names = read_class_pupils(args.class_list);
-    const MarkScale scale = series_marks(store, args.marks.empty() ? std::nullopt : std::optional(args.marks));
+    const MarkScale scale =
+        series_marks(store, args.marks.empty() ? std::nullopt : std::optional(args.marks));
     std::vector<GradedSheet> sheets = graded_sheets(store);
     ClassResults r = class_results(sheets, scale, names, store.summary().id);
 
     std::cout << summary_text(r) << std::flush;
     if (!r.unnamed.empty()) {
-        std::cerr << "varitask: the class list " << args.class_list << " has no pupil numbered " << numbers_text(r.unnamed)
-                  << ": their names are left empty" << std::endl;
+        std::cerr << "varitask: the class list " << args.class_list << " has no pupil numbered "
+                  << numbers_text(r.unnamed) << ": their names are left empty" << std::endl;
     }
     if (!args.items.empty())
         write_file_atomically(args.items, items_csv(r));
@@ -56,15 +57,17 @@ int results(const ResultsArgs &args) {
         write_file_atomically(args.grades, pupils_csv(r));
     if (!args.moodle.empty()) {
         if (names.empty())
-            throw Refused("--moodle-grades needs --class-list with the pupils' id numbers (\"number;name;id number\")");
+            throw Refused(
+                "--moodle-grades needs --class-list with the pupils' id numbers (\"number;name;id number\")");
         std::vector<std::string> left_out;
         std::string csv = moodle_grades_csv(r, names, left_out);
         if (!left_out.empty()) {
             std::string numbers;
             for (const std::string &n : left_out)
                 numbers += (numbers.empty() ? "" : ", ") + n;
-            std::cerr << "varitask: " << args.moodle << " leaves out the sheets of pupils without an id number in "
-                      << args.class_list << ": " << numbers << std::endl;
+            std::cerr << "varitask: " << args.moodle
+                      << " leaves out the sheets of pupils without an id number in " << args.class_list
+                      << ": " << numbers << std::endl;
         }
         write_file_atomically(args.moodle, csv);
     }
@@ -90,8 +93,9 @@ void add_results_command(CLI::App &app, int &exit_code) {
     command->add_option("FILE", args->store, "the series store (.vtseries), graded")->required();
     command->add_option("--marks", args->marks,
                         "the least percent for the marks 3, 4, 5: \"3:50,4:70,5:85\" (kept in the store)");
-    command->add_option("--csv", args->items,
-                        "items.csv: task, sheets, right, right_share, unsure, blank_share, discrimination, choices");
+    command->add_option(
+        "--csv", args->items,
+        "items.csv: task, sheets, right, right_share, unsure, blank_share, discrimination, choices");
     command->add_option("--pdf", args->report, "report.pdf: the class, the tasks with charts, the pupils");
     command->add_option("--slips", args->slips, "slips.pdf: a page a graded sheet to hand back");
     command->add_option("--class-list", args->class_list,

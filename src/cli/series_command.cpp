@@ -1,7 +1,7 @@
 // What a series store holds: `series show` for the teacher, `sheets layout` for a reader of the
 // answer sheets.
-#include "cli/common.h"
 #include "cli/commands.h"
+#include "cli/common.h"
 #include "store/series_store.h"
 
 #include <iostream>

@@ -23,7 +23,8 @@ void read_tables_option(ProgramState &s, const std::string &text) {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t semicolon = text.find(';', start);
-        std::string part = text.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
+        std::string part =
+            text.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
         start = semicolon == std::string::npos ? text.size() : semicolon + 1;
         if (part.empty())
             continue;

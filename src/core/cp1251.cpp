@@ -22,8 +22,7 @@ bool is_ascii(std::string_view text) {
 
 /// Converts with iconv; returns false at the first byte that cannot be converted and leaves the
 /// offset of that input byte in `bad_at`.
-bool convert(const char *to, const char *from, std::string_view in, std::string &out,
-             std::size_t &bad_at) {
+bool convert(const char *to, const char *from, std::string_view in, std::string &out, std::size_t &bad_at) {
     std::unique_ptr<void, IconvCloser> cd(iconv_open(to, from));
     if (cd.get() == reinterpret_cast<void *>(-1)) {
         cd.release();
@@ -84,7 +83,8 @@ std::string to_utf8(std::string_view cp1251) {
     std::size_t start = 0;
     while (start <= cp1251.size()) {
         std::size_t stop = cp1251.find('\x98', start);
-        std::string_view piece = cp1251.substr(start, stop == std::string_view::npos ? std::string_view::npos : stop - start);
+        std::string_view piece =
+            cp1251.substr(start, stop == std::string_view::npos ? std::string_view::npos : stop - start);
         std::string converted;
         std::size_t bad_at = 0;
         convert("UTF-8", "CP1251", piece, converted, bad_at);

@@ -19,6 +19,8 @@ std::string to_utf8(std::string_view cp1251);
 bool looks_like_utf8(std::string_view bytes);
 
 /// Shorthand for tests and literals: a UTF-8 literal as windows-1251.
-inline std::string cp(std::string_view utf8) { return to_cp1251(utf8); }
+inline std::string cp(std::string_view utf8) {
+    return to_cp1251(utf8);
+}
 
 } // namespace varitask

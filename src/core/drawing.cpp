@@ -29,7 +29,9 @@ void replay(const Drawing &drawing, Canvas &canvas) {
     }
 }
 
-RecordingCanvas::RecordingCanvas(std::filesystem::path workdir) : workdir_(std::move(workdir)) { clear(); }
+RecordingCanvas::RecordingCanvas(std::filesystem::path workdir) : workdir_(std::move(workdir)) {
+    clear();
+}
 
 void RecordingCanvas::clear() {
     // The pens outlive a clear; the drawing starts with them so a replay begins from the same.
@@ -50,7 +52,9 @@ void RecordingCanvas::set_underline(bool on) {
     current_.ops.push_back({DrawOp::Kind::underline, 0, 0, 0, 0, on, {}});
 }
 
-void RecordingCanvas::point(double x, double y) { current_.ops.push_back({DrawOp::Kind::point, x, y, 0, 0, false, {}}); }
+void RecordingCanvas::point(double x, double y) {
+    current_.ops.push_back({DrawOp::Kind::point, x, y, 0, 0, false, {}});
+}
 
 void RecordingCanvas::print(const std::string &text) {
     current_.ops.push_back({DrawOp::Kind::print, 0, 0, 0, 0, false, text});
@@ -60,9 +64,13 @@ void RecordingCanvas::line(double x1, double y1, double x2, double y2) {
     current_.ops.push_back({DrawOp::Kind::line, x1, y1, x2, y2, false, {}});
 }
 
-void RecordingCanvas::lay(const FormulaElement &element) { current_.formula.push_back(element); }
+void RecordingCanvas::lay(const FormulaElement &element) {
+    current_.formula.push_back(element);
+}
 
-void RecordingCanvas::save(const std::filesystem::path &path) { keep(path, 0, 0); }
+void RecordingCanvas::save(const std::filesystem::path &path) {
+    keep(path, 0, 0);
+}
 
 void RecordingCanvas::save_part(const std::filesystem::path &path, double width, double height) {
     keep(path, width, height);
@@ -83,7 +91,9 @@ void RecordingCanvas::keep(const std::filesystem::path &path, double width, doub
     saved_.push_back(std::move(picture));
 }
 
-std::vector<PictureFile> RecordingCanvas::pictures() const { return saved_; }
+std::vector<PictureFile> RecordingCanvas::pictures() const {
+    return saved_;
+}
 
 const PictureFile *RecordingCanvas::find(const std::string &name) const {
     auto found = index_.find(name);

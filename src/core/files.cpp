@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <optional>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,7 +104,8 @@ std::string read_file(const std::filesystem::path &path, const ReadCaps &caps) {
     }
     auto too_big = [&] {
         ::close(fd);
-        throw Refused(name + " is larger than " + size_text(caps.bytes) + ", the most the program reads of it");
+        throw Refused(name + " is larger than " + size_text(caps.bytes) +
+                      ", the most the program reads of it");
     };
     if (static_cast<unsigned long long>(st.st_size) > caps.bytes)
         too_big();
@@ -136,8 +137,9 @@ std::string read_file(const std::filesystem::path &path, const ReadCaps &caps) {
     }
     if (caps.line > 0)
         if (auto line = long_line(content, caps.line))
-            throw Refused(name + ", line " + std::to_string(line->first) + ", is " + std::to_string(line->second) +
-                          " bytes long; a line is at most " + size_text(caps.line));
+            throw Refused(name + ", line " + std::to_string(line->first) + ", is " +
+                          std::to_string(line->second) + " bytes long; a line is at most " +
+                          size_text(caps.line));
     return content;
 }
 

@@ -17,15 +17,16 @@ std::string path_text(const std::filesystem::path &path);
 /// A file beyond either is refused by name before anything is made of it, so that no input
 /// (a device, a runaway line) holds memory without bound.
 struct ReadCaps {
-    const char *kind = "file";        ///< "the block file", "the project file" ...
-    std::size_t bytes = 64u << 20;    ///< the whole file
-    std::size_t line = 0;             ///< one line (LF, CR LF or CR ended); 0: no cap of its own
-    bool text = false;                ///< a text file: a NUL byte in it is refused by its line
+    const char *kind = "file";     ///< "the block file", "the project file" ...
+    std::size_t bytes = 64u << 20; ///< the whole file
+    std::size_t line = 0;          ///< one line (LF, CR LF or CR ended); 0: no cap of its own
+    bool text = false;             ///< a text file: a NUL byte in it is refused by its line
 };
 
 /// The caps of each kind of input (README, "Faults survived").
 inline constexpr ReadCaps block_caps{"the block file", 2u << 20, 64u << 10, true};
-inline constexpr ReadCaps project_caps{"the project file", 1u << 20, 0, true}; // paths and flags: no template line
+inline constexpr ReadCaps project_caps{"the project file", 1u << 20, 0,
+                                       true}; // paths and flags: no template line
 inline constexpr ReadCaps class_list_caps{"the class list", 1u << 20, 4u << 10, true};
 
 /// The whole file; refused with the path in the message when it is missing or unreadable, not a

@@ -21,8 +21,8 @@ FolderLock::FolderLock(const std::filesystem::path &folder) {
         fd_ = -1;
         if (error == EWOULDBLOCK)
             throw Refused("the working folder " + shown(folder) + " is in use by another press");
-        throw Refused("the working folder " + shown(folder) + " cannot be locked for the press: " +
-                      std::strerror(error));
+        throw Refused("the working folder " + shown(folder) +
+                      " cannot be locked for the press: " + std::strerror(error));
     }
 }
 

@@ -9,8 +9,12 @@
 namespace varitask {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 /// Reads the numeric prefix into a clean "[-]digits[.digits][e[-]digits]" text; returns how many
 /// characters of `text` it consumed (0 when there is no number).

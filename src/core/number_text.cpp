@@ -20,8 +20,9 @@ std::string signed_blank(double x, int digits) {
     // The scientific form rounds correctly to the wanted digits and tells the decimal exponent
     // after rounding; unlike printf it writes "." whatever the regional settings are.
     char buffer[64];
-    char *end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific,
-                              digits - 1).ptr;
+    char *end =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::scientific, digits - 1)
+            .ptr;
     std::string text(buffer, end);
     std::size_t e_at = text.find('e');
     int exponent = std::atoi(text.c_str() + e_at + 1);
@@ -51,9 +52,13 @@ std::string signed_blank(double x, int digits) {
 
 } // namespace
 
-std::string num_to_text(double x) { return signed_blank(x, 15); }
+std::string num_to_text(double x) {
+    return signed_blank(x, 15);
+}
 
-std::string num_to_text(float x) { return signed_blank(static_cast<double>(x), 7); }
+std::string num_to_text(float x) {
+    return signed_blank(static_cast<double>(x), 7);
+}
 
 std::string tochka(std::string_view c) {
     // One pass: what stands before a point is the text written so far, what follows it is

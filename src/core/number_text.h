@@ -10,7 +10,6 @@ namespace varitask {
 /// exponent form at 10^15 and above and below 10^-4 (" 1E+15", " 1E-05").
 std::string num_to_text(double x);
 
-
 /// The same form for a single-precision value: 7 significant digits, exponent at 10^7.
 std::string num_to_text(float x);
 

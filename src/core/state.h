@@ -14,17 +14,17 @@ struct ProgramState {
     static constexpr int max_tasks_in_variant = 20;
     static constexpr int table_size = 20;
 
-    double kof2 = 0, kof1 = 0, kof0 = 0; ///< normal form of the last equation through kv_ur
-    double n_vop = 0;     ///< task currently previewed or built (1-based)
-    double kol = 0;       ///< tasks in the open block
-    double nom_file = 1;  ///< number of the next variant document
-    double n_pic = 0;     ///< counter that names formula image files
-    double kl_pic = 0;    ///< 1 while dr_ur saves its picture under the numbered name
+    double kof2 = 0, kof1 = 0, kof0 = 0;        ///< normal form of the last equation through kv_ur
+    double n_vop = 0;                           ///< task currently previewed or built (1-based)
+    double kol = 0;                             ///< tasks in the open block
+    double nom_file = 1;                        ///< number of the next variant document
+    double n_pic = 0;                           ///< counter that names formula image files
+    double kl_pic = 0;                          ///< 1 while dr_ur saves its picture under the numbered name
     double krok = 0, kl_zalepa = 0, kl_upr = 0; ///< working state of the placeholder engines
-    double kl_new = 0;    ///< 1 while the template was expanded by zalepa
-    double kl_urs = 0;    ///< 1 while the parts of a system are being solved
-    float kl_sXY = 0;     ///< 1 while the answer is a pair of system roots
-    float block_count = 0; ///< blocks in the project
+    double kl_new = 0;                          ///< 1 while the template was expanded by zalepa
+    double kl_urs = 0;                          ///< 1 while the parts of a system are being solved
+    float kl_sXY = 0;                           ///< 1 while the answer is a pair of system roots
+    float block_count = 0;                      ///< blocks in the project
 
     std::array<std::string, max_blocks + 1> block_paths{};
     /// block_selection[r][i]: row r (0..15) of block i (1..10); row 15 takes one of the selected.

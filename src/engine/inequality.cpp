@@ -21,8 +21,8 @@ InequalitySign find_inequality_sign(std::string_view text, const InequalitySign 
     return found;
 }
 
-std::string inequality(ProgramState &s, RandomStream &draws, const std::string &text, const std::string &param_line,
-                       InequalitySign &sign) {
+std::string inequality(ProgramState &s, RandomStream &draws, const std::string &text,
+                       const std::string &param_line, InequalitySign &sign) {
     InequalitySign none;
     InequalitySign own = find_inequality_sign(text, none);
     if (own.position == 0)
@@ -42,7 +42,8 @@ std::string inequality(ProgramState &s, RandomStream &draws, const std::string &
     return result;
 }
 
-std::string inequality(ProgramState &s, RandomStream &draws, const std::string &text, const std::string &param_line) {
+std::string inequality(ProgramState &s, RandomStream &draws, const std::string &text,
+                       const std::string &param_line) {
     InequalitySign sign;
     return inequality(s, draws, text, param_line, sign);
 }

@@ -25,10 +25,11 @@ InequalitySign find_inequality_sign(std::string_view text, const InequalitySign 
 /// inequalities can be treated one after the other with one value. A text without a sign of its
 /// own is refused, naming it: the position found in another half would replace whatever
 /// character stands there.
-std::string inequality(ProgramState &s, RandomStream &draws, const std::string &text, const std::string &param_line,
-                       InequalitySign &sign);
+std::string inequality(ProgramState &s, RandomStream &draws, const std::string &text,
+                       const std::string &param_line, InequalitySign &sign);
 
 /// The same for a single inequality.
-std::string inequality(ProgramState &s, RandomStream &draws, const std::string &text, const std::string &param_line);
+std::string inequality(ProgramState &s, RandomStream &draws, const std::string &text,
+                       const std::string &param_line);
 
 } // namespace varitask

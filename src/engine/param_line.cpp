@@ -17,18 +17,19 @@ struct Field {
 };
 
 constexpr Field fields[] = {
-    {"a=", 'a', Field::width}, {"as=", 'a', Field::start}, {"b=", 'b', Field::width},
-    {"bs=", 'b', Field::start}, {"c=", 'c', Field::width}, {"cs=", 'c', Field::start},
-    {"d=", 'd', Field::width}, {"ds=", 'd', Field::start}, {"e=", 'e', Field::width},
-    {"es=", 'e', Field::start}, {"f=", 'f', Field::width}, {"fs=", 'f', Field::start},
-    {"fz=", 'f', Field::decimals}, {"g=", 'g', Field::width}, {"gs=", 'g', Field::start},
+    {"a=", 'a', Field::width},     {"as=", 'a', Field::start}, {"b=", 'b', Field::width},
+    {"bs=", 'b', Field::start},    {"c=", 'c', Field::width},  {"cs=", 'c', Field::start},
+    {"d=", 'd', Field::width},     {"ds=", 'd', Field::start}, {"e=", 'e', Field::width},
+    {"es=", 'e', Field::start},    {"f=", 'f', Field::width},  {"fs=", 'f', Field::start},
+    {"fz=", 'f', Field::decimals}, {"g=", 'g', Field::width},  {"gs=", 'g', Field::start},
     {"gz=", 'g', Field::decimals},
 };
 
 [[noreturn]] void refuse(std::string_view line, const std::string &why) {
-    throw Refused("the parameter line \"" + to_utf8(std::string(line)) + "\" " + why +
-                  " (the keys a=;as=;b=;bs=;c=;cs=;d=;ds=;e=;es=;f=;fs=;[fz=;]g=;gs=;[gz=;] stand in this order, "
-                  "each field ended by \";\")");
+    throw Refused(
+        "the parameter line \"" + to_utf8(std::string(line)) + "\" " + why +
+        " (the keys a=;as=;b=;bs=;c=;cs=;d=;ds=;e=;es=;f=;fs=;[fz=;]g=;gs=;[gz=;] stand in this order, "
+        "each field ended by \";\")");
 }
 
 } // namespace
@@ -51,8 +52,9 @@ LetterRanges read_param_line(std::string_view line) {
             refuse(line, "has its key \"" + std::string(key) + "\" out of order");
         double number = text_to_number(line.substr(value, end - value));
         std::size_t slot = static_cast<std::size_t>(field.letter - 'a');
-        (field.role == Field::width ? ranges.width : field.role == Field::start ? ranges.start : ranges.decimals)[slot] =
-            number;
+        (field.role == Field::width   ? ranges.width
+         : field.role == Field::start ? ranges.start
+                                      : ranges.decimals)[slot] = number;
         scan = end + 1;
     }
     return ranges;

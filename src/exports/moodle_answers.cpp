@@ -141,9 +141,10 @@ ClozeFields cloze_fields(const AskedAnswer &a) {
     if (a.kind == Kind::ordered) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             // A label of one word names a root ("больший"); a longer one names the value itself.
-            std::string label = i >= a.labels.size()                           ? "x" + std::to_string(i + 1)
-                                : a.labels[i].find(' ') != std::string::npos ? to_utf8(a.labels[i])
-                                                                               : to_utf8(a.labels[i]) + " корень";
+            std::string label = i >= a.labels.size() ? "x" + std::to_string(i + 1)
+                                : a.labels[i].find(' ') != std::string::npos
+                                    ? to_utf8(a.labels[i])
+                                    : to_utf8(a.labels[i]) + " корень";
             f.html += "<p>" + label + ": " + field(values[i]) + "</p>";
         }
     } else if (a.kind == Kind::any_order) {

@@ -372,7 +372,8 @@ std::string question(const Variant &v, const VariantTask &task, bool pictures) {
 
     std::vector<std::size_t> keyed = keyed_options(task);
     const std::vector<Content> &options = task.content.options;
-    if (task.option_mode != OptionMode::none && options.size() >= 2 && keyed.size() == 2 && task.keyed_in_order)
+    if (task.option_mode != OptionMode::none && options.size() >= 2 && keyed.size() == 2 &&
+        task.keyed_in_order)
         return ordered_choice(v, task, question_text, prefix, keyed, pictures);
     if (task.option_mode != OptionMode::none && options.size() >= 2 && !keyed.empty()) {
         bool single = keyed.size() == 1;
@@ -522,8 +523,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SeriesSink> moodle_export(const std::filesystem::path &file,
-                                            const std::string &project_name, bool pictures) {
+std::unique_ptr<SeriesSink> moodle_export(const std::filesystem::path &file, const std::string &project_name,
+                                          bool pictures) {
     return std::make_unique<MoodleExport>(file, project_name, pictures);
 }
 

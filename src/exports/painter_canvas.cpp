@@ -2,8 +2,8 @@
 
 #include "core/cp1251.h"
 #include "exports/fonts.h"
-#include "platform/program_fonts.h"
 #include "platform/gui_app.h"
+#include "platform/program_fonts.h"
 
 #include <QFontMetricsF>
 #include <QImage>

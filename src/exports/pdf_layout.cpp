@@ -190,8 +190,8 @@ KeyTable key_table(const Variant &v, const PageGeometry &page, QPaintDevice &dev
         row->add(text_content(std::to_string(task.number)), v, x, number_w, plain, Qt::AlignHCenter,
                  Qt::AlignVCenter);
         row->add(text_content(letters), v, x + number_w, key_w, plain, Qt::AlignHCenter, Qt::AlignVCenter);
-        row->add(with_root_signs(answer_content(task)), v, x + number_w + key_w, answer_w, plain, Qt::AlignLeft,
-                 Qt::AlignVCenter);
+        row->add(with_root_signs(answer_content(task)), v, x + number_w + key_w, answer_w, plain,
+                 Qt::AlignLeft, Qt::AlignVCenter);
         table.rows.push_back(std::move(row));
     }
     return table;

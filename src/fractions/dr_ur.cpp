@@ -30,8 +30,8 @@ std::string forbidden_x(ProgramState &s, RandomStream &draws, const std::string 
 
 /// Row k of factor_table for an element whose letters are replaced. An element after a "+"
 /// goes to the other side of the equation, so its numerator is recorded with its sign turned.
-void fill_row(ProgramState &s, RandomStream &draws, std::size_t k, const std::string &numerator, const std::string &denominator,
-              const std::string &prev_sign) {
+void fill_row(ProgramState &s, RandomStream &draws, std::size_t k, const std::string &numerator,
+              const std::string &denominator, const std::string &prev_sign) {
     std::array<std::string, 4> &row = s.factor_table[k];
     std::string numerator_text = plain_text(numerator, row[3], false);
     row[1] = prev_sign == "+" ? negated(numerator_text) : numerator_text;
@@ -40,8 +40,8 @@ void fill_row(ProgramState &s, RandomStream &draws, std::size_t k, const std::st
 }
 
 /// Reads, lays out and draws the expression; fills factor_table in document mode.
-PictureSize draw_expression(ProgramState &s, Canvas &canvas, RandomStream &draws, const std::string &a, const std::string &bz,
-                            bool document) {
+PictureSize draw_expression(ProgramState &s, Canvas &canvas, RandomStream &draws, const std::string &a,
+                            const std::string &bz, bool document) {
     LetterRanges ranges = read_param_line(bz);
     for (std::size_t row = 1; row <= factor_rows; ++row)
         s.factor_table[row].fill("");
@@ -49,7 +49,8 @@ PictureSize draw_expression(ProgramState &s, Canvas &canvas, RandomStream &draws
     std::string t = " " + a + " ";
     std::vector<ElementMarkup> elements = read_elements(t);
     if (document && elements.size() > factor_rows)
-        throw Refused("it has " + std::to_string(elements.size()) + " elements; a task formula holds at most 10");
+        throw Refused("it has " + std::to_string(elements.size()) +
+                      " elements; a task formula holds at most 10");
     // Two text lines when there is a fraction: the numerators above, the denominators below.
     bool two_line = t.find("{zn}{12/") != std::string::npos;
     for (const ElementMarkup &element : elements)
@@ -87,7 +88,8 @@ PictureSize draw_expression(ProgramState &s, Canvas &canvas, RandomStream &draws
 
 } // namespace
 
-FormulaPicture dr_ur_picture(ProgramState &s, Services &services, RandomStream &draws, const std::string &a, const std::string &bz) {
+FormulaPicture dr_ur_picture(ProgramState &s, Services &services, RandomStream &draws, const std::string &a,
+                             const std::string &bz) {
     if (services.canvas == nullptr)
         throw Refused("the formula \"" + to_utf8(a) + "\" cannot be drawn: there is no picture surface");
     ProgramState work = s; // a refused call leaves the state as it was

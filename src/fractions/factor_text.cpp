@@ -18,7 +18,8 @@ std::size_t opener_at(std::string_view text, std::size_t i) {
     if (text[i] != '{')
         return 0;
     std::size_t slash = text.find_first_not_of(size_characters, i + 1);
-    if (slash == std::string_view::npos || text[slash] != '/' || !is_point_size(text.substr(i + 1, slash - i - 1)))
+    if (slash == std::string_view::npos || text[slash] != '/' ||
+        !is_point_size(text.substr(i + 1, slash - i - 1)))
         return 0;
     return slash + 1 - i;
 }

@@ -154,8 +154,9 @@ bool needs_brackets(const std::string &part) {
     for (std::size_t i = 0; i < part.size(); ++i) {
         char c = part[i];
         depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-        if (depth == 0 && i > 0 && (c == '+' || c == '-' || c == '*' || c == '/' || c == ' ' || c == '^' ||
-                                    c == '=' || c == '<' || c == '>'))
+        if (depth == 0 && i > 0 &&
+            (c == '+' || c == '-' || c == '*' || c == '/' || c == ' ' || c == '^' || c == '=' || c == '<' ||
+             c == '>'))
             return true;
     }
     return false;
@@ -171,14 +172,14 @@ std::string plain(const Node &n) {
     switch (n.kind) {
     case Node::Kind::text:
         return n.text;
-    case Node::Kind::power:
-    {
+    case Node::Kind::power: {
         std::string exponent = plain(n.parts);
         return "^" + (exponent.size() > 1 ? "(" + exponent + ")" : exponent);
     }
     case Node::Kind::root:
         // An n-th root as the power 1/n: "5sqrt(32)" would read as five times a square root.
-        return n.text.empty() ? "sqrt(" + plain(n.parts) + ")" : bracketed(plain(n.parts)) + "^(1/" + n.text + ")";
+        return n.text.empty() ? "sqrt(" + plain(n.parts) + ")"
+                              : bracketed(plain(n.parts)) + "^(1/" + n.text + ")";
     case Node::Kind::fraction:
         return bracketed(plain(n.parts)) + "/" + bracketed(plain(n.bottom));
     }

@@ -9,11 +9,11 @@
 namespace varitask {
 namespace {
 
-constexpr double char_width = 8.2;   // twips per character per point of size
-constexpr double no_height = -150;   // height_mark while nothing has set it
-constexpr double line_step = 420;    // from one text line to the next
-constexpr double sign_room = 250;    // room left after an element for its sign
-constexpr double element_gap = 150;  // between an element (with its sign) and the next
+constexpr double char_width = 8.2;  // twips per character per point of size
+constexpr double no_height = -150;  // height_mark while nothing has set it
+constexpr double line_step = 420;   // from one text line to the next
+constexpr double sign_room = 250;   // room left after an element for its sign
+constexpr double element_gap = 150; // between an element (with its sign) and the next
 
 /// Half the difference, in whole twips: the difference rounded to the nearest integer (a half
 /// to the even neighbour), then halved with the remainder dropped.
@@ -28,7 +28,9 @@ bool is_root_index(const std::string &sign_mark) {
 
 } // namespace
 
-FormulaLayout::FormulaLayout(Canvas &canvas, bool two_line) : canvas_(canvas), two_line_(two_line) { canvas_.clear(); }
+FormulaLayout::FormulaLayout(Canvas &canvas, bool two_line) : canvas_(canvas), two_line_(two_line) {
+    canvas_.clear();
+}
 
 void FormulaLayout::add(const LayoutElement &element) {
     // Both passes start from the same size, so a first segment "s" is drawn as it was measured.
@@ -52,13 +54,13 @@ void FormulaLayout::run(const LayoutElement &e, Pass pass) {
     bool drawing = pass == Pass::drawing;
     // A line of plain terms starts above the canvas: its terms print 210 lower, at y 60.
     base_y_ = !two_line_ && height_mark_ == no_height ? -150 : 50;
-    draw_line(e, e.numerator, num_x_, e.has_denominator ? base_y_ : base_y_ + 210, e.has_denominator ? 'B' : 'A',
-              pass);
+    draw_line(e, e.numerator, num_x_, e.has_denominator ? base_y_ : base_y_ + 210,
+              e.has_denominator ? 'B' : 'A', pass);
 
     // The second line. A signed term in a line of plain terms keeps its line, unless a root
     // covers it: that root needs the room above the term, or it would fall off the canvas.
-    bool keeps_line = e.sign_mark != " " && !two_line_ && !e.has_denominator && height_mark_ == no_height &&
-                      !e.whole_root;
+    bool keeps_line =
+        e.sign_mark != " " && !two_line_ && !e.has_denominator && height_mark_ == no_height && !e.whole_root;
     if (!keeps_line)
         base_y_ += line_step;
 

@@ -45,8 +45,8 @@ private:
     enum class Pass { measuring, drawing };
 
     void run(const LayoutElement &element, Pass pass);
-    void draw_line(const LayoutElement &element, const std::vector<Segment> &segments, double &pen, double text_y,
-                   char root_shape, Pass pass);
+    void draw_line(const LayoutElement &element, const std::vector<Segment> &segments, double &pen,
+                   double text_y, char root_shape, Pass pass);
     void draw_segment_root(char shape, double xs, double xe);
     void draw_whole_root(char shape);
     void draw_sign(std::string sign_mark);
@@ -56,7 +56,7 @@ private:
     bool two_line_;
     double elem_left_ = 200, num_x_ = 200, den_x_ = 200, elem_right_ = 0;
     double base_y_ = 0, height_mark_ = -150;
-    double font_pt_ = 0; // kept from segment to segment and element to element
+    double font_pt_ = 0;  // kept from segment to segment and element to element
     FormulaElement laid_; // the element being drawn, as the canvas is told of it
 };
 

@@ -12,9 +12,13 @@ namespace {
 constexpr std::size_t none = std::string_view::npos;
 constexpr double largest_size = 1000; // points; no picture holds more
 
-std::string quoted(std::string_view text) { return "\"" + to_utf8(text) + "\""; }
+std::string quoted(std::string_view text) {
+    return "\"" + to_utf8(text) + "\"";
+}
 
-bool one_of(char c, std::string_view set) { return c != '\0' && set.find(c) != none; }
+bool one_of(char c, std::string_view set) {
+    return c != '\0' && set.find(c) != none;
+}
 
 } // namespace
 
@@ -79,24 +83,30 @@ double point_size(std::string_view size) {
 
 } // namespace
 
-bool is_point_size(std::string_view size) { return point_size(size) > 0; }
+bool is_point_size(std::string_view size) {
+    return point_size(size) > 0;
+}
 
 std::vector<Segment> read_segments(std::string_view line, const std::string &where) {
     std::vector<Segment> segments;
     std::size_t cursor = 0;
     for (;;) {
-        std::size_t open = line.find('{', cursor), slash = line.find('/', cursor), close = line.find('}', cursor);
+        std::size_t open = line.find('{', cursor), slash = line.find('/', cursor),
+                    close = line.find('}', cursor);
         if (close == none) {
             if (open != none)
                 throw Refused(where + " has a segment without \"}\": " + quoted(line.substr(open)));
             break;
         }
         if (open == none || open > close)
-            throw Refused(where + " has a \"}\" outside a segment: " + quoted(line.substr(cursor, close + 1 - cursor)));
+            throw Refused(
+                where + " has a \"}\" outside a segment: " + quoted(line.substr(cursor, close + 1 - cursor)));
         if (slash == none || slash > close)
-            throw Refused(where + " has a segment without \"/\": " + quoted(line.substr(open, close + 1 - open)));
+            throw Refused(where +
+                          " has a segment without \"/\": " + quoted(line.substr(open, close + 1 - open)));
         if (slash < open)
-            throw Refused(where + " has a \"/\" outside a segment: " + quoted(line.substr(cursor, open - cursor)));
+            throw Refused(where +
+                          " has a \"/\" outside a segment: " + quoted(line.substr(cursor, open - cursor)));
         std::string_view size = line.substr(open + 1, slash - open - 1);
         Segment segment;
         segment.text = std::string(line.substr(slash + 1, close - slash - 1));

@@ -32,7 +32,8 @@ std::set<std::string> ticked_on_page(const SeriesStore::PageReading &page) {
     return ticked;
 }
 
-void draw_grade_marks(QPainter &p, const SheetLayout &s, const SheetGrade &g, const SeriesStore::PageReading &reading,
+void draw_grade_marks(QPainter &p, const SheetLayout &s, const SheetGrade &g,
+                      const SeriesStore::PageReading &reading,
                       const std::map<std::string, std::string> &corrections) {
     auto ring = [&](const RectPt &r, const QColor &colour, bool circle) {
         QPen pen(colour);
@@ -72,7 +73,8 @@ void draw_grade_marks(QPainter &p, const SheetLayout &s, const SheetGrade &g, co
     }
 }
 
-AnnotatedCopies::AnnotatedCopies(std::filesystem::path file) : file_(std::move(file)), pdf_(std::make_unique<Pdf>()) {}
+AnnotatedCopies::AnnotatedCopies(std::filesystem::path file)
+    : file_(std::move(file)), pdf_(std::make_unique<Pdf>()) {}
 
 AnnotatedCopies::~AnnotatedCopies() {
     if (pdf_->painter)
@@ -104,7 +106,8 @@ void AnnotatedCopies::add(const PageOutcome &graded) {
 
     const std::map<std::string, std::string> none;
     if (graded.reading != nullptr)
-        draw_grade_marks(p, s, g, *graded.reading, graded.corrections != nullptr ? *graded.corrections : none);
+        draw_grade_marks(p, s, g, *graded.reading,
+                         graded.corrections != nullptr ? *graded.corrections : none);
     const QColor red(210, 0, 0), orange(240, 140, 0);
     QFont font = program_font(program_fonts().sans);
     font.setPixelSize(16);
@@ -112,9 +115,11 @@ void AnnotatedCopies::add(const PageOutcome &graded) {
     p.setFont(font);
     p.setPen(g.needs_review() ? orange : red);
     const std::string pupil = graded.reading != nullptr ? pupil_text(*graded.reading, s, g) : "??";
-    std::string head = "Вариант " + std::to_string(g.variant) + ", ученик " + pupil + ": " + std::to_string(g.score) +
-                       " из " + std::to_string(g.max) + (g.needs_review() ? " (на проверке)" : "");
-    p.drawText(QRectF(0, 2, s.width_pt, 22), Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(head));
+    std::string head = "Вариант " + std::to_string(g.variant) + ", ученик " + pupil + ": " +
+                       std::to_string(g.score) + " из " + std::to_string(g.max) +
+                       (g.needs_review() ? " (на проверке)" : "");
+    p.drawText(QRectF(0, 2, s.width_pt, 22), Qt::AlignHCenter | Qt::AlignVCenter,
+               QString::fromStdString(head));
     ++pages_;
 }
 
@@ -124,7 +129,8 @@ void AnnotatedCopies::commit() {
         pdf_->painter.reset();
         pdf_->writer.reset();
     }
-    write_file_atomically(file_, std::string_view(pdf_->bytes.constData(), static_cast<std::size_t>(pdf_->bytes.size())));
+    write_file_atomically(
+        file_, std::string_view(pdf_->bytes.constData(), static_cast<std::size_t>(pdf_->bytes.size())));
 }
 
 } // namespace varitask

@@ -22,7 +22,8 @@ bool ordered(const std::vector<std::string> &key) {
 } // namespace
 
 std::vector<BoxView> box_views(const SeriesStore::PageReading &reading, const SheetLayout &layout,
-                               const std::map<std::string, std::string> &corrections, const SheetGrade &grade) {
+                               const std::map<std::string, std::string> &corrections,
+                               const SheetGrade &grade) {
     States states = states_of(reading);
     std::map<int, const TaskGrade *> graded;
     for (const TaskGrade &t : grade.tasks)
@@ -56,7 +57,8 @@ std::vector<BoxView> box_views(const SeriesStore::PageReading &reading, const Sh
             // Only what is unsure stands out; a task unsure as a whole (an open answer not yet
             // judged, both verdicts ticked) shows every box.
             auto &row = states[v.task];
-            const bool any_unsure = std::any_of(row.begin(), row.end(), [](const auto &s) { return s.second == "flagged"; });
+            const bool any_unsure =
+                std::any_of(row.begin(), row.end(), [](const auto &s) { return s.second == "flagged"; });
             if (!any_unsure || row[b.option] == "flagged")
                 v.look = BoxLook::unclear;
             else
@@ -89,7 +91,8 @@ std::vector<BoxView> box_views(const SeriesStore::PageReading &reading, const Sh
         corrected_pupil = grade.pupil;
     auto column_unsure = [&](int column) {
         for (const PupilBox &b : layout.pupil_boxes)
-            if (b.column == column && states["pupil"][std::to_string(column) + ":" + std::to_string(b.digit)] == "flagged")
+            if (b.column == column &&
+                states["pupil"][std::to_string(column) + ":" + std::to_string(b.digit)] == "flagged")
                 return true;
         return false;
     };
@@ -113,7 +116,8 @@ std::vector<BoxView> box_views(const SeriesStore::PageReading &reading, const Sh
     return boxes;
 }
 
-std::string pupil_text(const SeriesStore::PageReading &reading, const SheetLayout &layout, const SheetGrade &grade) {
+std::string pupil_text(const SeriesStore::PageReading &reading, const SheetLayout &layout,
+                       const SheetGrade &grade) {
     if (grade.pupil)
         return (*grade.pupil < 10 ? "0" : "") + std::to_string(*grade.pupil);
     States states = states_of(reading);

@@ -34,9 +34,11 @@ struct BoxView {
 
 /// Every box of the sheet, its tasks' boxes first, then the pupil's number.
 std::vector<BoxView> box_views(const SeriesStore::PageReading &reading, const SheetLayout &layout,
-                               const std::map<std::string, std::string> &corrections, const SheetGrade &grade);
+                               const std::map<std::string, std::string> &corrections,
+                               const SheetGrade &grade);
 
 /// The pupil's number as read, an unsure digit shown "?" ("17", "?7", "??").
-std::string pupil_text(const SeriesStore::PageReading &reading, const SheetLayout &layout, const SheetGrade &grade);
+std::string pupil_text(const SeriesStore::PageReading &reading, const SheetLayout &layout,
+                       const SheetGrade &grade);
 
 } // namespace varitask

@@ -31,7 +31,8 @@ std::map<int, ClassPupil> read_class_pupils(const std::filesystem::path &file) {
         std::string num = line.substr(0, semi);
         num.erase(0, num.find_first_not_of(" \t"));
         num.erase(num.find_last_not_of(" \t") + 1);
-        bool whole = !num.empty() && num.size() <= 3 && num.find_first_not_of("0123456789") == std::string::npos;
+        bool whole =
+            !num.empty() && num.size() <= 3 && num.find_first_not_of("0123456789") == std::string::npos;
         if (!whole) {
             if (line_number == 1)
                 continue; // a header line

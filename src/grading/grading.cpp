@@ -14,8 +14,8 @@
 #include <future>
 #include <mutex>
 #include <set>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 namespace varitask {
 namespace {
@@ -74,7 +74,8 @@ private:
 SheetLayout frame_layout(const SeriesStore &store) {
     std::optional<int> variant = store.first_sheet();
     if (!variant)
-        throw Refused("the series store " + shown(store.file()) + " holds no answer sheets (build the series with "
+        throw Refused("the series store " + shown(store.file()) +
+                      " holds no answer sheets (build the series with "
                       "--sheets)");
     std::optional<SheetLayout> s = store.sheet_layout(*variant, 1);
     if (!s)
@@ -84,14 +85,16 @@ SheetLayout frame_layout(const SeriesStore &store) {
 
 } // namespace
 
-SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series, const SheetLayout &frame_of,
-                                    const ScanPage &page, SheetFrame *frame_out) {
-    return read_sheet([&](int variant, int page) { return store.sheet_layout(variant, page); }, series, frame_of, page,
-                      frame_out);
+SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series,
+                                    const SheetLayout &frame_of, const ScanPage &page,
+                                    SheetFrame *frame_out) {
+    return read_sheet([&](int variant, int page) { return store.sheet_layout(variant, page); }, series,
+                      frame_of, page, frame_out);
 }
 
-SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string &series, const SheetLayout &frame_of,
-                                    const ScanPage &page, SheetFrame *frame_out, int assigned) {
+SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string &series,
+                                    const SheetLayout &frame_of, const ScanPage &page, SheetFrame *frame_out,
+                                    int assigned) {
     SheetFrame frame = locate_sheet(page.grey, page.dpi, frame_of, false);
     std::optional<SheetCode> code;
     if (frame.payload.empty()) {
@@ -100,8 +103,9 @@ SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string
         if (frame_of.code_boxes.size() == code_bit_count)
             second = read_code_bits(read_code_boxes(page.grey, frame, frame_of.code_boxes), series);
         if (second && assigned != 0 && second->variant != assigned)
-            throw Refused("is the sheet of variant " + std::to_string(second->variant) + " by its second code, not of variant " +
-                          std::to_string(assigned) + " it was assigned");
+            throw Refused("is the sheet of variant " + std::to_string(second->variant) +
+                          " by its second code, not of variant " + std::to_string(assigned) +
+                          " it was assigned");
         if (second) {
             code = SheetCode{series, second->variant, second->page};
             frame.identified_by = "second code";
@@ -117,14 +121,16 @@ SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string
         if (!code)
             throw Refused("has a QR code that is not of an answer sheet (\"" + frame.payload + "\")");
         if (code->series != series)
-            throw Refused("is a sheet of series " + code->series + ", not of the series " + series + " of this store");
+            throw Refused("is a sheet of series " + code->series + ", not of the series " + series +
+                          " of this store");
         if (assigned != 0 && code->variant != assigned)
-            throw Refused("is the sheet of variant " + std::to_string(code->variant) + " by its code, not of variant " +
-                          std::to_string(assigned) + " it was assigned");
+            throw Refused("is the sheet of variant " + std::to_string(code->variant) +
+                          " by its code, not of variant " + std::to_string(assigned) + " it was assigned");
     }
     std::optional<SheetLayout> layout = sheets(code->variant, code->page);
     if (!layout)
-        throw Refused("is the sheet of variant " + std::to_string(code->variant) + ", which the store does not hold");
+        throw Refused("is the sheet of variant " + std::to_string(code->variant) +
+                      ", which the store does not hold");
 
     if (frame_out != nullptr)
         *frame_out = frame;
@@ -142,9 +148,9 @@ SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string
         // A position of an ordered key asks one answer; a task asks as many as its key has (the
         // teacher's верно / неверно one).
         auto key = layout->key.find(b.task);
-        const int asks = key == layout->key.end()    ? 0
+        const int asks = key == layout->key.end()   ? 0
                          : is_ordered_box(b.option) ? 1
-                                                     : static_cast<int>(key->second.size());
+                                                    : static_cast<int>(key->second.size());
         rows.push_back({box_row_code(b), asks});
     }
     for (const PupilBox &b : layout->pupil_boxes) {
@@ -161,8 +167,8 @@ SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string
 }
 
 void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &scans,
-                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop, int jobs,
-                 const Assignments &assignments) {
+                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop,
+                 int jobs, const Assignments &assignments) {
     const SheetLayout frame_of = frame_layout(store);
     const std::string series = store.summary().id;
     store.ensure_grading_tables();
@@ -184,8 +190,8 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         std::string refusal;
         bool unidentified = false, assigned = false;
         std::string identified_by;
-        std::string hash;          ///< the file's, when a worker took it whole
-        std::string file_refusal;  ///< why the file, taken whole, is no scan
+        std::string hash;         ///< the file's, when a worker took it whole
+        std::string file_refusal; ///< why the file, taken whole, is no scan
     };
     struct Pending {
         std::string name, hash;
@@ -219,7 +225,8 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         if (stopped())
             return;
         if (!read.file_refusal.empty()) {
-            each({p.name, 0, std::nullopt, "the scan " + p.name + " " + read.file_refusal, read.file_refusal});
+            each(
+                {p.name, 0, std::nullopt, "the scan " + p.name + " " + read.file_refusal, read.file_refusal});
             return;
         }
         if (!read.hash.empty())
@@ -308,7 +315,8 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
                 if (!page.error.empty()) {
                     finish_all();
                     PageOutcome out{name, page.page, std::nullopt, page.error, page.error};
-                    out.refusal = "the scan " + name + " page " + std::to_string(page.page) + " " + page.error;
+                    out.refusal =
+                        "the scan " + name + " page " + std::to_string(page.page) + " " + page.error;
                     each(out);
                     return;
                 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "grading/sheet_score.h"
 #include "grading/recognise.h"
 #include "grading/scan_input.h"
+#include "grading/sheet_score.h"
 #include "store/series_store.h"
 
 #include <atomic>
@@ -44,20 +44,22 @@ using Assignments = std::map<std::pair<std::filesystem::path, int>, int>;
 /// given) is looked at before every page: once set, the run ends with whole pages stored. `each`
 /// hears of every page as it is done. Refused only when the store holds no sheets.
 void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &scans,
-                 const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop = nullptr,
-                 int jobs = 1, const Assignments &assigned = {});
+                 const std::function<void(const PageOutcome &)> &each,
+                 const std::atomic<bool> *stop = nullptr, int jobs = 1, const Assignments &assigned = {});
 
 /// A sheet's layout by variant and sheet page; empty when there is none.
 using SheetLookup = std::function<std::optional<SheetLayout>(int variant, int page)>;
 
 /// Reads one page into its stored form; refused with the reason when it is no sheet of `store`'s
 /// series. (The part of grade_scans that reads, for tests and the bench.)
-SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series, const SheetLayout &frame_of,
-                                    const ScanPage &page, SheetFrame *frame = nullptr);
+SeriesStore::PageReading read_sheet(const SeriesStore &store, const std::string &series,
+                                    const SheetLayout &frame_of, const ScanPage &page,
+                                    SheetFrame *frame = nullptr);
 /// `assigned` (0 none): the variant the teacher named for the page. The page is then read as that
 /// variant's sheet when its code cannot be read, and refused when its code names another.
-SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string &series, const SheetLayout &frame_of,
-                                    const ScanPage &page, SheetFrame *frame = nullptr, int assigned = 0);
+SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string &series,
+                                    const SheetLayout &frame_of, const ScanPage &page,
+                                    SheetFrame *frame = nullptr, int assigned = 0);
 
 /// A stored page with all that its grade is made of: its readings (with the note of a variant
 /// that more than one scan holds), its sheet's layout, the variant's corrections, and the grade.

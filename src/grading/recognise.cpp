@@ -112,8 +112,8 @@ std::string decode_qr(const cv::Mat &image) {
     cv::Mat packed = image.isContinuous() ? image : image.clone();
     ZXing::ImageView view(packed.data, packed.cols, packed.rows, ZXing::ImageFormat::Lum,
                           static_cast<int>(packed.step));
-    for (ZXing::Binarizer binarizer :
-         {ZXing::Binarizer::LocalAverage, ZXing::Binarizer::GlobalHistogram, ZXing::Binarizer::FixedThreshold}) {
+    for (ZXing::Binarizer binarizer : {ZXing::Binarizer::LocalAverage, ZXing::Binarizer::GlobalHistogram,
+                                       ZXing::Binarizer::FixedThreshold}) {
         ZXing::DecodeHints hints;
         hints.setFormats(ZXing::BarcodeFormat::QRCode);
         hints.setTryHarder(true);
@@ -266,7 +266,8 @@ bool is_cross(const cv::Mat &dark) {
     const Stroke *second = nullptr;
     for (const Stroke &s : strokes) {
         const int apart = std::abs(s.angle - first->angle);
-        if (tilted(s.angle) && apart >= 50 && apart <= 130 && (second == nullptr || s.covered > second->covered))
+        if (tilted(s.angle) && apart >= 50 && apart <= 130 &&
+            (second == nullptr || s.covered > second->covered))
             second = &s;
     }
     if (second == nullptr || second->covered < 0.55 * side)
@@ -284,7 +285,8 @@ bool is_cross(const cv::Mat &dark) {
         const double t = meet.dot(along), length = s.to - s.from;
         return t >= s.from + 0.25 * length && t <= s.to - 0.25 * length;
     };
-    if (!in_middle(*first, d1) || !in_middle(*second, d2) || std::abs(meet.x) > side / 4 || std::abs(meet.y) > side / 4)
+    if (!in_middle(*first, d1) || !in_middle(*second, d2) || std::abs(meet.x) > side / 4 ||
+        std::abs(meet.y) > side / 4)
         return false;
     std::size_t explained = 0;
     for (const cv::Point2d &p : points)
@@ -320,8 +322,8 @@ bool is_cross(const cv::Mat &dark) {
 /// The graphite or ink in a box on the sheet's scale, slightly smoothed so that paper tooth, a
 /// fax's dither and noise read as the grey they stand for: how much of the box it covers, how dark
 /// it is there, how far it reaches and whether it holds together.
-void measure_cover(const cv::Mat &patch, const cv::Rect &inner, const cv::Rect &letter, double paper, double range,
-                   BoxMeasure &m) {
+void measure_cover(const cv::Mat &patch, const cv::Rect &inner, const cv::Rect &letter, double paper,
+                   double range, BoxMeasure &m) {
     const cv::Rect area = inner & cv::Rect(0, 0, patch.cols, patch.rows);
     if (area.area() == 0)
         return;
@@ -340,7 +342,8 @@ void measure_cover(const cv::Mat &patch, const cv::Rect &inner, const cv::Rect &
     int counted = 0, count = 0, outside = 0;
     // The letter's lines as a blur leaves them may reach a little beyond its place.
     const cv::Rect letter_zone =
-        letter.area() > 0 ? cv::Rect(letter.x - 2, letter.y - 2, letter.width + 4, letter.height + 4) : cv::Rect();
+        letter.area() > 0 ? cv::Rect(letter.x - 2, letter.y - 2, letter.width + 4, letter.height + 4)
+                          : cv::Rect();
     std::vector<int> xs, ys;
     for (int y = 0; y < area.height; ++y)
         for (int x = 0; x < area.width; ++x) {
@@ -375,8 +378,8 @@ void measure_cover(const cv::Mat &patch, const cv::Rect &inner, const cv::Rect &
     cv::Mat labels, stats, centroids;
     const int parts = cv::connectedComponentsWithStats(covered, labels, stats, centroids, 8);
     // A stroke through the middle is cut by the letter's place: the pieces that reach it count as one.
-    const cv::Rect middle = letter.area() > 0 ? cv::Rect(letter.x - area.x - 1, letter.y - area.y - 1, letter.width + 2,
-                                                         letter.height + 2)
+    const cv::Rect middle = letter.area() > 0 ? cv::Rect(letter.x - area.x - 1, letter.y - area.y - 1,
+                                                         letter.width + 2, letter.height + 2)
                                               : cv::Rect();
     int largest = 0, at_middle = 0;
     for (int i = 1; i < parts; ++i) {
@@ -502,16 +505,20 @@ SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLay
                                  : "shows more than one corner mark with a white centre");
 
     // Clockwise from the page's top-left, as the layout has them: TL, TR, BR, BL.
-    const std::array<cv::Point2d, 4> page_points{centre(layout.corner_marks[0]), centre(layout.corner_marks[1]),
-                                                 centre(layout.corner_marks[3]), centre(layout.corner_marks[2])};
+    const std::array<cv::Point2d, 4> page_points{
+        centre(layout.corner_marks[0]), centre(layout.corner_marks[1]), centre(layout.corner_marks[3]),
+        centre(layout.corner_marks[2])};
     std::array<cv::Point2d, 4> image_points;
     for (std::size_t i = 0; i < 4; ++i)
         image_points[i] = marks[(top_left + i) % 4].at;
 
     // The marks must stand as the sheet's do: opposite sides alike, the sides in the page's ratio.
-    const double across = distance(page_points[0], page_points[1]), down = distance(page_points[1], page_points[2]);
-    const double top = distance(image_points[0], image_points[1]), bottom = distance(image_points[3], image_points[2]);
-    const double right = distance(image_points[1], image_points[2]), left = distance(image_points[0], image_points[3]);
+    const double across = distance(page_points[0], page_points[1]),
+                 down = distance(page_points[1], page_points[2]);
+    const double top = distance(image_points[0], image_points[1]),
+                 bottom = distance(image_points[3], image_points[2]);
+    const double right = distance(image_points[1], image_points[2]),
+                 left = distance(image_points[0], image_points[3]);
     const double ratio = (top + bottom) / (left + right);
     // (a phone's keystone to 15° leaves the far side a sixth shorter than the near one)
     if (std::abs(top / bottom - 1) > 0.25 || std::abs(left / right - 1) > 0.25 ||
@@ -538,13 +545,15 @@ SheetFrame locate_at_scale(const cv::Mat &grey, double px_per_pt, const SheetLay
 
 } // namespace
 
-std::vector<bool> read_code_boxes(const cv::Mat &grey, const SheetFrame &frame, const std::vector<RectPt> &boxes) {
+std::vector<bool> read_code_boxes(const cv::Mat &grey, const SheetFrame &frame,
+                                  const std::vector<RectPt> &boxes) {
     std::vector<double> level;
     for (const RectPt &b : boxes) {
         // The middle of the box, a third of its side each way: clear of a slightly wrong frame.
         const cv::Point2d c = centre(b);
         const double r = std::min(b.width(), b.height()) / 3;
-        std::vector<cv::Point2d> corners{{c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r}, {c.x - r, c.y + r}},
+        std::vector<cv::Point2d> corners{
+            {c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r}, {c.x - r, c.y + r}},
             seen;
         cv::perspectiveTransform(corners, seen, cv::Mat(frame.page_to_image));
         std::vector<cv::Point2f> seen_f(seen.begin(), seen.end());
@@ -643,7 +652,8 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
     for (int y = 0; y < inner.height; ++y)
         for (int x = 0; x < inner.width; ++x) {
             int py = inner.y + y, pxx = inner.x + x;
-            if (py >= h || pxx >= w || near.at<std::uint8_t>(y, x) != 0 || (has_letter && letter.contains({pxx, py})))
+            if (py >= h || pxx >= w || near.at<std::uint8_t>(y, x) != 0 ||
+                (has_letter && letter.contains({pxx, py})))
                 continue;
             beside_sum += std::clamp((paper - patch.at<std::uint8_t>(py, pxx)) / range, 0.0, 1.0);
             ++beside_count;
@@ -717,7 +727,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     };
     auto firm_fill = [](const BoxMeasure &b) {
         // (the body seen in the smoothed box too: a fax's dither leaves holes in every dark area)
-        return b.dark >= 0.40 && std::max(b.solid, b.cover_core) >= 0.06 && b.darkness >= 0.35 && !b.crossed_out;
+        return b.dark >= 0.40 && std::max(b.solid, b.cover_core) >= 0.06 && b.darkness >= 0.35 &&
+               !b.crossed_out;
     };
     std::vector<double> away;
     for (const BoxMeasure &b : boxes)
@@ -726,9 +737,9 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     auto stroke_mark = [&](const BoxMeasure &b) {
         // On a clean box: beside dark strokes the paper, and away from light ones; a scribble
         // over the whole box leaves no paper to look at (a fill crossed out is told apart above).
-        const bool clean = b.dark > 0.03 ? b.beside <= base_beside + 0.08
-                                         : b.cover >= levels.scribble_cover ? b.ink >= levels.fill_ink
-                                                                            : b.away <= base_away + levels.clean_away;
+        const bool clean = b.dark > 0.03                      ? b.beside <= base_beside + 0.08
+                           : b.cover >= levels.scribble_cover ? b.ink >= levels.fill_ink
+                                                              : b.away <= base_away + levels.clean_away;
         if (b.crossed_out || !clean)
             return false;
         return b.cross || (b.cover >= levels.stroke_cover && b.span_x >= levels.stroke_span &&
@@ -736,7 +747,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     };
     auto trace = [&](const BoxMeasure &b) {
         const bool across = b.span_x >= levels.stroke_span && b.span_y >= levels.stroke_span;
-        return b.cover >= levels.trace_cover && b.joined && (b.cover_outside >= levels.trace_outside || across);
+        return b.cover >= levels.trace_cover && b.joined &&
+               (b.cover_outside >= levels.trace_outside || across);
     };
 
     std::vector<double> marked;
@@ -753,7 +765,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     const double firm = marked.size() >= 3 ? median(marked) : 0;
     if (marked.size() >= 3)
         for (std::size_t i = 0; i < boxes.size(); ++i)
-            if (states[i] == BoxState::ticked && !even_fill(boxes[i]) && boxes[i].darkness < levels.firm_share * firm)
+            if (states[i] == BoxState::ticked && !even_fill(boxes[i]) &&
+                boxes[i].darkness < levels.firm_share * firm)
                 states[i] = BoxState::flagged;
     double faintest = 0;
     for (std::size_t i = 0; i < boxes.size(); ++i)
@@ -763,7 +776,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     // What an eraser leaves: light, no stroke in it, and far below every tick of the sheet.
     auto haze = [&](const BoxMeasure &b, double below) {
         return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) &&
-               (!trace(b) || b.cover >= levels.haze_cover) && below > 0 && b.darkness <= levels.haze_share * below;
+               (!trace(b) || b.cover >= levels.haze_cover) && below > 0 &&
+               b.darkness <= levels.haze_share * below;
     };
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (states[i] == BoxState::flagged && haze(boxes[i], faintest))
@@ -813,7 +827,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
                     states[i] = BoxState::blank;
             continue;
         }
-        const bool all_sure = std::all_of(unclear.begin(), unclear.end(), [&](std::size_t i) { return stroke_mark(boxes[i]); });
+        const bool all_sure =
+            std::all_of(unclear.begin(), unclear.end(), [&](std::size_t i) { return stroke_mark(boxes[i]); });
         if (all_sure && ticks + static_cast<int>(unclear.size()) <= asks)
             for (std::size_t i : unclear)
                 states[i] = BoxState::ticked;

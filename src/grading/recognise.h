@@ -15,9 +15,9 @@ namespace varitask {
 /// how the page was turned, and what its QR code says.
 struct SheetFrame {
     cv::Matx33d page_to_image;
-    int rotation = 0;     ///< 0, 90, 180 or 270: the turn that brings the image upright
-    double black = 0;     ///< the grey of the printed black (inside the corner marks)
-    std::string payload;  ///< the QR code's text
+    int rotation = 0;                 ///< 0, 90, 180 or 270: the turn that brings the image upright
+    double black = 0;                 ///< the grey of the printed black (inside the corner marks)
+    std::string payload;              ///< the QR code's text
     std::string identified_by = "QR"; ///< what named the sheet's variant: "QR", "second code", "assigned"
 };
 
@@ -90,26 +90,27 @@ inline constexpr MarkLevels mark_levels{};
 
 /// The second code's bits as printed in its boxes (black 1); empty when the row shows no clear
 /// black and white (not printed there, or not there at all).
-std::vector<bool> read_code_boxes(const cv::Mat &grey, const SheetFrame &frame, const std::vector<RectPt> &boxes);
+std::vector<bool> read_code_boxes(const cv::Mat &grey, const SheetFrame &frame,
+                                  const std::vector<RectPt> &boxes);
 
 /// What a box shows, measured inside its outline (outline and printed letter excluded), each a
 /// share of the measured area from 0 to 1.
 struct BoxMeasure {
-    double darkness = 0; ///< mean darkness, 0 paper to 1 printed black
-    double dark = 0;     ///< share of clearly dark pixels (a pencil or pen stroke)
-    double solid = 0;    ///< share of dark pixels inside a filled area (strokes of a cross are not)
-    double light = 0;    ///< share of pixels darker than paper around the letter (light marks)
-    double beside = 0;   ///< mean darkness away from the dark pixels (paper beside a stroke, or a fill)
-    double beside_share = 0; ///< share of the box that is away from the dark pixels
-    bool cross = false;  ///< the dark pixels are two long straight strokes crossing near the middle
+    double darkness = 0;      ///< mean darkness, 0 paper to 1 printed black
+    double dark = 0;          ///< share of clearly dark pixels (a pencil or pen stroke)
+    double solid = 0;         ///< share of dark pixels inside a filled area (strokes of a cross are not)
+    double light = 0;         ///< share of pixels darker than paper around the letter (light marks)
+    double beside = 0;        ///< mean darkness away from the dark pixels (paper beside a stroke, or a fill)
+    double beside_share = 0;  ///< share of the box that is away from the dark pixels
+    bool cross = false;       ///< the dark pixels are two long straight strokes crossing near the middle
     bool crossed_out = false; ///< a fill with a cross over it, clearly darker than the fill
-    double cover = 0;    ///< share of the box darker than ink_floor, smoothed, the letter's lines left out
-    double ink = 0;      ///< mean darkness of that covered part: the grey of the pencil or pen
+    double cover = 0; ///< share of the box darker than ink_floor, smoothed, the letter's lines left out
+    double ink = 0;   ///< mean darkness of that covered part: the grey of the pencil or pen
     double span_x = 0, span_y = 0; ///< how far the covered part reaches across and down the box
-    bool joined = false; ///< the covered part is mostly one piece (a drawn mark, not specks)
-    double cover_core = 0; ///< share of the box deep inside the covered part (a fill's body)
-    double cover_outside = 0; ///< share of the box covered beyond the letter's place
-    double away = 0;     ///< mean darkness of the paper away from the covered part
+    bool joined = false;           ///< the covered part is mostly one piece (a drawn mark, not specks)
+    double cover_core = 0;         ///< share of the box deep inside the covered part (a fill's body)
+    double cover_outside = 0;      ///< share of the box covered beyond the letter's place
+    double away = 0;               ///< mean darkness of the paper away from the covered part
 };
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter);
 

@@ -1,5 +1,5 @@
-// Scans in: images (PNG, JPEG, TIFF with all its pages, BMP) and scanned PDFs, every page grey, with the size of an
-// image checked from its header before it is decoded.
+// Scans in: images (PNG, JPEG, TIFF with all its pages, BMP) and scanned PDFs, every page grey, with the size
+// of an image checked from its header before it is decoded.
 #include "grading/scan_input.h"
 
 #include "core/files.h"
@@ -129,7 +129,8 @@ Size image_size(const std::string &b, ScanKind kind) {
         break;
     case ScanKind::bmp:
         if (b.size() >= 26)
-            s = Size{static_cast<std::int32_t>(le32(b, 18)), std::abs(static_cast<std::int32_t>(le32(b, 22)))};
+            s = Size{static_cast<std::int32_t>(le32(b, 18)),
+                     std::abs(static_cast<std::int32_t>(le32(b, 22)))};
         break;
     default:
         break;
@@ -163,7 +164,8 @@ long long number_after(std::string_view dict, std::string_view key) {
             ++i;
         long long value = 0;
         std::size_t digits = 0;
-        for (; i < dict.size() && std::isdigit(static_cast<unsigned char>(dict[i])) && digits < 12; ++i, ++digits)
+        for (; i < dict.size() && std::isdigit(static_cast<unsigned char>(dict[i])) && digits < 12;
+             ++i, ++digits)
             value = value * 10 + (dict[i] - '0');
         if (digits > 0)
             return value;
@@ -213,7 +215,8 @@ std::map<int, std::string> oversized_images(const std::string &bytes, long long 
     // Where each is shown: a page names it in its resources, or in a resources or XObject
     // dictionary of its own that names it.
     auto refs_in = [](std::string_view text, std::set<std::string> &into) {
-        for (std::size_t at = text.find(" 0 R"); at != std::string_view::npos; at = text.find(" 0 R", at + 4)) {
+        for (std::size_t at = text.find(" 0 R"); at != std::string_view::npos;
+             at = text.find(" 0 R", at + 4)) {
             std::size_t start = at;
             while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1])))
                 --start;
@@ -241,7 +244,8 @@ std::map<int, std::string> oversized_images(const std::string &bytes, long long 
         std::set<std::string> named, through;
         refs_in(o.text, named);
         for (const std::string &ref : named)
-            if (auto it = by_ref.find(ref); it != by_ref.end() && it->second.find("/Image") == std::string_view::npos)
+            if (auto it = by_ref.find(ref);
+                it != by_ref.end() && it->second.find("/Image") == std::string_view::npos)
                 refs_in(it->second, through);
         named.insert(through.begin(), through.end());
         for (const auto &[ref, size] : images)
@@ -342,8 +346,8 @@ std::optional<cv::Mat> grey_png(const std::string &b) {
         const char *body = b.data() + at + 8;
         if (!header) {
             // Bit depth 8, colour type 0 (grey), compression and filter 0, not interlaced.
-            if (type != "IHDR" || length != 13 || body[8] != 8 || body[9] != 0 || body[10] != 0 || body[11] != 0 ||
-                body[12] != 0)
+            if (type != "IHDR" || length != 13 || body[8] != 8 || body[9] != 0 || body[10] != 0 ||
+                body[11] != 0 || body[12] != 0)
                 return std::nullopt;
             width = be32(b, at + 8);
             height = be32(b, at + 12);
@@ -365,8 +369,9 @@ std::optional<cv::Mat> grey_png(const std::string &b) {
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     std::size_t got = 0;
-    if (!inflater || libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), raw.data(), raw.size(),
-                                                &got) != LIBDEFLATE_SUCCESS ||
+    if (!inflater ||
+        libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), raw.data(), raw.size(), &got) !=
+            LIBDEFLATE_SUCCESS ||
         got != raw.size())
         return std::nullopt;
 
@@ -402,7 +407,9 @@ std::optional<cv::Mat> grey_png(const std::string &b) {
                 const int up = above[x], guess = left + up - corner;
                 const int to_left = std::abs(guess - left), to_up = std::abs(guess - up),
                           to_corner = std::abs(guess - corner);
-                const int nearest = to_left <= to_up && to_left <= to_corner ? left : to_up <= to_corner ? up : corner;
+                const int nearest = to_left <= to_up && to_left <= to_corner ? left
+                                    : to_up <= to_corner                     ? up
+                                                                             : corner;
                 left = (in[x] + nearest) & 0xFF;
                 out[x] = static_cast<std::uint8_t>(left);
                 corner = up;
@@ -426,7 +433,8 @@ cv::Mat grey_of(QImage image) {
             for (int x = 0; x < image.width(); ++x) {
                 int a = qAlpha(line[x]);
                 auto over_white = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
-                line[x] = qRgb(over_white(qRed(line[x])), over_white(qGreen(line[x])), over_white(qBlue(line[x])));
+                line[x] =
+                    qRgb(over_white(qRed(line[x])), over_white(qGreen(line[x])), over_white(qBlue(line[x])));
             }
         }
     }
@@ -446,10 +454,14 @@ void read_image_pages(const std::string &bytes, ScanKind kind, const std::functi
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    const char *format = kind == ScanKind::png ? "png" : kind == ScanKind::jpeg ? "jpeg" : kind == ScanKind::tiff ? "tiff" : "bmp";
+    const char *format = kind == ScanKind::png    ? "png"
+                         : kind == ScanKind::jpeg ? "jpeg"
+                         : kind == ScanKind::tiff ? "tiff"
+                                                  : "bmp";
     if (!QImageReader::supportedImageFormats().contains(format))
-        throw Refused(std::string("is a ") + (kind == ScanKind::tiff ? "TIFF" : format) +
-                      " image, and this installation has no reader for it (the package qt6-image-formats-plugins)");
+        throw Refused(
+            std::string("is a ") + (kind == ScanKind::tiff ? "TIFF" : format) +
+            " image, and this installation has no reader for it (the package qt6-image-formats-plugins)");
     QImageReader reader(&buffer, format);
     // The first size was checked from the header, each further page's is checked from its own; a
     // colour image of max_scan_pixels takes four bytes each.
@@ -496,8 +508,8 @@ void read_image_pages(const std::string &bytes, ScanKind kind, const std::functi
 ScanKind scan_kind(const std::string &b) {
     if (b.rfind("\x89PNG\r\n\x1a\n", 0) == 0)
         return ScanKind::png;
-    if (b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8 &&
-        static_cast<unsigned char>(b[2]) == 0xFF)
+    if (b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF &&
+        static_cast<unsigned char>(b[1]) == 0xD8 && static_cast<unsigned char>(b[2]) == 0xFF)
         return ScanKind::jpeg;
     if (b.rfind("II*\0", 0) == 0 || b.rfind(std::string("MM\0*", 4), 0) == 0)
         return ScanKind::tiff;
@@ -517,9 +529,11 @@ std::vector<std::filesystem::path> scan_files(const std::vector<std::string> &na
             std::vector<std::filesystem::path> inside;
             for (const auto &entry : std::filesystem::directory_iterator(p, ec)) {
                 std::string ext = entry.path().extension().string();
-                std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-                if (entry.is_regular_file() && (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tif" ||
-                                                ext == ".tiff" || ext == ".bmp" || ext == ".pdf"))
+                std::transform(ext.begin(), ext.end(), ext.begin(),
+                               [](unsigned char c) { return std::tolower(c); });
+                if (entry.is_regular_file() &&
+                    (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tif" || ext == ".tiff" ||
+                     ext == ".bmp" || ext == ".pdf"))
                     inside.push_back(entry.path());
             }
             std::sort(inside.begin(), inside.end());
@@ -561,8 +575,9 @@ void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage
     Size size = image_size(bytes, kind);
     // Compared by division: a header may claim sides whose product is beyond any integer.
     if (size.width > 0 && size.height > 0 && size.width > max_scan_pixels / size.height)
-        throw Refused("is too large an image (" + std::to_string(size.width) + " × " + std::to_string(size.height) +
-                      " pixels; at most " + std::to_string(max_scan_pixels / 1'000'000) + " million)");
+        throw Refused("is too large an image (" + std::to_string(size.width) + " × " +
+                      std::to_string(size.height) + " pixels; at most " +
+                      std::to_string(max_scan_pixels / 1'000'000) + " million)");
     if (truncated(bytes, kind))
         throw Refused("is a truncated image (its end is missing)");
     read_image_pages(bytes, kind, each);

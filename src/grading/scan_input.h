@@ -24,9 +24,9 @@ inline constexpr double pdf_render_dpi = 200;
 
 /// One page of a scan, grey (8 bits), or why it cannot be read.
 struct ScanPage {
-    int page = 1;     ///< 1-based within its file
-    cv::Mat grey;     ///< empty when the page cannot be read
-    double dpi = 0;   ///< known for a rendered PDF page, 0 for an image (estimated from its size)
+    int page = 1;      ///< 1-based within its file
+    cv::Mat grey;      ///< empty when the page cannot be read
+    double dpi = 0;    ///< known for a rendered PDF page, 0 for an image (estimated from its size)
     std::string error; ///< why the page cannot be read (empty when it can)
 };
 

@@ -45,7 +45,8 @@ std::string answer_text(const std::vector<std::string> &key, const std::set<std:
         for (int row = 1; row <= 2; ++row) {
             std::string in_row;
             for (const std::string &t : ticked)
-                if (std::optional<BoxName> b = BoxName::of_task(t); b && b->is_ordered() && b->position == row)
+                if (std::optional<BoxName> b = BoxName::of_task(t);
+                    b && b->is_ordered() && b->position == row)
                     in_row += b->letter;
             rows += in_row.empty() ? "-" : in_row;
         }
@@ -196,8 +197,8 @@ void check_correction(const SheetLayout &layout, const std::string &task, const 
                       " asks two answers in order: give one letter for each (\"AB\"), not \"" + value + "\"");
     for (const std::string &o : ticked_by(key->second, value))
         if (!options.count(o))
-            throw Refused("task " + task + " of variant " + std::to_string(layout.variant) + " has no box \"" +
-                          o + "\" (\"" + value + "\")");
+            throw Refused("task " + task + " of variant " + std::to_string(layout.variant) +
+                          " has no box \"" + o + "\" (\"" + value + "\")");
 }
 
 } // namespace varitask

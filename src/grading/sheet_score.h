@@ -18,7 +18,7 @@ struct TaskGrade {
     int score = 0;        ///< 1 right, 0 wrong or unsure
     bool flagged = false; ///< a box of it is unclear: the teacher decides
     bool corrected = false;
-    std::string note;     ///< "две отметки", "не проверено", ...
+    std::string note; ///< "две отметки", "не проверено", ...
 };
 
 /// A sheet graded against its key, with the teacher's corrections over its readings.

@@ -75,8 +75,9 @@ PressOutputs::PressOutputs(const OutputsAsked &asked, const PressRequest &reques
     for (const auto &[output, file] : named) {
         std::string name = file.filename().string();
         std::vector<std::string> busy;
-        stale_removed_ += remove_stale_temporaries(file.parent_path().empty() ? "." : file.parent_path(),
-                                                   [&](const std::string &target) { return target == name; }, &busy);
+        stale_removed_ += remove_stale_temporaries(
+            file.parent_path().empty() ? "." : file.parent_path(),
+            [&](const std::string &target) { return target == name; }, &busy);
         if (!busy.empty())
             throw Refused(output + " " + file.string() +
                           " is being written by another press now: run this one when it ends");
@@ -115,7 +116,8 @@ void PressOutputs::continue_files(PressHooks &hooks, HtmlDocuments &html, bool a
         return;
     if (!asked_.pdf.empty() && kept_->has_sheets() != sheets_.on)
         throw Refused("the series store " + asked_.series.string() + " holds variants " +
-                      (sheets_.on ? "without" : "with") + " answer sheets: its PDF is written again whole, so " +
+                      (sheets_.on ? "without" : "with") +
+                      " answer sheets: its PDF is written again whole, so " +
                       (sheets_.on ? "the sheets are left out" : "the sheets are asked for") + " as before");
     hooks.earlier_from = held.first;
     for (const auto &e : exports_)

@@ -80,7 +80,7 @@ public:
 private:
     OutputsAsked asked_;
     StorePlan plan_;
-    std::optional<SeriesStore> kept_;              // the continued store, read for its earlier variants
+    std::optional<SeriesStore> kept_;             // the continued store, read for its earlier variants
     std::unique_ptr<SeriesSink> earlier_answers_; // kro_otv.html's earlier answers
     PdfSheets sheets_;
     std::vector<std::unique_ptr<SeriesSink>> exports_;

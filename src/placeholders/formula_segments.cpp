@@ -29,7 +29,8 @@ std::string replace_formula_segments(std::string text,
     return out;
 }
 
-std::string segment_picture(ProgramState &s, Services &services, RandomStream &draws, const std::string &content, float zapret) {
+std::string segment_picture(ProgramState &s, Services &services, RandomStream &draws,
+                            const std::string &content, float zapret) {
     auto coef_A2 = s.coef_A2, coef_A1 = s.coef_A1, coef_A0 = s.coef_A0;
     auto coef_As = s.coef_As;
     auto factor_table = s.factor_table;

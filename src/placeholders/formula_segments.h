@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/services.h"
 #include "core/random_stream.h"
+#include "core/services.h"
 #include "core/state.h"
 
 #include <functional>
@@ -21,6 +21,7 @@ std::string replace_formula_segments(std::string text,
 /// draws `content` with kl_pic = `zapret` (1: ImageF/www N.bmp, else the preview picture), and
 /// kl_pic goes back to 0. The picture is for display only: the coefficient tables, the normal
 /// form and factor_table of the task stay as they were (the answer options read them next).
-std::string segment_picture(ProgramState &s, Services &services, RandomStream &draws, const std::string &content, float zapret);
+std::string segment_picture(ProgramState &s, Services &services, RandomStream &draws,
+                            const std::string &content, float zapret);
 
 } // namespace varitask::detail

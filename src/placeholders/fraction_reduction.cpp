@@ -164,8 +164,8 @@ bool is_fixed(const Positions &t, const Step &step) {
     } else if (again.kind != Step::Kind::skip) {
         return false;
     }
-    return again.next_from == next_from ||
-           !numerator_marker_in(w, std::min(again.next_from, next_from), std::max(again.next_from, next_from) - 1);
+    return again.next_from == next_from || !numerator_marker_in(w, std::min(again.next_from, next_from),
+                                                                std::max(again.next_from, next_from) - 1);
 }
 
 } // namespace

@@ -27,7 +27,8 @@ std::string answer_superscripts(const std::string &text) {
 
 } // namespace
 
-std::string otv_drob(ProgramState &s, Services &services, RandomStream &draws, std::string &otv_x, float zapret) {
+std::string otv_drob(ProgramState &s, Services &services, RandomStream &draws, std::string &otv_x,
+                     float zapret) {
     if (s.display_mode != "o")
         return "";
     if (s.kl_upr == 2) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/services.h"
 #include "core/random_stream.h"
+#include "core/services.h"
 #include "core/state.h"
 
 #include <string>
@@ -18,6 +18,7 @@ namespace varitask {
 ///
 /// Fraction mode (kl_upr 2, set by x_text for a segment that begins with "u"): the fractions of
 /// the markup reduced (reduce_fractions); kl_upr goes back to 0.
-std::string otv_drob(ProgramState &s, Services &services, RandomStream &draws, std::string &otv_x, float zapret);
+std::string otv_drob(ProgramState &s, Services &services, RandomStream &draws, std::string &otv_x,
+                     float zapret);
 
 } // namespace varitask

@@ -48,7 +48,7 @@ std::string fill_template_placeholders(ProgramState &s, std::string t) {
     // goes to `out` once.
     const Positions text(t);
     std::string out;
-    long copied = 0; // template positions 1..copied stand in `out`
+    long copied = 0;                     // template positions 1..copied stand in `out`
     long close_from = 0, next_close = 0; // the first "}" at or after close_from
     long p = 1;
     for (;;) {
@@ -82,7 +82,7 @@ std::string fill_template_placeholders(ProgramState &s, std::string t) {
         }
         s.krok = value->value();
         out.append(t, static_cast<std::size_t>(copied), static_cast<std::size_t>(start - 1 - copied));
-        out += value->text(); // a number holds no "A"
+        out += value->text();                  // a number holds no "A"
         copied = std::min(end, text.length()); // "A0" at the very end replaces what there is
         p = end + 1;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/services.h"
 #include "core/random_stream.h"
+#include "core/services.h"
 #include "core/state.h"
 
 namespace varitask {

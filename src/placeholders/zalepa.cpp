@@ -65,7 +65,9 @@ public:
 
 private:
     /// A letter a to g that is a parameter: a "d" after "/" is the division command.
-    static bool is_parameter(char c, char before) { return c >= 'a' && c <= 'g' && !(c == 'd' && before == '/'); }
+    static bool is_parameter(char c, char before) {
+        return c >= 'a' && c <= 'g' && !(c == 'd' && before == '/');
+    }
 
     /// The letter at the front of the stream, when it is a parameter.
     static bool parameter_ahead(const Stream &st) { return is_parameter(st.ahead(0), st.behind()); }

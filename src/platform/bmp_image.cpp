@@ -24,11 +24,14 @@ std::string encode_bmp(const QImage &source) {
     QImage image = source;
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
         image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    auto width = static_cast<std::uint32_t>(image.width()), height = static_cast<std::uint32_t>(image.height());
+    auto width = static_cast<std::uint32_t>(image.width()),
+         height = static_cast<std::uint32_t>(image.height());
     std::uint32_t row_bytes = (width * 24 + 31) / 32 * 4;
     std::uint32_t pixels_size = row_bytes * height;
     std::uint32_t offset = file_header_size + info_header_size;
-    auto density = [](int dots) { return static_cast<std::uint32_t>(dots != 0 ? dots : unset_dots_per_metre); };
+    auto density = [](int dots) {
+        return static_cast<std::uint32_t>(dots != 0 ? dots : unset_dots_per_metre);
+    };
 
     std::string out;
     out.reserve(offset + pixels_size);

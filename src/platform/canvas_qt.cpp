@@ -20,7 +20,9 @@ namespace {
 constexpr int dots_per_metre = 3780; // 96 dots per inch: 12 points are 16 pixels
 constexpr int largest_side = 32767;  // pixels; beyond this a picture is refused, not allocated
 
-int pixel(double twips) { return twips_to_pixels(twips); }
+int pixel(double twips) {
+    return twips_to_pixels(twips);
+}
 
 QImage white_image(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -49,14 +51,18 @@ QtCanvas::QtCanvas() {
 
 QtCanvas::~QtCanvas() = default;
 
-void QtCanvas::clear() { impl_->image.fill(Qt::white); }
+void QtCanvas::clear() {
+    impl_->image.fill(Qt::white);
+}
 
 void QtCanvas::set_font_size(double points) {
     if (points > 0)
         impl_->font.setPointSizeF(points);
 }
 
-void QtCanvas::set_underline(bool on) { impl_->font.setUnderline(on); }
+void QtCanvas::set_underline(bool on) {
+    impl_->font.setUnderline(on);
+}
 
 void QtCanvas::point(double x, double y) {
     impl_->text_position = QPointF(x, y);
@@ -74,7 +80,8 @@ void QtCanvas::print(const std::string &text) {
     // drawText places the baseline; the text position is the top of the line box.
     QFontMetricsF metrics(impl_->font, &impl_->image);
     QPointF top_left = impl_->text_position / twips_per_pixel;
-    painter.drawText(QPointF(top_left.x(), top_left.y() + metrics.ascent()), QString::fromStdString(to_utf8(text)));
+    painter.drawText(QPointF(top_left.x(), top_left.y() + metrics.ascent()),
+                     QString::fromStdString(to_utf8(text)));
 }
 
 void QtCanvas::line(double x1, double y1, double x2, double y2) {
@@ -84,7 +91,9 @@ void QtCanvas::line(double x1, double y1, double x2, double y2) {
     painter.drawLine(QPoint(pixel(x1), pixel(y1)), QPoint(pixel(x2), pixel(y2)));
 }
 
-void QtCanvas::save(const std::filesystem::path &path) { write_file_atomically(path, encode_bmp(impl_->image)); }
+void QtCanvas::save(const std::filesystem::path &path) {
+    write_file_atomically(path, encode_bmp(impl_->image));
+}
 
 void QtCanvas::save_part(const std::filesystem::path &path, double width, double height) {
     write_file_atomically(path, part_bytes(path, width, height));
@@ -99,8 +108,8 @@ std::string QtCanvas::bmp_bytes(double width, double height) {
 std::string QtCanvas::part_bytes(const std::filesystem::path &path, double width, double height) {
     int w = std::max(1, pixel(width)), h = std::max(1, pixel(height));
     if (w > largest_side || h > largest_side)
-        throw Refused("the picture " + shown(path) + " would be " + std::to_string(w) + " x " + std::to_string(h) +
-                      " pixels, more than a picture can hold");
+        throw Refused("the picture " + shown(path) + " would be " + std::to_string(w) + " x " +
+                      std::to_string(h) + " pixels, more than a picture can hold");
     QImage part = white_image(w, h);
     {
         QPainter painter(&part);
@@ -109,6 +118,8 @@ std::string QtCanvas::part_bytes(const std::filesystem::path &path, double width
     return encode_bmp(part);
 }
 
-std::string QtCanvas::font_family() const { return QFontInfo(impl_->font).family().toStdString(); }
+std::string QtCanvas::font_family() const {
+    return QFontInfo(impl_->font).family().toStdString();
+}
 
 } // namespace varitask

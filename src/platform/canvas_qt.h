@@ -8,8 +8,8 @@ namespace varitask {
 
 /// The picture surface on an off-screen Qt image: 705 x 89 pixels at 96 dots per inch,
 /// Liberation Serif bold italic, the program's own font (the metrics of Times New Roman). Makes
-/// the QGuiApplication it needs when none exists; refused when the font files are missing. Pictures are written
-/// as 24-bit BMP files, under a temporary name first, so a failed write leaves the old file.
+/// the QGuiApplication it needs when none exists; refused when the font files are missing. Pictures are
+/// written as 24-bit BMP files, under a temporary name first, so a failed write leaves the old file.
 class QtCanvas final : public Canvas {
 public:
     QtCanvas();

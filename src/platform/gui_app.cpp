@@ -14,7 +14,8 @@ namespace varitask {
 void ensure_gui_application() {
     if (QCoreApplication *running = QCoreApplication::instance()) {
         if (!qobject_cast<QGuiApplication *>(running))
-            throw Refused("formula pictures need a graphical Qt application, and a non-graphical one is running");
+            throw Refused(
+                "formula pictures need a graphical Qt application, and a non-graphical one is running");
         return;
     }
     // Nothing is ever shown from here, so no display is needed.

@@ -14,6 +14,4 @@ std::filesystem::path working_folder(const std::string &workdir_option = "");
 /// program runs from its build folder. It holds spravka.htm, fon.JPG and the shipped blocks.
 std::filesystem::path program_folder();
 
-
-
 } // namespace varitask

@@ -76,7 +76,8 @@ void draw_score_histogram(QPainter &p, const QRectF &area, const ClassResults &r
         }
         if (top_score <= 30 || score % 5 == 0) {
             p.setPen(Qt::black);
-            p.drawText(QRectF(x, plot.bottom() + 2, slot, 11), Qt::AlignHCenter | Qt::AlignTop, QString::number(score));
+            p.drawText(QRectF(x, plot.bottom() + 2, slot, 11), Qt::AlignHCenter | Qt::AlignTop,
+                       QString::number(score));
         }
     }
     QPen axis(Qt::black);
@@ -103,8 +104,9 @@ std::vector<const ItemResult *> hardest_first(const ClassResults &r) {
     std::vector<const ItemResult *> items;
     for (const ItemResult &i : r.items)
         items.push_back(&i);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const ItemResult *a, const ItemResult *b) { return a->right_share() < b->right_share(); });
+    std::stable_sort(items.begin(), items.end(), [](const ItemResult *a, const ItemResult *b) {
+        return a->right_share() < b->right_share();
+    });
     return items;
 }
 

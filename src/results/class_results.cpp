@@ -148,8 +148,8 @@ ClassResults class_results(const std::vector<GradedSheet> &sheets, const MarkSca
                 ++c.count;
             }
             if (t.score == 0)
-                p.wrong.push_back({t.task, task != nullptr ? task->key : "", task != nullptr ? task->answer : "",
-                                   ticked_text(ticked)});
+                p.wrong.push_back({t.task, task != nullptr ? task->key : "",
+                                   task != nullptr ? task->answer : "", ticked_text(ticked)});
         }
         if (!p.waiting.empty())
             ++r.waiting_sheets;
@@ -186,7 +186,9 @@ ClassResults class_results(const std::vector<GradedSheet> &sheets, const MarkSca
             item.choices.push_back(c);
         }
         // By row for an ordered key ("1:…" before "2:…"), the key first, then the most chosen.
-        auto row_of = [](const Choice &c) { return c.label.size() > 2 && c.label[1] == ':' ? c.label[0] : '\0'; };
+        auto row_of = [](const Choice &c) {
+            return c.label.size() > 2 && c.label[1] == ':' ? c.label[0] : '\0';
+        };
         std::stable_sort(item.choices.begin(), item.choices.end(), [&](const Choice &a, const Choice &b) {
             if (row_of(a) != row_of(b))
                 return row_of(a) < row_of(b);
@@ -220,8 +222,8 @@ std::vector<GradedSheet> graded_sheets(const SeriesStore &store) {
     });
     if (out.empty())
         throw Refused("the series store " + shown(store.file()) +
-                      " holds no graded sheet yet: grade the scans first (varitask grade " + shown(store.file()) +
-                      " SCAN...)");
+                      " holds no graded sheet yet: grade the scans first (varitask grade " +
+                      shown(store.file()) + " SCAN...)");
     return out;
 }
 

@@ -17,7 +17,7 @@ std::string report_pdf(const ClassResults &results);
 /// sheet as annotated, its score and mark, and the right answer of each task it got wrong. The
 /// sheet is read again from its scan; when the scan cannot be read (moved, changed, or no `store`
 /// given), the page shows the sheet's boxes as they were read, and why, in `notes`. The PDF's bytes.
-std::string slips_pdf(const SeriesStore *store, const std::vector<GradedSheet> &sheets, const ClassResults &results,
-                      std::vector<std::string> &notes);
+std::string slips_pdf(const SeriesStore *store, const std::vector<GradedSheet> &sheets,
+                      const ClassResults &results, std::vector<std::string> &notes);
 
 } // namespace varitask

@@ -15,7 +15,8 @@ namespace {
 constexpr const char *marks_setting = "marks";
 
 [[noreturn]] void refuse_marks(const std::string &text, const std::string &why) {
-    throw Refused("--marks \"" + text + "\": " + why + " (\"3:50,4:70,5:85\": the least percent of the maximum for "
+    throw Refused("--marks \"" + text + "\": " + why +
+                  " (\"3:50,4:70,5:85\": the least percent of the maximum for "
                   "the marks 3, 4 and 5)");
 }
 
@@ -65,7 +66,8 @@ MarkScale parse_marks(const std::string &text) {
 }
 
 std::string marks_text(const MarkScale &scale) {
-    return "3:" + percent_text(scale.three) + ",4:" + percent_text(scale.four) + ",5:" + percent_text(scale.five);
+    return "3:" + percent_text(scale.three) + ",4:" + percent_text(scale.four) +
+           ",5:" + percent_text(scale.five);
 }
 
 double percent_of(int score, int max) {
@@ -95,8 +97,8 @@ MarkScale series_marks(SeriesStore &store, const std::optional<std::string> &giv
         try {
             return parse_marks(*kept);
         } catch (const Refused &) {
-            throw Refused("the series store " + shown(store.file()) + " keeps a mark scale it cannot read (\"" +
-                          *kept + "\"): give one with --marks");
+            throw Refused("the series store " + shown(store.file()) +
+                          " keeps a mark scale it cannot read (\"" + *kept + "\"): give one with --marks");
         }
     }
     return {};

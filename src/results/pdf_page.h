@@ -41,7 +41,8 @@ public:
             new_page();
     }
     /// A line of text at the cursor, the cursor below it.
-    void line(const std::string &text, double size = 10, bool bold = false, double x = margin, QColor colour = Qt::black) {
+    void line(const std::string &text, double size = 10, bool bold = false, double x = margin,
+              QColor colour = Qt::black) {
         room(size * 1.5);
         painter_->setFont(font(size, bold));
         painter_->setPen(colour);
@@ -68,7 +69,9 @@ public:
     /// The height wrapped() takes for the text.
     double wrapped_height(const std::string &text, double w, double size = 8) {
         painter_->setFont(font(size));
-        return painter_->boundingRect(QRectF(0, 0, w, 1000), Qt::TextWordWrap, QString::fromStdString(text)).height() + 4;
+        return painter_->boundingRect(QRectF(0, 0, w, 1000), Qt::TextWordWrap, QString::fromStdString(text))
+                   .height() +
+               4;
     }
     static QFont font(double size, bool bold = false) {
         QFont f = program_font(program_fonts().sans);

@@ -23,8 +23,8 @@ void class_page(PdfPages &pdf, const ClassResults &r) {
     pdf.line("Средний балл: " + fixed_text(r.mean, 1) + " из " + std::to_string(r.max_score) + ", медиана " +
                  fixed_text(r.median, 1),
              11);
-    pdf.line("Шкала оценок: 3 — от " + fixed_text(r.scale.three, 0) + " %, 4 — от " + fixed_text(r.scale.four, 0) +
-                 " %, 5 — от " + fixed_text(r.scale.five, 0) + " % максимума",
+    pdf.line("Шкала оценок: 3 — от " + fixed_text(r.scale.three, 0) + " %, 4 — от " +
+                 fixed_text(r.scale.four, 0) + " %, 5 — от " + fixed_text(r.scale.five, 0) + " % максимума",
              11);
     pdf.y += 10;
     pdf.line("Баллы класса", 12, true);
@@ -51,7 +51,8 @@ void class_page(PdfPages &pdf, const ClassResults &r) {
     std::string hard;
     for (const ItemResult &i : r.items)
         if (i.sheets > 0 && i.right_share() < ClassResults::hard_share)
-            hard += (hard.empty() ? "" : ", ") + std::to_string(i.task) + " (" + share_text(i.right_share()) + ")";
+            hard += (hard.empty() ? "" : ", ") + std::to_string(i.task) + " (" + share_text(i.right_share()) +
+                    ")";
     pdf.line("Задания, решённые меньше чем 40 % класса: " + (hard.empty() ? std::string("нет") : hard), 11);
 }
 
@@ -70,8 +71,8 @@ void tasks_page(PdfPages &pdf, const ClassResults &r) {
     const QRectF chart(m, pdf.y + 4, PdfPages::width - 2 * m, height);
     draw_task_bars(pdf.painter(), chart, r);
     pdf.y = chart.bottom() + 8;
-    pdf.line("«!» — задание плохо отличает сильных от слабых (различение ниже " + fixed_text(poor_discrimination, 1) +
-                 "), «!!» — слабые решают его лучше сильных.",
+    pdf.line("«!» — задание плохо отличает сильных от слабых (различение ниже " +
+                 fixed_text(poor_discrimination, 1) + "), «!!» — слабые решают его лучше сильных.",
              8);
     pdf.y += 6;
 
@@ -81,7 +82,8 @@ void tasks_page(PdfPages &pdf, const ClassResults &r) {
         pdf.cell("Верно", m + 50, 45, row, 9, true);
         pdf.cell("Различение", m + 95, 60, row, 9, true);
         pdf.cell("Ждут", m + 155, 30, row, 9, true);
-        pdf.cell("Что выбирали (ключ и отвлекающие ответы)", m + 185, PdfPages::width - 2 * m - 185, row, 9, true);
+        pdf.cell("Что выбирали (ключ и отвлекающие ответы)", m + 185, PdfPages::width - 2 * m - 185, row, 9,
+                 true);
         pdf.y += row;
     };
     pdf.room(2 * row);
@@ -104,7 +106,8 @@ void tasks_page(PdfPages &pdf, const ClassResults &r) {
         const bool poor = i->discrimination && *i->discrimination < poor_discrimination;
         const bool negative = i->discrimination && *i->discrimination < 0;
         const QColor colour = negative ? QColor(200, 0, 0) : Qt::black;
-        pdf.cell(std::to_string(i->task) + (poor ? (negative ? " !!" : " !") : ""), m, 50, row, 9, poor, colour);
+        pdf.cell(std::to_string(i->task) + (poor ? (negative ? " !!" : " !") : ""), m, 50, row, 9, poor,
+                 colour);
         pdf.cell(share_text(i->right_share()), m + 50, 45, row, 9);
         pdf.cell(discrimination_text(*i), m + 95, 60, row, 9, false, colour);
         pdf.cell(i->unsure > 0 ? std::to_string(i->unsure) : "", m + 155, 30, row, 9);

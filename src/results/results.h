@@ -34,10 +34,10 @@ struct Choice {
 /// One task over the class, by its number on the sheets.
 struct ItemResult {
     int task = 0;
-    int sheets = 0;  ///< sheets whose task is decided (not waiting for the teacher)
+    int sheets = 0; ///< sheets whose task is decided (not waiting for the teacher)
     int right = 0;
-    int unsure = 0;  ///< sheets whose task waits for the teacher: counted apart, never as wrong
-    int blank = 0;   ///< decided sheets with nothing ticked
+    int unsure = 0; ///< sheets whose task waits for the teacher: counted apart, never as wrong
+    int blank = 0;  ///< decided sheets with nothing ticked
     double right_share() const { return sheets > 0 ? double(right) / sheets : 0; }
     double blank_share() const { return sheets > 0 ? double(blank) / sheets : 0; }
     /// Share right among the top 27 % of total scores minus among the bottom 27 %; none when a
@@ -78,9 +78,9 @@ struct ClassResults {
     std::vector<ItemResult> items;   ///< by task number
     int max_score = 0;               ///< the largest maximum of a sheet
     double mean = 0, median = 0;
-    std::array<int, 4> marks{};      ///< sheets with the mark 2, 3, 4, 5
-    int waiting_sheets = 0;          ///< sheets with a task that waits for the teacher
-    std::vector<int> unnamed;        ///< graded pupils' numbers the class list lacks
+    std::array<int, 4> marks{}; ///< sheets with the mark 2, 3, 4, 5
+    int waiting_sheets = 0;     ///< sheets with a task that waits for the teacher
+    std::vector<int> unnamed;   ///< graded pupils' numbers the class list lacks
     /// The share below which a task counts as failed by the class in the summary.
     static constexpr double hard_share = 0.4;
 };

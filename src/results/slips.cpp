@@ -22,7 +22,8 @@ std::string trimmed(const std::string &text) {
 }
 
 /// The sheet as the scan shows it, or (the scan unreadable) its boxes as the store keeps them.
-void draw_sheet(QPainter &p, const SeriesStore *store, const StoredSheet &s, std::vector<std::string> &notes) {
+void draw_sheet(QPainter &p, const SeriesStore *store, const StoredSheet &s,
+                std::vector<std::string> &notes) {
     const SheetLayout &layout = s.layout;
     p.setPen(QPen(QColor(120, 120, 120), 0.8));
     p.setBrush(Qt::white);
@@ -33,7 +34,8 @@ void draw_sheet(QPainter &p, const SeriesStore *store, const StoredSheet &s, std
         cv::Mat upright = stored_sheet_image(*store, s.reading, 120);
         QImage image(upright.data, upright.cols, upright.rows, static_cast<qsizetype>(upright.step),
                      QImage::Format_Grayscale8);
-        p.drawImage(QRectF(0, 0, layout.width_pt, layout.height_pt), image.convertToFormat(QImage::Format_RGB32));
+        p.drawImage(QRectF(0, 0, layout.width_pt, layout.height_pt),
+                    image.convertToFormat(QImage::Format_RGB32));
     } catch (const Refused &e) {
         notes.push_back(std::string("the slip of variant ") + std::to_string(s.reading.variant) +
                         " shows the sheet's boxes only: " + e.what());
@@ -57,12 +59,13 @@ void draw_sheet(QPainter &p, const SeriesStore *store, const StoredSheet &s, std
             if (b.task != labelled) { // the task's number before its first box
                 labelled = b.task;
                 p.setPen(Qt::black);
-                p.drawText(QRectF(b.rect.x0 - 40, b.rect.y0, 34, b.rect.height()), Qt::AlignRight | Qt::AlignVCenter,
-                           QString::number(b.task));
+                p.drawText(QRectF(b.rect.x0 - 40, b.rect.y0, 34, b.rect.height()),
+                           Qt::AlignRight | Qt::AlignVCenter, QString::number(b.task));
             }
         }
         for (const PupilBox &b : layout.pupil_boxes)
-            box(b.rect, ticked.count("pupil:" + std::to_string(b.column) + ":" + std::to_string(b.digit)) > 0);
+            box(b.rect,
+                ticked.count("pupil:" + std::to_string(b.column) + ":" + std::to_string(b.digit)) > 0);
         p.setFont(PdfPages::font(12));
         p.setPen(QColor(150, 150, 150));
         p.drawText(QRectF(0, 30, layout.width_pt, 24), Qt::AlignCenter,

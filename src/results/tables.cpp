@@ -41,14 +41,14 @@ std::string summary_text(const ClassResults &r) {
         out += " (" + std::to_string(r.waiting_sheets) + " with tasks that wait for the teacher)";
     out += "\nscore: mean " + fixed_text(r.mean, 1) + ", median " + fixed_text(r.median, 1) + " of " +
            std::to_string(r.max_score) + "\n";
-    out += "marks (" + marks_text(r.scale) + "): 5: " + std::to_string(r.marks[3]) + ", 4: " +
-           std::to_string(r.marks[2]) + ", 3: " + std::to_string(r.marks[1]) + ", 2: " + std::to_string(r.marks[0]) +
-           "\n";
+    out += "marks (" + marks_text(r.scale) + "): 5: " + std::to_string(r.marks[3]) +
+           ", 4: " + std::to_string(r.marks[2]) + ", 3: " + std::to_string(r.marks[1]) +
+           ", 2: " + std::to_string(r.marks[0]) + "\n";
     std::string hard;
     for (const ItemResult &i : r.items)
         if (i.sheets > 0 && i.right_share() < ClassResults::hard_share)
-            hard += (hard.empty() ? "" : ", ") + std::to_string(i.task) + " (" +
-                    share_text(i.right_share()) + ")";
+            hard += (hard.empty() ? "" : ", ") + std::to_string(i.task) + " (" + share_text(i.right_share()) +
+                    ")";
     out += "tasks below 40 % right: " + (hard.empty() ? std::string("none") : hard) + "\n";
     return out;
 }
@@ -60,7 +60,8 @@ std::string items_csv(const ClassResults &r) {
         for (const Choice &c : i.choices)
             choices += (choices.empty() ? "" : "|") + c.label + ":" + std::to_string(c.count);
         out += std::to_string(i.task) + "," + std::to_string(i.sheets) + "," + std::to_string(i.right) + "," +
-               fixed_text(i.right_share(), 3) + "," + std::to_string(i.unsure) + "," + fixed_text(i.blank_share(), 3) + "," +
+               fixed_text(i.right_share(), 3) + "," + std::to_string(i.unsure) + "," +
+               fixed_text(i.blank_share(), 3) + "," +
                (i.discrimination ? fixed_text(*i.discrimination, 3) : "") + "," + csv_cell(choices) + "\n";
     }
     return out;
@@ -69,8 +70,8 @@ std::string items_csv(const ClassResults &r) {
 std::string pupils_csv(const ClassResults &r) {
     std::string out = "number,name,score,max,percent,mark\n";
     for (const PupilResult &p : r.pupils)
-        out += pupil_text(p) + "," + csv_cell(p.name) + "," + std::to_string(p.score) + "," + std::to_string(p.max) +
-               "," + percent_text(p.percent) + "," + std::to_string(p.mark) + "\n";
+        out += pupil_text(p) + "," + csv_cell(p.name) + "," + std::to_string(p.score) + "," +
+               std::to_string(p.max) + "," + percent_text(p.percent) + "," + std::to_string(p.mark) + "\n";
     return out;
 }
 

@@ -54,9 +54,10 @@ std::optional<SheetCode> parse_sheet_payload(const std::string &payload) {
 
 std::vector<bool> code_bits(const std::string &series, int variant, int page) {
     if (variant < 0 || variant > 1023 || page < 1 || page > 4)
-        throw Refused("the sheet of variant " + std::to_string(variant) + " has no second code (variants 1 to 1023)");
-    const std::uint32_t value = static_cast<std::uint32_t>(variant) << 14 | static_cast<std::uint32_t>(page - 1) << 12 |
-                                series_hash(series);
+        throw Refused("the sheet of variant " + std::to_string(variant) +
+                      " has no second code (variants 1 to 1023)");
+    const std::uint32_t value = static_cast<std::uint32_t>(variant) << 14 |
+                                static_cast<std::uint32_t>(page - 1) << 12 | series_hash(series);
     const std::uint32_t word = value << 8 | crc8(value, 24);
     std::vector<bool> bits;
     for (int i = static_cast<int>(code_bit_count) - 1; i >= 0; --i)

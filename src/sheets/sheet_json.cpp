@@ -35,10 +35,11 @@ const json &field(const json &object, const char *name) {
 long long whole(const json &j, const char *name, long long low, long long high) {
     if (!j.is_number_integer())
         throw DamagedRow("\"" + std::string(name) + "\" is not a whole number");
-    long long value = j.is_number_unsigned() && j.get<unsigned long long>() >
-                                                    static_cast<unsigned long long>(std::numeric_limits<long long>::max())
-                          ? std::numeric_limits<long long>::max()
-                          : j.get<long long>();
+    long long value =
+        j.is_number_unsigned() && j.get<unsigned long long>() >
+                                      static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+            ? std::numeric_limits<long long>::max()
+            : j.get<long long>();
     if (value < low || value > high)
         throw DamagedRow("\"" + std::string(name) + "\" is " + std::to_string(value) + ", not from " +
                          std::to_string(low) + " to " + std::to_string(high));
@@ -117,7 +118,8 @@ SheetLayout checked_sheet(const std::string &stored) {
             names.push_back(text(name, "key"));
         s.key[std::stoi(task)] = std::move(names);
     }
-    if (auto codes = j.find("code_boxes_pt"); codes != j.end()) // a store made before sheets had a second code has none
+    if (auto codes = j.find("code_boxes_pt");
+        codes != j.end()) // a store made before sheets had a second code has none
         for (const json &r : array(*codes, "code_boxes_pt"))
             s.code_boxes.push_back(rect(r, "code_boxes_pt"));
     return s;

@@ -79,7 +79,8 @@ SheetLayout answer_sheet_layout(const Variant &v, const std::string &series) {
         text("Чтобы исправить: карандаш сотрите, закрашенный ручкой квадрат зачеркните крестом.",
              rect(edge, y, W - 2 * edge, 5 * mm), 9);
     } else {
-        text("Запишите ответ в рамке ручкой или тёмным карандашом.", rect(edge, y, W - 2 * edge, 5 * mm), 10, true);
+        text("Запишите ответ в рамке ручкой или тёмным карандашом.", rect(edge, y, W - 2 * edge, 5 * mm), 10,
+             true);
     }
     y += 8 * mm;
 
@@ -99,9 +100,10 @@ SheetLayout answer_sheet_layout(const Variant &v, const std::string &series) {
         if (r.open) {
             // The write-in field, then the teacher's verdict in a frame of its own: "для учителя",
             // the two boxes and their words; it stays within the row's height and column.
-            constexpr double caption = 12.5 * mm, word = 11 * mm, teacher = 2 * mm + caption + 2 * (box + 0.8 * mm + word);
-            RectPt write_in =
-                rect(x, ry - 0.5 * mm, std::min(55 * mm, column_width - row_label - teacher - 5 * mm), 6 * mm);
+            constexpr double caption = 12.5 * mm, word = 11 * mm,
+                             teacher = 2 * mm + caption + 2 * (box + 0.8 * mm + word);
+            RectPt write_in = rect(x, ry - 0.5 * mm,
+                                   std::min(55 * mm, column_width - row_label - teacher - 5 * mm), 6 * mm);
             s.write_in.emplace_back(r.task, write_in);
             x = write_in.x1 + 3 * mm;
             const double from = x;

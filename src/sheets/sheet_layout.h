@@ -21,7 +21,7 @@ struct RectPt {
 
 /// One box a pupil (or, for an open answer, the teacher) ticks.
 struct SheetBox {
-    int task = 0; ///< the task's number in the variant
+    int task = 0;       ///< the task's number in the variant
     std::string option; ///< the box's name (sheets/box_name.h): "A", "1:A", "верно", ...
     RectPt rect;
 };

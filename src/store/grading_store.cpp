@@ -1,7 +1,7 @@
 // The grading part of the series store: scans by content hash, the readings of their pages box by
 // box, and the teacher's corrections, kept apart from the readings so that grading again keeps them.
-#include "store/series_store.h"
 #include "sheets/sheet_json.h"
+#include "store/series_store.h"
 #include "store/sqlite_statement.h"
 
 #include <nlohmann/json.hpp>
@@ -76,7 +76,8 @@ std::optional<SheetLayout> SeriesStore::sheet_layout(int variant, int page) cons
     try {
         SheetLayout s = sheet_from_json(q.text(0));
         if (s.variant != variant)
-            throw SheetJsonError("cannot be read (its layout is of variant " + std::to_string(s.variant) + ")");
+            throw SheetJsonError("cannot be read (its layout is of variant " + std::to_string(s.variant) +
+                                 ")");
         s.series = summary().id;
         return s;
     } catch (const SheetJsonError &e) {
@@ -99,10 +100,11 @@ void SeriesStore::put_page(const PageReading &page) {
         const long long scan_id = id.integer(0);
         Statement clear(db_, "DELETE FROM readings WHERE scan = ? AND page = ?", file_);
         clear.bind(1, scan_id).bind(2, static_cast<long long>(page.page)).step();
-        Statement put(db_,
-                      "INSERT OR REPLACE INTO pages (scan, page, variant, sheet_page, rotation, note, graded, "
-                      "boxes, identified_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      file_);
+        Statement put(
+            db_,
+            "INSERT OR REPLACE INTO pages (scan, page, variant, sheet_page, rotation, note, graded, "
+            "boxes, identified_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            file_);
         put.bind(1, scan_id)
             .bind(2, static_cast<long long>(page.page))
             .bind(3, static_cast<long long>(page.variant))
@@ -113,9 +115,9 @@ void SeriesStore::put_page(const PageReading &page) {
             .bind(8, static_cast<long long>(page.boxes.size()))
             .bind(9, page.identified_by)
             .step();
-        Statement box(db_,
-                      "INSERT INTO readings (scan, page, task, option, darkness, state) VALUES (?, ?, ?, ?, ?, ?)",
-                      file_);
+        Statement box(
+            db_, "INSERT INTO readings (scan, page, task, option, darkness, state) VALUES (?, ?, ?, ?, ?, ?)",
+            file_);
         for (const BoxReading &b : page.boxes) {
             box.bind(1, scan_id)
                 .bind(2, static_cast<long long>(page.page))
@@ -129,7 +131,8 @@ void SeriesStore::put_page(const PageReading &page) {
     });
 }
 
-std::vector<std::string> SeriesStore::graded_elsewhere(int variant, int sheet_page, const std::string &hash) const {
+std::vector<std::string> SeriesStore::graded_elsewhere(int variant, int sheet_page,
+                                                       const std::string &hash) const {
     std::vector<std::string> files;
     if (!has_grading_tables(db_, file_))
         return files;
@@ -152,9 +155,9 @@ std::vector<SeriesStore::PageReading> SeriesStore::pages() const {
         (pages_say_identified_by(db_, file_) ? "p.identified_by" : "''") +
         " FROM pages p JOIN scans s ON s.id = p.scan ORDER BY s.file, p.page";
     Statement q(db_, pages_sql.c_str(), file_);
-    Statement r(db_,
-                "SELECT task, option, darkness, state FROM readings WHERE scan = ? AND page = ? ORDER BY rowid",
-                file_);
+    Statement r(
+        db_, "SELECT task, option, darkness, state FROM readings WHERE scan = ? AND page = ? ORDER BY rowid",
+        file_);
     while (q.step("cannot be read")) {
         PageReading p;
         p.file = q.text(1);
@@ -177,7 +180,8 @@ std::vector<SeriesStore::PageReading> SeriesStore::pages() const {
 void SeriesStore::set_correction(int variant, const std::string &task, const std::string &value) {
     ensure_grading_tables();
     in_transaction(db_, file_, [&] {
-        Statement s(db_, "INSERT OR REPLACE INTO corrections (variant, task, value, made) VALUES (?, ?, ?, ?)",
+        Statement s(db_,
+                    "INSERT OR REPLACE INTO corrections (variant, task, value, made) VALUES (?, ?, ?, ?)",
                     file_);
         s.bind(1, static_cast<long long>(variant)).bind(2, task).bind(3, value).bind(4, utc_now()).step();
     });

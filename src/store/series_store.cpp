@@ -14,13 +14,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <limits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <unistd.h>
-#include <ctime>
 #include <utility>
 
 namespace varitask {
@@ -120,7 +120,8 @@ std::string storage_fault(sqlite3 *db, const std::filesystem::path &file) {
     std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
     if (code == SQLITE_CANTOPEN || code == SQLITE_READONLY || code == SQLITE_PERM) {
         if (::access(folder.c_str(), W_OK) != 0 || ::access(file.c_str(), W_OK) != 0)
-            return "cannot be read: it or its folder is read-only, and a store is read with its journal beside "
+            return "cannot be read: it or its folder is read-only, and a store is read with its journal "
+                   "beside "
                    "it (copy it to a folder that can be written): ";
         return "cannot be opened: ";
     }
@@ -346,7 +347,8 @@ int SeriesStore::variant_number(const detail::Statement &s, int column) const {
     // A variant's number is a whole number of an int, and one more must be one too.
     if (sqlite3_column_type(s.raw(), column) != SQLITE_INTEGER || s.integer(column) < 0 ||
         s.integer(column) >= std::numeric_limits<int>::max())
-        refuse(file_, "is damaged: a variant number \"" + s.text(column).substr(0, 40) + "\" is out of range");
+        refuse(file_,
+               "is damaged: a variant number \"" + s.text(column).substr(0, 40) + "\" is out of range");
     return static_cast<int>(s.integer(column));
 }
 
@@ -458,8 +460,8 @@ std::optional<double> first_picture(const std::string &text) {
 
 void SeriesStore::match_stored(Variant &v) const {
     const long long number = static_cast<long long>(v.nom_file);
-    Statement s(db_,
-                "SELECT number, question, expression, key FROM tasks WHERE variant = ? ORDER BY number", file_);
+    Statement s(db_, "SELECT number, question, expression, key FROM tasks WHERE variant = ? ORDER BY number",
+                file_);
     s.bind(1, number);
     struct Stored {
         long long number;
@@ -522,14 +524,15 @@ std::string SeriesStore::sheets_json() const {
         try {
             SheetLayout layout = sheet_from_json(q.text(0));
             if (layout.variant != variant)
-                throw SheetJsonError("cannot be read (its layout is of variant " + std::to_string(layout.variant) +
-                                     ")");
+                throw SheetJsonError("cannot be read (its layout is of variant " +
+                                     std::to_string(layout.variant) + ")");
         } catch (const SheetJsonError &e) {
             refuse(file_, "is damaged: " + which + " " + e.what());
         }
         nlohmann::json sheet = nlohmann::json::parse(q.text(0));
         if (!q.is_null(1)) {
-            if (sqlite3_column_type(q.raw(), 1) != SQLITE_INTEGER || q.integer(1) < 1 || q.integer(1) > 10000000)
+            if (sqlite3_column_type(q.raw(), 1) != SQLITE_INTEGER || q.integer(1) < 1 ||
+                q.integer(1) > 10000000)
                 refuse(file_, "is damaged: " + which + " has no page number of its PDF");
             sheet["pdf_page"] = q.integer(1);
             sheet["pdf"] = s.sheets; // the file the page is in
@@ -556,10 +559,11 @@ std::vector<SeriesStore::Task> SeriesStore::tasks(int variant) const {
     Statement o(db_, "SELECT text FROM options WHERE variant = ? AND task = ? ORDER BY position", file_);
     std::optional<Statement> r;
     {
-        Statement has(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'option_rules'",
-                      file_);
+        Statement has(
+            db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'option_rules'", file_);
         if (has.step("cannot be read") && has.integer(0) == 1)
-            r.emplace(db_, "SELECT rule FROM option_rules WHERE variant = ? AND task = ? ORDER BY position", file_);
+            r.emplace(db_, "SELECT rule FROM option_rules WHERE variant = ? AND task = ? ORDER BY position",
+                      file_);
     }
     while (s.step("cannot be read")) {
         Task t;
@@ -648,8 +652,8 @@ StoreSink::StoreSink(std::filesystem::path file, PressRequest request, std::uint
         if (lock_ >= 0)
             ::close(lock_);
         lock_ = -1;
-        refuse(file_, "was continued by another press meanwhile: it continues at variant " + std::to_string(next) +
-                          " now; run this press again");
+        refuse(file_, "was continued by another press meanwhile: it continues at variant " +
+                          std::to_string(next) + " now; run this press again");
     }
 }
 

@@ -99,7 +99,7 @@ public:
         /// The option line behind each option ("пр", "a", a fixed text; UTF-8); empty for a store
         /// written before the rules were kept.
         std::vector<std::string> option_rules;
-        std::vector<int> keyed;           ///< 0-based option indices, in key order
+        std::vector<int> keyed; ///< 0-based option indices, in key order
         bool keyed_in_order = false;
         std::string key;        ///< the key entry as the documents write it (UTF-8)
         std::string asked_kind; ///< "value", "ordered", "pair", "pairs", ...
@@ -130,13 +130,13 @@ public:
 
     /// A page of a scan that was recognised as a sheet of this series, with every box of it.
     struct PageReading {
-        std::string file;      ///< the scan as named on the command line (UTF-8)
-        std::string hash;      ///< the content hash of the scan file
-        int page = 1;          ///< the page within the scan, 1-based
+        std::string file; ///< the scan as named on the command line (UTF-8)
+        std::string hash; ///< the content hash of the scan file
+        int page = 1;     ///< the page within the scan, 1-based
         int variant = 0;
-        int sheet_page = 1;    ///< the sheet's page within the variant
-        int rotation = 0;      ///< how the page lay in the scan: 0, 90, 180, 270 degrees
-        std::string note;      ///< why the page needs review beyond its boxes (empty when none)
+        int sheet_page = 1; ///< the sheet's page within the variant
+        int rotation = 0;   ///< how the page lay in the scan: 0, 90, 180, 270 degrees
+        std::string note;   ///< why the page needs review beyond its boxes (empty when none)
         /// What named the sheet's variant: "QR", "second code" or "assigned" (by the teacher);
         /// empty for pages stored before this was kept.
         std::string identified_by;

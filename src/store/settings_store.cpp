@@ -31,8 +31,9 @@ void SeriesStore::set_setting(const std::string &name, const std::string &value)
     in_transaction(db_, file_, [&] {
         exec(db_, "CREATE TABLE IF NOT EXISTS settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)", file_,
              "cannot be written");
-        Statement s(db_, "INSERT INTO settings (name, value) VALUES (?, ?) "
-                         "ON CONFLICT (name) DO UPDATE SET value = excluded.value",
+        Statement s(db_,
+                    "INSERT INTO settings (name, value) VALUES (?, ?) "
+                    "ON CONFLICT (name) DO UPDATE SET value = excluded.value",
                     file_);
         s.bind(1, name).bind(2, value).step();
     });

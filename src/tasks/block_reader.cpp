@@ -7,16 +7,22 @@
 namespace varitask {
 namespace {
 
-std::string task_name(int n) { return "task " + std::to_string(n); }
+std::string task_name(int n) {
+    return "task " + std::to_string(n);
+}
 
-std::string from_second(const std::string &field) { return field.size() > 1 ? field.substr(1) : ""; }
+std::string from_second(const std::string &field) {
+    return field.size() > 1 ? field.substr(1) : "";
+}
 
 /// Column c (1-based) of the line, or `fallback` when the line is shorter.
 std::string column(const std::string &line, std::size_t c, const char *fallback) {
     return line.size() >= c ? line.substr(c - 1, 1) : fallback;
 }
 
-std::string quoted_utf8(const std::string &text) { return "\"" + to_utf8(text) + "\""; }
+std::string quoted_utf8(const std::string &text) {
+    return "\"" + to_utf8(text) + "\"";
+}
 
 /// Question, option and other lines up to the expression line; returns the expression line.
 std::string read_up_to_expression(FieldReader &reader, TaskRecord &record, RecordReader who) {
@@ -36,7 +42,8 @@ std::string read_up_to_expression(FieldReader &reader, TaskRecord &record, Recor
                 continue;
             if (record.options.size() == max_option_lines)
                 throw Refused(reader.name() + ", " + task_name(record.number) + ": line " +
-                              std::to_string(reader.line()) + " is an eleventh option line; a task takes at most " +
+                              std::to_string(reader.line()) +
+                              " is an eleventh option line; a task takes at most " +
                               std::to_string(max_option_lines));
             record.options.push_back(from_second(field));
         } else if (first == '&' || who == RecordReader::builder) {
@@ -74,9 +81,8 @@ BlockHeader read_block_header(FieldReader &reader) {
     header.topic = field.substr(0, bar);
     header.count = text_to_number(std::string_view(field).substr(bar + 1));
     if (!(header.count >= 1 && header.count <= 15) || header.count != static_cast<int>(header.count))
-        throw Refused(reader.name() + ": the header line " + quoted_utf8(field) +
-                      " gives the task count " + quoted_utf8(field.substr(bar + 1)) +
-                      "; a block holds 1 to 15 tasks");
+        throw Refused(reader.name() + ": the header line " + quoted_utf8(field) + " gives the task count " +
+                      quoted_utf8(field.substr(bar + 1)) + "; a block holds 1 to 15 tasks");
     return header;
 }
 
@@ -103,8 +109,12 @@ void locate_record(FieldReader &reader, int n) {
     }
 }
 
-TaskRecord read_preview_record(FieldReader &reader, int n) { return read_record(reader, n, RecordReader::preview); }
+TaskRecord read_preview_record(FieldReader &reader, int n) {
+    return read_record(reader, n, RecordReader::preview);
+}
 
-TaskRecord read_builder_record(FieldReader &reader, int n) { return read_record(reader, n, RecordReader::builder); }
+TaskRecord read_builder_record(FieldReader &reader, int n) {
+    return read_record(reader, n, RecordReader::builder);
+}
 
 } // namespace varitask

@@ -40,7 +40,7 @@ struct TaskRecord {
     std::string task_template;        ///< expression line from its second character
     std::string param_line;           ///< parameter line from its second character
     TypeLine type;
-    std::string restriction;          ///< restriction line from its second character (builder)
+    std::string restriction; ///< restriction line from its second character (builder)
 };
 
 inline constexpr int max_option_lines = 10;

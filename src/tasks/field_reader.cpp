@@ -8,7 +8,9 @@
 namespace varitask {
 namespace {
 
-bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+bool is_line_end(char c) {
+    return c == '\r' || c == '\n';
+}
 
 } // namespace
 
@@ -44,8 +46,8 @@ void FieldReader::skip_line_end() {
 
 std::string FieldReader::next_field(std::string_view what) {
     if (at_end())
-        throw Refused(name_ + ": the file ends (after line " + std::to_string(line_ - 1) +
-                      ") before " + std::string(what));
+        throw Refused(name_ + ": the file ends (after line " + std::to_string(line_ - 1) + ") before " +
+                      std::string(what));
     while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t'))
         ++pos_;
     field_line_ = line_;

@@ -46,8 +46,8 @@ std::pair<std::string, std::string> halves(const std::string &tpl, const char *k
 }
 
 /// The engine result of the template by its type keyword.
-std::string result_by_keyword(ProgramState &s, Services &services, RandomStream &draws, const std::string &keyword,
-                              const std::string &tpl) {
+std::string result_by_keyword(ProgramState &s, Services &services, RandomStream &draws,
+                              const std::string &keyword, const std::string &tpl) {
     const std::string &p = s.param_line;
     const TaskKind *kind = find_task_kind(keyword);
     KindEngine engine = kind != nullptr ? kind->engine : KindEngine::kv_ur;

@@ -25,12 +25,15 @@ std::string field_text(const std::string &text, const std::string &what) {
         return text;
     if (text.find('"') != std::string::npos)
         throw Refused(what + " " + to_utf8(text) +
-                      " holds a double quote together with a comma or a leading blank, which a project file cannot keep");
+                      " holds a double quote together with a comma or a leading blank, which a project file "
+                      "cannot keep");
     return "\"" + text + "\"";
 }
 
 /// A selection flag as a number printed to a text file: " 1 ", " 0 ".
-std::string flag_text(float value) { return num_to_text(value) + " "; }
+std::string flag_text(float value) {
+    return num_to_text(value) + " ";
+}
 
 } // namespace
 
@@ -77,8 +80,9 @@ std::string read_project(ProgramState &s, const std::filesystem::path &project) 
             // A flag is a single-precision number; "1E99" would become infinite and be saved as
             // a text that does not read back.
             if (!(std::fabs(flag) <= std::numeric_limits<float>::max()))
-                throw Refused(reader.name() + ", line " + std::to_string(reader.line()) + ": " + row + " is \"" +
-                              to_utf8(field) + "\", a number too large for a selection flag (0 or 1)");
+                throw Refused(reader.name() + ", line " + std::to_string(reader.line()) + ": " + row +
+                              " is \"" + to_utf8(field) +
+                              "\", a number too large for a selection flag (0 or 1)");
             opened.block_selection[r][i] = static_cast<float>(flag);
         }
     }

@@ -10,14 +10,16 @@
 namespace varitask {
 namespace {
 
-int count_of(double kol) { return kol < 0 ? 0 : kol > 15 ? 15 : static_cast<int>(kol); }
+int count_of(double kol) {
+    return kol < 0 ? 0 : kol > 15 ? 15 : static_cast<int>(kol);
+}
 
 } // namespace
 
 BlockHeader append_block(ProgramState &s, const std::string &path) {
     if (s.block_count >= ProgramState::max_blocks)
-        throw Refused("the project already holds " + std::to_string(ProgramState::max_blocks) +
-                      " blocks; " + to_utf8(path) + " is not opened");
+        throw Refused("the project already holds " + std::to_string(ProgramState::max_blocks) + " blocks; " +
+                      to_utf8(path) + " is not opened");
     std::filesystem::path block = std::filesystem::absolute(fs_path(path));
     BlockHeader header = read_block_header(block);
     s.block_count += 1;

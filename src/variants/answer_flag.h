@@ -13,8 +13,9 @@ enum class AnswerForm { value, both_roots, pairs };
 /// What the answer flag of a type line (column 15) tells the builder.
 struct FlagMeaning {
     std::string answer_rule; ///< "b" the larger root, "p" the larger and positive, "m", "s", "v" ...
-    OptionMode option_mode = OptionMode::one_letter;     ///< 0 one key letter, 1 two (both roots), 2 no option list
-    float kl_sXY = 0;        ///< 1: the answer is the pairs of a system's roots
+    OptionMode option_mode =
+        OptionMode::one_letter; ///< 0 one key letter, 1 two (both roots), 2 no option list
+    float kl_sXY = 0;           ///< 1: the answer is the pairs of a system's roots
     AnswerForm form = AnswerForm::value;
     bool exact = false; ///< "v": the roots in exact form (a fraction, a square root)
 };

@@ -9,12 +9,15 @@
 namespace varitask {
 namespace {
 
-double value(const std::string &text) { return text_to_number(text); }
+double value(const std::string &text) {
+    return text_to_number(text);
+}
 
 /// What kv_ur leaves in the state, kept aside while a restriction is evaluated.
 struct EngineResults {
     explicit EngineResults(const ProgramState &s)
-        : kof2(s.kof2), kof1(s.kof1), kof0(s.kof0), a2(s.coef_A2), a1(s.coef_A1), a0(s.coef_A0), as(s.coef_As) {}
+        : kof2(s.kof2), kof1(s.kof1), kof0(s.kof0), a2(s.coef_A2), a1(s.coef_A1), a0(s.coef_A0),
+          as(s.coef_As) {}
     void restore(ProgramState &s) const {
         s.kof2 = kof2, s.kof1 = kof1, s.kof0 = kof0;
         s.coef_A2 = a2, s.coef_A1 = a1, s.coef_A0 = a0, s.coef_As = as;
@@ -27,13 +30,20 @@ struct EngineResults {
 /// True when the operator drops a candidate whose segment value is v.
 bool drops(char op, double v) {
     switch (op) {
-    case '=': return v == 0;
-    case '>': return v <= 0;
-    case ']': return v < 0;
-    case '<': return v >= 0;
-    case '[': return v > 0;
-    case '%': return v != 0;
-    default: return false;
+    case '=':
+        return v == 0;
+    case '>':
+        return v <= 0;
+    case ']':
+        return v < 0;
+    case '<':
+        return v >= 0;
+    case '[':
+        return v > 0;
+    case '%':
+        return v != 0;
+    default:
+        return false;
     }
 }
 
@@ -109,7 +119,8 @@ Answer solve_normal_form(double a, double b, double c, const std::string &rule, 
     return r;
 }
 
-Answer solve_plain(ProgramState &s, RandomStream &draws, const std::string &text, OptionMode option_mode, std::string &html) {
+Answer solve_plain(ProgramState &s, RandomStream &draws, const std::string &text, OptionMode option_mode,
+                   std::string &html) {
     html = kv_ur(s, draws, text, s.param_line);
     return solve_normal_form(s.kof2, s.kof1, s.kof0, s.answer_rule, option_mode);
 }
@@ -130,7 +141,8 @@ void apply_restriction(ProgramState &s, RandomStream &draws, Answer &r) {
     EngineResults kept(s);
     const std::string &text = s.restriction_text;
     std::size_t start = 0;
-    for (std::size_t bar = text.find('|'); bar != std::string::npos; start = bar + 1, bar = text.find('|', start)) {
+    for (std::size_t bar = text.find('|'); bar != std::string::npos;
+         start = bar + 1, bar = text.find('|', start)) {
         if (bar == start)
             continue; // an empty segment has no operator
         char op = text[bar - 1];
@@ -167,7 +179,8 @@ Rejection accept(const ProgramState &s, Answer &r, int check_mode) {
         int d = static_cast<int>(text_to_number(precision));
         if (has_fraction(num_to_text(value(r.answer) * std::pow(10.0, d))) ||
             (check_mode == 2 && r.answer == no_solution()))
-            return "the answer may have at most " + std::to_string(d) + " decimals (precision \"" + precision + "\")";
+            return "the answer may have at most " + std::to_string(d) + " decimals (precision \"" +
+                   precision + "\")";
     }
     if (precision == "n") {
         cut_to_five(r.answer);

@@ -20,11 +20,13 @@ bool is_value(const std::string &answer);
 
 /// The solving table on a normal form a x^2 + b x + c: roots, the answer the rule asks for, and
 /// the second answer (emptied when it repeats the answer and the option mode is not 0).
-Answer solve_normal_form(double a, double b, double c, const std::string &answer_rule, OptionMode option_mode);
+Answer solve_normal_form(double a, double b, double c, const std::string &answer_rule,
+                         OptionMode option_mode);
 
 /// kv_ur on the equation, then the solving table on its normal form; `html` receives the
 /// engine's text.
-Answer solve_plain(ProgramState &s, RandomStream &draws, const std::string &text, OptionMode option_mode, std::string &html);
+Answer solve_plain(ProgramState &s, RandomStream &draws, const std::string &text, OptionMode option_mode,
+                   std::string &html);
 
 /// The restriction line: every segment "condition" + operator + "|" may drop a candidate. The value
 /// of a segment for a candidate is its condition read as a polynomial in x (kv_ur on condition +

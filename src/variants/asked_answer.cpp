@@ -302,7 +302,8 @@ AskedAnswer asked_answer(const AskedInputs &in) {
                 std::swap(a.values[0], a.values[1]);
             a.labels = {cp("меньшее значение"), cp("большее значение")};
         }
-    } else if (meaning.form == AnswerForm::both_roots && is_number(second) && value_of(second) != value_of(answer)) {
+    } else if (meaning.form == AnswerForm::both_roots && is_number(second) &&
+               value_of(second) != value_of(answer)) {
         AskedAnswer both = two_roots(in.question, number(answer), number(second));
         a.kind = both.kind;
         a.values = both.values;

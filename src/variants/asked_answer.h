@@ -28,9 +28,10 @@ enum class Precision {
 /// The answer the wording of an accepted task asks for, as data.
 struct AskedAnswer {
     enum class Kind {
-        value, ///< one number
+        value,   ///< one number
         ordered, ///< two numbers, in the order the wording fixes ("сначала больший, затем меньший"), or
-                 ///< the two values of a word problem whose solutions are (a; b) and (b; a), the smaller first
+                 ///< the two values of a word problem whose solutions are (a; b) and (b; a), the smaller
+                 ///< first
         any_order,   ///< two numbers, in either order
         pair,        ///< the solution (x; y) of a system: values x, y
         pairs,       ///< the solutions of a system: values x1, y1, x2, y2
@@ -41,11 +42,11 @@ struct AskedAnswer {
     Kind kind = Kind::value;
     std::vector<Exact> values;
     Precision precision = Precision::any;
-    int decimals = 0;                ///< for Precision::decimals
+    int decimals = 0; ///< for Precision::decimals
     /// ordered: how the wording names each position ("больший": a root), or the value itself
     /// ("меньшее значение") where the pupil sees no unknown
     std::vector<std::string> labels;
-    std::string text;                ///< text: the answer as accepted
+    std::string text; ///< text: the answer as accepted
 };
 
 /// What the builder knows of an accepted task. Texts are windows-1251.

@@ -70,7 +70,8 @@ void derive_equation(ProgramState &s, std::string &derived) {
 /// root there must be above 0, not only at least 0).
 enum class Step { next_row, redraw, go_on };
 
-Step factor_step(const ProgramState &s, Answer &r, double y1, double y2, OptionMode option_mode, bool strict) {
+Step factor_step(const ProgramState &s, Answer &r, double y1, double y2, OptionMode option_mode,
+                 bool strict) {
     auto below = [strict](double y) { return strict ? y < 0 : y <= 0; };
     if (s.answer_precision == "n" && below(y2) && below(y1)) {
         r.answer = no_solution();
@@ -129,9 +130,10 @@ Rejection factor_checks(ProgramState &s, RandomStream &draws, Answer &r, OptionM
 
 class AttemptLoop {
 public:
-    AttemptLoop(ProgramState &s, Services &services, RandomStream &draws, OptionMode option_mode, PressMemory &memory,
-                const std::string &where)
-        : s_(s), services_(services), draws_(draws), option_mode_(option_mode), memory_(memory), where_(where) {}
+    AttemptLoop(ProgramState &s, Services &services, RandomStream &draws, OptionMode option_mode,
+                PressMemory &memory, const std::string &where)
+        : s_(s), services_(services), draws_(draws), option_mode_(option_mode), memory_(memory),
+          where_(where) {}
 
     Rejection plain(const std::string &text) {
         out_.answer = solve_plain(s_, draws_, text, option_mode_, out_.html);
@@ -153,8 +155,9 @@ public:
         }
         check_mode_ = 2;
         if (memory_.derived.empty())
-            throw Refused(where_ + ": its formula gives no equation to solve (a root equation is one element, "
-                                   "or two joined by \"=\")");
+            throw Refused(where_ +
+                          ": its formula gives no equation to solve (a root equation is one element, "
+                          "or two joined by \"=\")");
         std::string ignored;
         out_.answer = solve_plain(s_, draws_, memory_.derived, option_mode_, ignored);
         apply_restriction(s_, draws_, out_.answer);
@@ -337,8 +340,9 @@ bool is_built_kind(const std::string &keyword) {
     return kind != nullptr && kind->built;
 }
 
-AcceptedTask run_attempts(ProgramState &s, Services &services, RandomStream &draws, const std::string &keyword,
-                          const std::string &shuffle, OptionMode option_mode, PressMemory &memory, const std::string &where) {
+AcceptedTask run_attempts(ProgramState &s, Services &services, RandomStream &draws,
+                          const std::string &keyword, const std::string &shuffle, OptionMode option_mode,
+                          PressMemory &memory, const std::string &where) {
     AttemptLoop loop(s, services, draws, option_mode, memory, where);
     return loop.run(keyword, shuffle);
 }

@@ -4,8 +4,8 @@
 #include "core/state.h"
 #include "tasks/block_reader.h"
 #include "variants/answers.h"
-#include "variants/options.h"
 #include "variants/option_mode.h"
+#include "variants/options.h"
 
 #include <string>
 
@@ -24,11 +24,11 @@ bool is_built_kind(const std::string &keyword);
 
 /// What the attempt loop left of the accepted attempt.
 struct AcceptedTask {
-    std::string html;   ///< the task's expression text, or its picture tag
+    std::string html; ///< the task's expression text, or its picture tag
     Answer answer;
-    SystemRoots roots;  ///< the answers of the parts of a system
-    bool root_start = false;    ///< the row begins with the root task's question cell
-    std::string root_question;  ///< question_text and the picture tag of that cell
+    SystemRoots roots;         ///< the answers of the parts of a system
+    bool root_start = false;   ///< the row begins with the root task's question cell
+    std::string root_question; ///< question_text and the picture tag of that cell
     std::string root_html;
     int attempts = 0;
 };
@@ -42,7 +42,8 @@ struct PressMemory {
 /// display_mode, answer_rule, answer_precision, restriction_text, kl_sXY): instantiates, solves and
 /// checks until an attempt is accepted. `where` names the block file and task in a refusal.
 /// Refused when max_attempts attempts are rejected, naming the check that kept failing.
-AcceptedTask run_attempts(ProgramState &s, Services &services, RandomStream &draws, const std::string &keyword,
-                          const std::string &shuffle, OptionMode option_mode, PressMemory &memory, const std::string &where);
+AcceptedTask run_attempts(ProgramState &s, Services &services, RandomStream &draws,
+                          const std::string &keyword, const std::string &shuffle, OptionMode option_mode,
+                          PressMemory &memory, const std::string &where);
 
 } // namespace varitask

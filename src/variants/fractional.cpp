@@ -42,8 +42,8 @@ Polynomial polynomial_of(ProgramState &s, RandomStream &draws, const std::string
 
 } // namespace
 
-Rejection solve_fractional(ProgramState &s, Services &services, RandomStream &draws, const std::string &text, OptionMode option_mode,
-                           std::string &html, Answer &answer) {
+Rejection solve_fractional(ProgramState &s, Services &services, RandomStream &draws, const std::string &text,
+                           OptionMode option_mode, std::string &html, Answer &answer) {
     s.kl_pic = 1;
     html = dr_ur(s, services, draws, text, s.param_line);
     s.kl_pic = 0;
@@ -128,7 +128,8 @@ Rejection solve_fractional(ProgramState &s, Services &services, RandomStream &dr
         // The other root is the answer ("- 2" of a square root read as the number it is); the
         // excluded root stays only as a tempting wrong option, and a key never marks it.
         std::string kept = answer.answer == answer.root1 ? answer.root2 : answer.root1;
-        answer.second = option_mode == OptionMode::one_letter ? num_to_text(text_to_number(answer.answer)) : "";
+        answer.second =
+            option_mode == OptionMode::one_letter ? num_to_text(text_to_number(answer.answer)) : "";
         answer.answer = num_to_text(text_to_number(kept));
     } else if (excluded(answer.second) && option_mode != OptionMode::one_letter) {
         answer.second.clear();

@@ -14,7 +14,7 @@ namespace varitask {
 /// the solving table; a root at which a denominator vanishes is excluded. Rejected when the combined
 /// equation has a degree above 2, or when excluded values leave no root (or, for answer flag "s",
 /// when any root is excluded).
-Rejection solve_fractional(ProgramState &s, Services &services, RandomStream &draws, const std::string &text, OptionMode option_mode,
-                           std::string &html, Answer &answer);
+Rejection solve_fractional(ProgramState &s, Services &services, RandomStream &draws, const std::string &text,
+                           OptionMode option_mode, std::string &html, Answer &answer);
 
 } // namespace varitask

@@ -24,16 +24,22 @@ struct Half {
     bool holds(double x) const {
         double v = vanishes_at(f, x) ? 0 : evaluate(f, x);
         switch (relation) {
-        case '<': return v < 0;
-        case '>': return v > 0;
-        case '[': return v <= 0;
-        case ']': return v >= 0;
-        default: return v == 0;
+        case '<':
+            return v < 0;
+        case '>':
+            return v > 0;
+        case '[':
+            return v <= 0;
+        case ']':
+            return v >= 0;
+        default:
+            return v == 0;
         }
     }
 };
 
-std::string half_html(ProgramState &s, RandomStream &draws, const std::string &text, InequalitySign &sign, Half &half) {
+std::string half_html(ProgramState &s, RandomStream &draws, const std::string &text, InequalitySign &sign,
+                      Half &half) {
     std::string html = inequality(s, draws, text, s.param_line, sign);
     half.relation = text[sign.position - 1];
     half.f = {s.kof0, s.kof1, s.kof2};
@@ -56,11 +62,12 @@ std::vector<double> real_roots(const Polynomial &f) {
 
 } // namespace
 
-Rejection solve_inequality_system(ProgramState &s, RandomStream &draws, const std::string &text, OptionMode option_mode, std::string &html,
-                                  Answer &answer) {
+Rejection solve_inequality_system(ProgramState &s, RandomStream &draws, const std::string &text,
+                                  OptionMode option_mode, std::string &html, Answer &answer) {
     std::size_t bar = text.find('|');
     if (bar == std::string::npos)
-        throw Refused("the system of inequalities \"" + to_utf8(text) + "\" has no \"|\" between its two inequalities");
+        throw Refused("the system of inequalities \"" + to_utf8(text) +
+                      "\" has no \"|\" between its two inequalities");
     InequalitySign sign;
     Half left, right;
     html = half_html(s, draws, text.substr(0, bar), sign, left);
@@ -86,15 +93,20 @@ Rejection solve_inequality_system(ProgramState &s, RandomStream &draws, const st
 
     std::optional<double> greatest, least;
     if (!above)
-        greatest = !inside.empty() ? std::optional(inside.back()) : below ? std::optional(low - 1) : std::nullopt;
+        greatest = !inside.empty() ? std::optional(inside.back())
+                   : below         ? std::optional(low - 1)
+                                   : std::nullopt;
     if (!below)
-        least = !inside.empty() ? std::optional(inside.front()) : above ? std::optional(high + 1) : std::nullopt;
+        least = !inside.empty() ? std::optional(inside.front())
+                : above         ? std::optional(high + 1)
+                                : std::nullopt;
     bool none = inside.empty() && !below && !above;
 
     const std::string &rule = s.answer_rule;
     answer = {};
     if (none) {
-        answer.answer = rule == "b" || rule == "p" || rule == "m" || rule == "s" ? no_solution() : num_to_text(0.0);
+        answer.answer =
+            rule == "b" || rule == "p" || rule == "m" || rule == "s" ? no_solution() : num_to_text(0.0);
         return {};
     }
     if (rule == "b" || rule == "p") {

@@ -13,7 +13,7 @@ namespace varitask {
 /// solutions of both: answer flag "b" or "p" the greatest, "m" the least, "s" their sum, any other
 /// flag their number. The second answer is the least (for "b", "p") or the greatest (for "m").
 /// Rejected (a new attempt) when the integer solutions asked for are infinitely many.
-Rejection solve_inequality_system(ProgramState &s, RandomStream &draws, const std::string &text, OptionMode option_mode, std::string &html,
-                                  Answer &answer);
+Rejection solve_inequality_system(ProgramState &s, RandomStream &draws, const std::string &text,
+                                  OptionMode option_mode, std::string &html, Answer &answer);
 
 } // namespace varitask

@@ -19,9 +19,13 @@ namespace {
 
 constexpr int max_redraws = 1000; // draws for one option before its duplicate is given up
 
-std::string letter(int k) { return std::string(1, static_cast<char>('A' + k - 1)); }
+std::string letter(int k) {
+    return std::string(1, static_cast<char>('A' + k - 1));
+}
 
-bool starts_with(const std::string &text, const std::string &prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool starts_with(const std::string &text, const std::string &prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 /// How far the distractors of one task spread, and how many decimals they carry.
 struct Spread {
@@ -73,17 +77,23 @@ std::string option_number(const std::string &number) {
 
 /// The entry of a coefficient table an option "A0n", "A1n", "A2n" or "Asn" names.
 std::string table_entry(const ProgramState &s, const std::string &text) {
-    std::size_t n = static_cast<std::size_t>(std::clamp(text_to_number(text.substr(text.size() - 1)), 0.0, 9.0));
+    std::size_t n =
+        static_cast<std::size_t>(std::clamp(text_to_number(text.substr(text.size() - 1)), 0.0, 9.0));
     switch (text[1]) {
-    case '0': return num_to_text(s.coef_A0[n]);
-    case '1': return num_to_text(s.coef_A1[n]);
-    case '2': return num_to_text(s.coef_A2[n]);
-    default: return num_to_text(s.coef_As[n]);
+    case '0':
+        return num_to_text(s.coef_A0[n]);
+    case '1':
+        return num_to_text(s.coef_A1[n]);
+    case '2':
+        return num_to_text(s.coef_A2[n]);
+    default:
+        return num_to_text(s.coef_As[n]);
     }
 }
 
 bool is_table_option(const std::string &text) {
-    return text.size() >= 2 && text[0] == 'A' && (text[1] == '0' || text[1] == '1' || text[1] == '2' || text[1] == 's');
+    return text.size() >= 2 && text[0] == 'A' &&
+           (text[1] == '0' || text[1] == '1' || text[1] == '2' || text[1] == 's');
 }
 
 /// A pair option that is not the correct one: a root of part 1 or 2 with a drawn partner.
@@ -101,7 +111,8 @@ std::string drawn_pair(const std::string &correct, const SystemRoots &roots, Ran
     if (turned) {
         // Not the key's two solutions in the other order: that would be the answer again.
         auto key_pair = [&] {
-            return (first == roots[1][1] && other == roots[1][2]) || (first == roots[1][2] && other == roots[1][1]);
+            return (first == roots[1][1] && other == roots[1][2]) ||
+                   (first == roots[1][2] && other == roots[1][1]);
         };
         for (int draw = 0; draw < max_redraws && key_pair(); ++draw)
             other = partner();
@@ -163,8 +174,9 @@ bool reads_alike(const std::string &a, const std::string &b) {
     return as_read(a) == as_read(b);
 }
 
-Options build_options(ProgramState &s, Services &services, RandomStream &draws, std::vector<std::string> lines, const std::string &answer,
-                      const std::string &second, OptionMode option_mode, const SystemRoots &roots, const std::string &task) {
+Options build_options(ProgramState &s, Services &services, RandomStream &draws,
+                      std::vector<std::string> lines, const std::string &answer, const std::string &second,
+                      OptionMode option_mode, const SystemRoots &roots, const std::string &task) {
     const int n = static_cast<int>(lines.size());
     RandomStream &random = draws;
     for (int i = 0; i < 20; ++i) {
@@ -248,13 +260,15 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws, 
 
     // Repeats. The correct option and, with two letters in the key, the second answer's option keep
     // their texts; of two equal options the other one is drawn again.
-    auto kept = [&](int k) { return k == o.correct || (option_mode == OptionMode::two_letters && k == o.second); };
+    auto kept = [&](int k) {
+        return k == o.correct || (option_mode == OptionMode::two_letters && k == o.second);
+    };
     // Under rule "p" (a positive answer: a length, a price, a time) a distractor drawn again stays
     // positive, as the distractors drawn for it are.
     auto redraw = [&](int k) {
         o.texts[k - 1] = pairs && o.correct > 0 ? drawn_pair(o.texts[o.correct - 1], roots, draws)
-                         : rule == "p"          ? (whole ? spread.positive_whole() : spread.positive_decimal())
-                                                : spread.decimal();
+                         : rule == "p" ? (whole ? spread.positive_whole() : spread.positive_decimal())
+                                       : spread.decimal();
     };
     for (int k = 1; k <= n; ++k)
         for (int j = 1; j <= n; ++j)

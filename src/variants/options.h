@@ -32,7 +32,8 @@ bool reads_alike(const std::string &a, const std::string &b);
 /// answer_precision, kl_sXY (set back to 0) and the coefficient tables; "v" options go through
 /// otv_drob. No two options read the same when it returns. Refused, naming `task`, when option
 /// lines exist and none of them is the correct answer "пр" (the key would point at nothing).
-Options build_options(ProgramState &s, Services &services, RandomStream &draws, std::vector<std::string> lines, const std::string &answer,
-                      const std::string &second, OptionMode option_mode, const SystemRoots &roots, const std::string &task);
+Options build_options(ProgramState &s, Services &services, RandomStream &draws,
+                      std::vector<std::string> lines, const std::string &answer, const std::string &second,
+                      OptionMode option_mode, const SystemRoots &roots, const std::string &task);
 
 } // namespace varitask

@@ -45,7 +45,9 @@ Polynomial trimmed(Polynomial p) {
     return p;
 }
 
-int degree(const Polynomial &p) { return static_cast<int>(trimmed(p).size()) - 1; }
+int degree(const Polynomial &p) {
+    return static_cast<int>(trimmed(p).size()) - 1;
+}
 
 double evaluate(const Polynomial &p, double x) {
     double v = 0;

@@ -250,8 +250,8 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
             if (v.holds_no_task() && outcome.warnings.empty())
                 outcome.warnings.push_back(
                     "variant " + v.number_text +
-                    " holds no task: every selected task is of a kind variants skip (" + skipped_kinds_text() +
-                    " are shown in the preview only)");
+                    " holds no task: every selected task is of a kind variants skip (" +
+                    skipped_kinds_text() + " are shown in the preview only)");
             if (hooks.progress)
                 hooks.progress(v, outcome.variants_written, request.count);
             outcome.last = std::move(v);

@@ -11,9 +11,13 @@ namespace {
 
 constexpr std::size_t max_terms = 20;
 
-bool is_relation(char c) { return c == '=' || c == '<' || c == '>' || c == '[' || c == ']'; }
+bool is_relation(char c) {
+    return c == '=' || c == '<' || c == '>' || c == '[' || c == ']';
+}
 
-bool is_separator(char c) { return c == '+' || c == '-' || c == ' ' || is_relation(c); }
+bool is_separator(char c) {
+    return c == '+' || c == '-' || c == ' ' || is_relation(c);
+}
 
 } // namespace
 

@@ -21,17 +21,18 @@ struct VariantTask {
     bool written = false;    ///< false for kinds variants skip: no row, an empty key
     bool root_start = false; ///< the row starts with the root task's question cell
 
-    std::string question;             ///< the question cell's text (a plain task's is through tochka)
-    std::string expression;           ///< the expression cell's text, or the root task's picture tag
-    bool expression_cell = false;     ///< a plain task not in display mode "o" has the cell
-    bool pair_answer = false;         ///< the answer is the pairs of a system's roots
-    int options_width = 150;          ///< the options' column in the document: 200 for a pair answer, 360 for fractions
-    OptionMode option_mode = OptionMode::one_letter;              ///< 0 one letter, 1 two letters, 2 no option list
-    std::vector<std::string> options; ///< in list order, A, B, C ...
+    std::string question;         ///< the question cell's text (a plain task's is through tochka)
+    std::string expression;       ///< the expression cell's text, or the root task's picture tag
+    bool expression_cell = false; ///< a plain task not in display mode "o" has the cell
+    bool pair_answer = false;     ///< the answer is the pairs of a system's roots
+    int options_width =
+        150; ///< the options' column in the document: 200 for a pair answer, 360 for fractions
+    OptionMode option_mode = OptionMode::one_letter; ///< 0 one letter, 1 two letters, 2 no option list
+    std::vector<std::string> options;                ///< in list order, A, B, C ...
     /// The block's option line behind each option, in the same order ("пр", "пр2", "a", a fixed
     /// text): what an option is, whatever letter the shuffle gave it.
     std::vector<std::string> option_rules;
-    std::string key;                  ///< the answer key entry
+    std::string key; ///< the answer key entry
     /// The options the key names (0-based, in key order; none without an option list), and
     /// whether the wording fixes their order ("сначала больший, затем меньший").
     std::vector<std::size_t> keyed_options;

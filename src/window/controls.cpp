@@ -15,7 +15,9 @@ Control labelled(const char *utf8, bool enabled = true, bool visible = true) {
 
 } // namespace
 
-std::string select_all_caption() { return cp("Выбрать все задания"); }
+std::string select_all_caption() {
+    return cp("Выбрать все задания");
+}
 
 Form1Controls::Form1Controls() {
     Form1Controls &f = *this;

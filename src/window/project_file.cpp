@@ -6,7 +6,9 @@
 
 namespace varitask {
 
-std::string project_text(const WindowState &s) { return project_text(s.engine, s.form.Text6.caption); }
+std::string project_text(const WindowState &s) {
+    return project_text(s.engine, s.form.Text6.caption);
+}
 
 void save_project(WindowState &s) {
     if (s.Text8.empty() || s.Text8 == "0" || s.Text8 == "1" || s.Text8 == "2")

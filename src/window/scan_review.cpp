@@ -69,8 +69,12 @@ SheetRow sheet_row(const SheetGrade &g, const std::string &identified_by) {
 }
 
 RefusedRow refused_row(const PageOutcome &o) {
-    return {file_name(o.file), o.page > 0 ? std::to_string(o.page) : "—", o.reason.empty() ? o.refusal : o.reason,
-            o.file, o.page, o.unidentified};
+    return {file_name(o.file),
+            o.page > 0 ? std::to_string(o.page) : "—",
+            o.reason.empty() ? o.refusal : o.reason,
+            o.file,
+            o.page,
+            o.unidentified};
 }
 
 std::vector<ReviewBox> review_boxes(const StoredSheet &s) {

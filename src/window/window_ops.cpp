@@ -12,7 +12,9 @@
 namespace varitask {
 namespace {
 
-int count_of(double kol) { return kol < 0 ? 0 : kol > 15 ? 15 : static_cast<int>(kol); }
+int count_of(double kol) {
+    return kol < 0 ? 0 : kol > 15 ? 15 : static_cast<int>(kol);
+}
 
 } // namespace
 

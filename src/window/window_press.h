@@ -35,7 +35,7 @@ struct WindowPress {
     PressProgress progress;            ///< after each variant is committed to the state
     std::optional<std::uint64_t> seed; ///< none: from the clock
     int jobs = 0;
-    CanvasMaker pictures; ///< surfaces to draw the pictures' files ahead on
+    CanvasMaker pictures;                    ///< surfaces to draw the pictures' files ahead on
     const std::atomic<bool> *stop = nullptr; ///< see PressHooks
     /// Called with the press's hooks and its documents before the press starts (a continued
     /// series hands its earlier variants on to the files of the whole series); may refuse.

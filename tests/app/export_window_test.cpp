@@ -1,6 +1,6 @@
 // The two exports of the "Файл" menu, through the real window.
-#include "window_fixture.h"
 #include "store/series_store.h"
+#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -88,14 +88,22 @@ namespace varitask::app {
 namespace {
 
 TEST_F(WindowTest, PreviewShowsTheKeyedAnswerInTheStatusBar) {
-    const std::string fixed = "%a=1;as=3;b=1;bs=10;c=1;cs=-4;d=1;ds=5;e=1;es=1;f=1;fs=1;fz=1;g=1;gs=1;gz=1;\n";
+    const std::string fixed =
+        "%a=1;as=3;b=1;bs=10;c=1;cs=-4;d=1;ds=5;e=1;es=1;f=1;fs=1;fz=1;g=1;gs=1;gz=1;\n";
     open_block("answers.zbk", "Ответы под заданием|4\n"
-                              "1\n!Решите уравнение\n&x+a=b\n" + fixed + "$kv_urv n c n n n\n*nd\n"
-                              "2\n!Решите уравнение. В ответе укажите меньший корень.\n&(x+c)(x+d)=0\n" + fixed +
-                              "$kv_urv n c n m n\n*nd\n"
-                              "3\n!Решите уравнение\n&x+a=b\n" + fixed + "$kv_urv n c n n n\n*x-10>|\n"
-                              "4\n!Решите неравенство\n&x+a]b\n" + fixed + "$kv_ner n c n n n\n*nd\n"
-                              "end\n");
+                              "1\n!Решите уравнение\n&x+a=b\n" +
+                                  fixed +
+                                  "$kv_urv n c n n n\n*nd\n"
+                                  "2\n!Решите уравнение. В ответе укажите меньший корень.\n&(x+c)(x+d)=0\n" +
+                                  fixed +
+                                  "$kv_urv n c n m n\n*nd\n"
+                                  "3\n!Решите уравнение\n&x+a=b\n" +
+                                  fixed +
+                                  "$kv_urv n c n n n\n*x-10>|\n"
+                                  "4\n!Решите неравенство\n&x+a]b\n" +
+                                  fixed +
+                                  "$kv_ner n c n n n\n*nd\n"
+                                  "end\n");
     struct Step {
         const char *line; ///< the status bar's answer line
     } steps[] = {

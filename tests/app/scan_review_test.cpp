@@ -3,11 +3,11 @@
 #include "../grading/scan_maker.h"
 #include "../grading/series_fixture.h"
 #include "app/results_dialog.h"
-#include "grading/grade_reports.h"
-#include "window/scan_review.h"
 #include "app/scan_review_dialog.h"
+#include "grading/grade_reports.h"
 #include "results/charts.h"
 #include "results/marks.h"
+#include "window/scan_review.h"
 #include "window_fixture.h"
 
 #include <opencv2/imgproc.hpp>
@@ -160,21 +160,21 @@ TEST_F(ScanReviewRules, BoxesAreDrawnByTheirTasksGrade) {
          false},
         {"the unsure box of an unclear task", sheet_of(layout, {s + ":" + key}, {s + ":" + wrong}), s, wrong,
          BoxLook::unclear, false},
-        {"a sure tick beside the unsure box: read, not judged", sheet_of(layout, {s + ":" + key}, {s + ":" + wrong}),
-         s, key, BoxLook::read, false},
-        {"both fills of a double mark", sheet_of(layout, {s + ":" + key, s + ":" + wrong}), s, wrong, BoxLook::wrong,
-         false},
-        {"a digit of an unsure column", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}, {"pupil:2:3"}), "pupil", "2:3",
-         BoxLook::unclear, false},
-        {"two digits in one column", sheet_of(layout, {"pupil:1:1", "pupil:2:7", "pupil:2:3"}), "pupil", "2:3",
-         BoxLook::unclear, false},
+        {"a sure tick beside the unsure box: read, not judged",
+         sheet_of(layout, {s + ":" + key}, {s + ":" + wrong}), s, key, BoxLook::read, false},
+        {"both fills of a double mark", sheet_of(layout, {s + ":" + key, s + ":" + wrong}), s, wrong,
+         BoxLook::wrong, false},
+        {"a digit of an unsure column", sheet_of(layout, {"pupil:1:1", "pupil:2:7"}, {"pupil:2:3"}), "pupil",
+         "2:3", BoxLook::unclear, false},
+        {"two digits in one column", sheet_of(layout, {"pupil:1:1", "pupil:2:7", "pupil:2:3"}), "pupil",
+         "2:3", BoxLook::unclear, false},
         {"an open answer not yet judged", sheet_of(layout, {}), p, "верно", BoxLook::unclear, false},
         {"the teacher's tick", sheet_of(layout, {s + ":" + wrong}, {}, {{s, key}}), s, key, BoxLook::right,
          true},
         {"a reading the teacher undid", sheet_of(layout, {s + ":" + wrong}, {}, {{s, key}}), s, wrong,
          BoxLook::blank, true},
-        {"the right row of an ordered task with a wrong row", sheet_of(layout, {o + ":" + row1, o + ":" + row2_wrong}),
-         o, row1, BoxLook::right, false},
+        {"the right row of an ordered task with a wrong row",
+         sheet_of(layout, {o + ":" + row1, o + ":" + row2_wrong}), o, row1, BoxLook::right, false},
         {"the wrong row of it", sheet_of(layout, {o + ":" + row1, o + ":" + row2_wrong}), o, row2_wrong,
          BoxLook::wrong, false},
         {"the key of the wrong row", sheet_of(layout, {o + ":" + row1, o + ":" + row2_wrong}), o, row2,
@@ -324,7 +324,7 @@ TEST_F(ScanReviewTest, ScansFillTheTableAndRefusedPagesAreListed) {
     auto *table = d->findChild<QTableWidget *>("sheets");
     EXPECT_EQ(table->item(1, 6)->text().toStdString().rfind("нужна проверка: задание ", 0), 0u);
     EXPECT_NE(table->item(1, 0)->background(), table->item(0, 0)->background()); // the flagged row stands out
-    EXPECT_EQ(table->item(0, 5)->text().toStdString(), "QR"); // what named the sheet
+    EXPECT_EQ(table->item(0, 5)->text().toStdString(), "QR");                    // what named the sheet
 
     // The pages that are no sheets, named with file, page and reason; the rest is graded.
     ASSERT_EQ(d->refused().size(), 2u);
@@ -347,10 +347,12 @@ TEST_F(ScanReviewTest, ASheetThatCannotBeIdentifiedIsAssignedItsVariant) {
     const SheetLayout &printed = SeriesFixture::get().printed(2);
     cv::Mat page = scan_image(2, 9);
     const double k = 150.0 / 72;
-    for (const RectPt &r : {printed.qr, RectPt{printed.code_boxes.front().x0 - 3, printed.code_boxes.front().y0 - 3,
-                                               printed.code_boxes.back().x1 + 3, printed.code_boxes.back().y1 + 3}})
-        cv::rectangle(page, cv::Rect(static_cast<int>(r.x0 * k) + 4, static_cast<int>(r.y0 * k) + 4,
-                                     static_cast<int>(r.width() * k) - 8, static_cast<int>(r.height() * k) - 8),
+    for (const RectPt &r :
+         {printed.qr, RectPt{printed.code_boxes.front().x0 - 3, printed.code_boxes.front().y0 - 3,
+                             printed.code_boxes.back().x1 + 3, printed.code_boxes.back().y1 + 3}})
+        cv::rectangle(page,
+                      cv::Rect(static_cast<int>(r.x0 * k) + 4, static_cast<int>(r.y0 * k) + 4,
+                               static_cast<int>(r.width() * k) - 8, static_cast<int>(r.height() * k) - 8),
                       cv::Scalar(255), cv::FILLED);
     testing::Distortion d150{150};
     const std::filesystem::path torn = dir.write("torn.png", testing::encode_scan(page, d150));
@@ -419,9 +421,8 @@ TEST_F(ScanReviewTest, SaveGradesWritesTheCsvOrSaysWhichFileItCannot) {
     d->open_store(store);
     grade(d, {scan("a.png", 1, 12)});
     // The table as the store grades it, with the percent and the mark of the store's scale.
-    const std::string csv = grades_csv(SeriesStore::open(store), {}, [](int score, int max) {
-        return mark_of(MarkScale{}, score, max);
-    });
+    const std::string csv = grades_csv(SeriesStore::open(store), {},
+                                       [](int score, int max) { return mark_of(MarkScale{}, score, max); });
     EXPECT_NE(csv.find("a.png,1,1,12,"), std::string::npos) << csv;
     EXPECT_NE(csv.find(",max,percent,mark,"), std::string::npos) << csv;
 
@@ -533,7 +534,8 @@ TEST_F(ResultsDialogTest, TheMenuItemShowsWhatIsGradedEvenWhileGradingGoesOn) {
     wait_until_done(d);
 
     r->reload();
-    EXPECT_NE(summary(r).find("Проверено листков: 3 (ждут решения учителя: 1)"), std::string::npos) << summary(r);
+    EXPECT_NE(summary(r).find("Проверено листков: 3 (ждут решения учителя: 1)"), std::string::npos)
+        << summary(r);
     // By the pupils' numbers.
     EXPECT_EQ(column(r, "results_pupils", 0), (std::vector<std::string>{"7", "12", "23"}));
     // All right is a 5; the open answers of variant 2 wait for the teacher and are not wrong.
@@ -581,7 +583,8 @@ TEST_F(ResultsDialogTest, AScaleIsKeptInTheStoreAndTheReportAndSlipsAreSaved) {
         const std::string pdf = testing::TempDir::read(file);
         EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u) << file;
         int n = 0;
-        for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos; at = pdf.find("/Type /Page\n", at + 1))
+        for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos;
+             at = pdf.find("/Type /Page\n", at + 1))
             ++n;
         EXPECT_EQ(n, pages) << file;
     }

@@ -1,8 +1,8 @@
 #include "window_fixture.h"
 
 #include "app/html_view.h"
-#include "window/window_state.h"
 #include "platform/clock.h"
+#include "window/window_state.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -39,7 +39,8 @@ VariantTask worded(const std::string &question, std::vector<std::string> options
 }
 
 /// `html` the expression cell as the press writes it, when it is not the shown text itself.
-VariantTask worded_equation(const std::string &question, const std::string &shown, const std::string &html = "") {
+VariantTask worded_equation(const std::string &question, const std::string &shown,
+                            const std::string &html = "") {
     VariantTask t = with_equation(shown);
     t.question = cp(question);
     if (!html.empty())
@@ -71,12 +72,13 @@ TEST(QualityTest, FlawsOfOneInstance) {
         {"two options only", with_options({"-3", "4"}), &InstanceFlaws::giveaway, nullptr},
         {"a blank after the minus", with_options({"- 4", "1", "2", "3"}), &InstanceFlaws::ambiguous,
          "blank after its minus"},
-        {"decimal commas where both roots are marked", with_options({"-2,2", "1", "4,5", "5,3"}, OptionMode::two_letters),
-         &InstanceFlaws::ambiguous, "reads as the pair"},
+        {"decimal commas where both roots are marked",
+         with_options({"-2,2", "1", "4,5", "5,3"}, OptionMode::two_letters), &InstanceFlaws::ambiguous,
+         "reads as the pair"},
         {"decimal commas for one root", with_options({"-2,2", "1", "4,5", "5,3"}, OptionMode::one_letter),
          &InstanceFlaws::ambiguous, nullptr},
-        {"whole numbers where both roots are marked", with_options({"-2", "1", "4", "5"}, OptionMode::two_letters),
-         &InstanceFlaws::ambiguous, nullptr},
+        {"whole numbers where both roots are marked",
+         with_options({"-2", "1", "4", "5"}, OptionMode::two_letters), &InstanceFlaws::ambiguous, nullptr},
         {"the solution is the one number shown", with_equation("x/5=1"), &InstanceFlaws::trivial,
          "the one number it shows"},
         {"the root stands beside a zero", with_equation("x-7=0"), &InstanceFlaws::trivial, "the one number"},
@@ -89,10 +91,11 @@ TEST(QualityTest, FlawsOfOneInstance) {
         {"a whole number as a fraction", with_options({"3/4", "10/2", "3/2", "2/3"}), &InstanceFlaws::trivial,
          "\"10/2\" is the whole number 5"},
         {"proper fractions", with_options({"3/4", "1/2", "3/2", "2/3"}), &InstanceFlaws::trivial, nullptr},
-        {"the only option of the kind the wording asks", worded("Найдите натуральный корень.", {"4", "-3", "2,5", "-1,5"}),
-         &InstanceFlaws::giveaway, "the only natural option"},
-        {"two options of the kind the wording asks", worded("Найдите натуральный корень.", {"4", "-3", "2", "-1,5"}),
-         &InstanceFlaws::giveaway, nullptr},
+        {"the only option of the kind the wording asks",
+         worded("Найдите натуральный корень.", {"4", "-3", "2,5", "-1,5"}), &InstanceFlaws::giveaway,
+         "the only natural option"},
+        {"two options of the kind the wording asks",
+         worded("Найдите натуральный корень.", {"4", "-3", "2", "-1,5"}), &InstanceFlaws::giveaway, nullptr},
         {"the key alone of the form (a; b), (b; a)",
          with_options({"{ 3; 1};{ 1; 3};", "{ 2; 1};{ 4; 5};", "{ 3; 5};{ 1; 2};", "{ 2; -4};{ 1; 1};"}),
          &InstanceFlaws::giveaway, "a pair and the same turned round"},
@@ -101,42 +104,50 @@ TEST(QualityTest, FlawsOfOneInstance) {
          &InstanceFlaws::giveaway, nullptr},
         {"a sum of roots of a linear equation", worded_equation("Найдите сумму корней уравнения.", "2x-4=0"),
          &InstanceFlaws::plural, "has one root"},
-        {"a sum of roots over a double root", worded_equation("Найдите сумму корней уравнения.", "x^2-6x+9=0", "x<sup>2</sup>-6x+9=0"),
+        {"a sum of roots over a double root",
+         worded_equation("Найдите сумму корней уравнения.", "x^2-6x+9=0", "x<sup>2</sup>-6x+9=0"),
          &InstanceFlaws::plural, "the double root 3"},
-        {"a sum of two roots", worded_equation("Найдите сумму корней уравнения.", "x^2-5x+6=0", "x<sup>2</sup>-5x+6=0"),
-         &InstanceFlaws::plural,
-         nullptr},
+        {"a sum of two roots",
+         worded_equation("Найдите сумму корней уравнения.", "x^2-5x+6=0", "x<sup>2</sup>-5x+6=0"),
+         &InstanceFlaws::plural, nullptr},
         {"\"если корней несколько\" over one root",
          worded_equation("Решите уравнение. Если корней несколько, укажите больший.", "2x-4=0"),
          &InstanceFlaws::plural, nullptr},
         {"a negative length", worded("Найдите сторону квадрата (в сантиметрах).", {"5", "-5", "10", "25"}),
          &InstanceFlaws::implausible, "\"-5\""},
-        {"a zero price", worded("Сколько рублей стоит ручка?", {"12", "0", "10", "24"}), &InstanceFlaws::implausible,
-         "\"0\""},
-        {"a negative root", worded("Найдите корень уравнения.", {"5", "-5", "10", "25"}), &InstanceFlaws::implausible,
-         nullptr},
-        {"a negative count of solutions", worded("Сколько целых решений имеет неравенство?", {"4", "-2", "3", "7"}),
+        {"a zero price", worded("Сколько рублей стоит ручка?", {"12", "0", "10", "24"}),
+         &InstanceFlaws::implausible, "\"0\""},
+        {"a negative root", worded("Найдите корень уравнения.", {"5", "-5", "10", "25"}),
+         &InstanceFlaws::implausible, nullptr},
+        {"a negative count of solutions",
+         worded("Сколько целых решений имеет неравенство?", {"4", "-2", "3", "7"}),
          &InstanceFlaws::implausible, "\"-2\""},
         {"no solutions as a count", worded("Сколько корней имеет уравнение?", {"2", "0", "1", "3"}),
          &InstanceFlaws::implausible, nullptr},
-        {"\"несколько\" is no count", worded("Решите уравнение. Если корней несколько, укажите больший.", {"5", "-1", "2", "7"}),
+        {"\"несколько\" is no count",
+         worded("Решите уравнение. Если корней несколько, укажите больший.", {"5", "-1", "2", "7"}),
          &InstanceFlaws::implausible, nullptr},
-        {"a natural number of zero", worded("Найдите меньшее из двух натуральных чисел.", {"6", "0", "5", "8"}),
+        {"a natural number of zero",
+         worded("Найдите меньшее из двух натуральных чисел.", {"6", "0", "5", "8"}),
          &InstanceFlaws::implausible, "\"0\""},
         {"63 рублей", worded("Заплатили 63 рублей.", {"1", "2", "3", "4"}), &InstanceFlaws::agreement,
          "\"63 рубля\""},
-        {"1 минут", worded("Прошла 21 минут.", {"1", "2", "3", "4"}), &InstanceFlaws::agreement, "\"21 минута\""},
+        {"1 минут", worded("Прошла 21 минут.", {"1", "2", "3", "4"}), &InstanceFlaws::agreement,
+         "\"21 минута\""},
         {"forms that agree",
-         worded("Заплатили 63 рубля, 11 рублей, 5 рублей, 21 рубль за 2 часа и 12 минут.", {"1", "2", "3", "4"}),
+         worded("Заплатили 63 рубля, 11 рублей, 5 рублей, 21 рубль за 2 часа и 12 минут.",
+                {"1", "2", "3", "4"}),
          &InstanceFlaws::agreement, nullptr},
         {"a genitive after \"более\"", worded("Стоит более 63 рублей.", {"1", "2", "3", "4"}),
          &InstanceFlaws::agreement, nullptr},
         {"a term + 0", with_equation("x+0>0"), &InstanceFlaws::cosmetic, "\"+ 0\""},
         {"a factor 1", with_equation("1x-5=0"), &InstanceFlaws::cosmetic, "\"1x\""},
         {"two signs", with_equation("x+-5=0"), &InstanceFlaws::cosmetic, "\"+-\""},
-        {"a minus before a negative value", with_equation("(4x - -16)(x-2)=0"), &InstanceFlaws::cosmetic, "\"--\""},
+        {"a minus before a negative value", with_equation("(4x - -16)(x-2)=0"), &InstanceFlaws::cosmetic,
+         "\"--\""},
         {"numbers with zeros and ones", with_equation("10x+0.5=1"), &InstanceFlaws::cosmetic, nullptr},
-        {"\"Отметьте\"", worded("Отметьте оба корня.", {"1", "2", "3", "4"}), &InstanceFlaws::marking, "Отметьте"},
+        {"\"Отметьте\"", worded("Отметьте оба корня.", {"1", "2", "3", "4"}), &InstanceFlaws::marking,
+         "Отметьте"},
         {"\"Укажите\"", worded("Укажите оба корня.", {"1", "2", "3", "4"}), &InstanceFlaws::marking, nullptr},
     };
     for (const FlawCase &c : cases) {
@@ -201,7 +212,8 @@ TEST(QualityTest, VarietyIsCountedOverTheQuestionOptionsAside) {
     std::vector<QualityFinding> findings = quality.findings();
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(findings[0].what, "few distinct instances");
-    EXPECT_NE(findings[0].detail.find("1 distinct questions in 200 runs"), std::string::npos) << findings[0].detail;
+    EXPECT_NE(findings[0].detail.find("1 distinct questions in 200 runs"), std::string::npos)
+        << findings[0].detail;
     EXPECT_NE(findings[0].detail.find("1 in the first 30"), std::string::npos) << findings[0].detail;
 }
 

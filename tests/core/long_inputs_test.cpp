@@ -17,8 +17,8 @@ TEST(LongInputs, TochkaTurnsEveryPoint) {
     struct Case {
         const char *unit, *turned;
     } cases[] = {
-        {" .5 1.25", " 0,5 1,25"},   // a point after a blank gains its zero
-        {"-.5..7 ", "-0,5,7 "},      // "..": one comma
+        {" .5 1.25", " 0,5 1,25"},          // a point after a blank gains its zero
+        {"-.5..7 ", "-0,5,7 "},             // "..": one comma
         {"a. b.<www.bmp", "a. b.<www.bmp"}, // before a blank, a "<" or "bmp" it stays
     };
     for (const Case &c : cases) {

@@ -17,11 +17,11 @@ TEST(TextToNumber, ReadsTheLeadingNumber) {
         const char *text;
         double value;
     } cases[] = {
-        {"", 0},         {"abc", 0},      {"2 3", 23},     {"  18", 18},     {"-20", -20},
-        {"- 5", -5},     {"+7", 7},       {".5", 0.5},     {"-.25", -0.25},  {"2.50", 2.5},
-        {"1.2.3", 1.2},  {"7x", 7},       {"12", 12},      {" 1E-05", 1e-05}, {"1D3", 1000},
-        {"2E+2", 200},   {"3E", 3},       {"3Ex", 3},      {"1,5", 1},       {"5 ", 5},
-        {"\t4", 4},      {"-", 0},        {".", 0},        {"1 . 5", 1.5},   {"01", 1},
+        {"", 0},        {"abc", 0}, {"2 3", 23}, {"  18", 18},      {"-20", -20},
+        {"- 5", -5},    {"+7", 7},  {".5", 0.5}, {"-.25", -0.25},   {"2.50", 2.5},
+        {"1.2.3", 1.2}, {"7x", 7},  {"12", 12},  {" 1E-05", 1e-05}, {"1D3", 1000},
+        {"2E+2", 200},  {"3E", 3},  {"3Ex", 3},  {"1,5", 1},        {"5 ", 5},
+        {"\t4", 4},     {"-", 0},   {".", 0},    {"1 . 5", 1.5},    {"01", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -35,9 +35,9 @@ TEST(TextToNumber, FieldNumberForm) {
         bool number;
         const char *form;
     } cases[] = {
-        {"01", true, "1"},   {"2.50", true, "2.5"}, {"12", true, "12"},   {"5 ", true, "5"},
-        {".5", true, "0.5"}, {"-.5", true, "-0.5"}, {"7x", false, ""},    {"2 3", false, ""},
-        {"", false, ""},     {"end", false, ""},    {"-", false, ""},     {"1E3", true, "1000"},
+        {"01", true, "1"},   {"2.50", true, "2.5"}, {"12", true, "12"}, {"5 ", true, "5"},
+        {".5", true, "0.5"}, {"-.5", true, "-0.5"}, {"7x", false, ""},  {"2 3", false, ""},
+        {"", false, ""},     {"end", false, ""},    {"-", false, ""},   {"1E3", true, "1000"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -87,9 +87,16 @@ TEST(NumToText, SingleForms) {
         float x;
         const char *text;
     } cases[] = {
-        {3.3f, " 3.3"},       {0.1f, " .1"},          {-0.5f, "-.5"},     {1.0f / 3.0f, " .3333333"},
-        {1234567.0f, " 1234567"}, {1e7f, " 1E+07"},   {16777216.0f, " 1.677722E+07"},
-        {0.00001f, " 1E-05"}, {0.0f, " 0"},           {1.0f, " 1"},
+        {3.3f, " 3.3"},
+        {0.1f, " .1"},
+        {-0.5f, "-.5"},
+        {1.0f / 3.0f, " .3333333"},
+        {1234567.0f, " 1234567"},
+        {1e7f, " 1E+07"},
+        {16777216.0f, " 1.677722E+07"},
+        {0.00001f, " 1E-05"},
+        {0.0f, " 0"},
+        {1.0f, " 1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -114,7 +121,8 @@ bool use_comma_locale(const std::filesystem::path &folder) {
         if (std::setlocale(LC_NUMERIC, name))
             return true;
     std::filesystem::create_directories(folder);
-    std::string command = "localedef -i ru_RU -f CP1251 " + (folder / "ru_RU.CP1251").string() + " >/dev/null 2>&1";
+    std::string command =
+        "localedef -i ru_RU -f CP1251 " + (folder / "ru_RU.CP1251").string() + " >/dev/null 2>&1";
     if (std::system(command.c_str()) == -1)
         return false;
     setenv("LOCPATH", folder.c_str(), 1);

@@ -21,7 +21,7 @@ TEST(CsvCell, ACellASpreadsheetWouldRunIsWrittenAsTextAndEveryOtherAsItIs) {
         {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
         {"\tTAB", "'\tTAB"},
         {"\r=1", "\"'\r=1\""},
-        {"-2", "-2"},       // a number is run as nothing: it stays a number
+        {"-2", "-2"}, // a number is run as nothing: it stays a number
         {"+0.5", "+0.5"},
         {"-3,25", "\"-3,25\""},
         {"-2; 3", "'-2; 3"},
@@ -30,7 +30,7 @@ TEST(CsvCell, ACellASpreadsheetWouldRunIsWrittenAsTextAndEveryOtherAsItIs) {
         {"-1/2/3", "'-1/2/3"},
         {"-0.5/2", "'-0.5/2"},
         {"a,b", "\"a,b\""},
-        {"x=-3", "x=-3"},   // only the first character makes a formula
+        {"x=-3", "x=-3"}, // only the first character makes a formula
         {"", ""},
         {"-", "'-"},
     };
@@ -49,7 +49,9 @@ TEST(Printable, ControlCharactersOfAnOutsideTextAreShownEscaped) {
         {"x\x1b[2J", "x\\x1B[2J"},
         {"VT:ABC\nscore 13/13", "VT:ABC\\x0Ascore 13/13"},
         {"a\rb\tc\x7f", "a\\x0Db\\x09c\\x7F"},
-        {"csi \xc2\x9b" "31m", "csi \\xC2\\x9B31m"}, // C1 control in UTF-8
+        {"csi \xc2\x9b"
+         "31m",
+         "csi \\xC2\\x9B31m"}, // C1 control in UTF-8
         {"back\\slash", "back\\\\slash"},
         {std::string("nul\0byte", 8), "nul\\x00byte"},
     };

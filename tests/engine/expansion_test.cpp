@@ -30,18 +30,27 @@ void expect_normal_forms(const std::vector<NormalForm> &cases, const std::string
 TEST(Expansion, NormalFormsOfNumericTemplates) {
     expect_normal_forms(
         {
-            {"2x^2=3x-1", 2, -3, 1},        {"2x^2+1=3x", 2, -3, 1}, // a term moved to the other side changes
-                                                                     // its sign
-            {"2x^2-3x+1=0", 2, -3, 1},      {"2(x+3)(x-1)=0", 2, 4, -6}, {"(x+1)(x-3)=0", 1, -2, -3},
-            {"(2x-3)^2=0", 4, -12, 9},      {"2(x+1)^2=0", 2, 4, 2},     {"-(x-4)=0", 0, -1, 4},
-            {"x(x+1)=6", 1, 1, -6},         {"3x^2(x+1)=0", 3, 0, 0}, // the x^3 part is dropped
-            {"(x+1)-(x+2)=0", 0, 0, -1},    {"3x-6=0", 0, 3, -6},        {"x^2-5x+6=0", 1, -5, 6},
+            {"2x^2=3x-1", 2, -3, 1},
+            {"2x^2+1=3x", 2, -3, 1}, // a term moved to the other side changes
+                                     // its sign
+            {"2x^2-3x+1=0", 2, -3, 1},
+            {"2(x+3)(x-1)=0", 2, 4, -6},
+            {"(x+1)(x-3)=0", 1, -2, -3},
+            {"(2x-3)^2=0", 4, -12, 9},
+            {"2(x+1)^2=0", 2, 4, 2},
+            {"-(x-4)=0", 0, -1, 4},
+            {"x(x+1)=6", 1, 1, -6},
+            {"3x^2(x+1)=0", 3, 0, 0}, // the x^3 part is dropped
+            {"(x+1)-(x+2)=0", 0, 0, -1},
+            {"3x-6=0", 0, 3, -6},
+            {"x^2-5x+6=0", 1, -5, 6},
             {"0=x^2-5x+6", -1, 5, -6},     // right side 0 or left side 0: the same up to sign
             {"x^2=2(x+1)", 1, -2, -2},     // a group on the right side
             {"0=(x-1)^2", -1, 2, -1},      // a squared group on the right side
             {"x^2=(x+1)(x+2)", 0, -3, -2}, // a product on the right side
-            {"5=-3(x-1)", 0, 3, 2},         {"(x^2+x+1)^2=0", 1, 2, 1}, // x^2 inside a squared group adds
-                                                                        // nothing
+            {"5=-3(x-1)", 0, 3, 2},
+            {"(x^2+x+1)^2=0", 1, 2, 1},     // x^2 inside a squared group adds
+                                            // nothing
             {"2x(x+1)^2=0", 0, 0, 0},       // a multiplier with x on a squared group adds nothing
             {"(x+1)^3=0", 0, 0, 0},         // a power above 2 adds nothing
             {"x^2(x^2+x-2)+4=0", -2, 0, 4}, // x^4 and x^3 dropped, the constant times x^2 kept

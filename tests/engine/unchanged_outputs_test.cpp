@@ -49,7 +49,7 @@ void expect_same_table(const TermTable &a, const TermTable &b) {
 
 TEST(UnchangedOutputs, TermScanner) {
     const std::vector<std::string> pieces = {
-        "x",  "x^2", "a",  "b", "c", "d", "e", "f", "g", "+",   "-",   "=",   "(",    ")",   " ",    "2",
+        "x",  "x^2", "a",  "b", "c", "d", "e", "f", "g",  "+",    "-",  "=",   "(",    ")",    " ",    "2",
         "15", ".5",  "A0", "A", "1", "(", ")", "^", "x(", "x^2(", ")(", ")^2", "A01x", "3.5x", "-12x", "1A"};
     std::mt19937 random(11);
     for (int round = 0; round < 8000; ++round) {

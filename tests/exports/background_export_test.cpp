@@ -1,10 +1,10 @@
 // The exports on threads of their own: the same files as written beside the press, and a failure
 // on a worker refuses the press in its own thread.
 #include "../window/press_fixture.h"
-#include "exports/pdf_export.h"
-#include "exports/moodle_export.h"
-#include "exports/csv_key_export.h"
 #include "exports/background_export.h"
+#include "exports/csv_key_export.h"
+#include "exports/moodle_export.h"
+#include "exports/pdf_export.h"
 #include "failing_export.h"
 #include "tools.h"
 

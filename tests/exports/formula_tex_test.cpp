@@ -70,8 +70,8 @@ private:
                 ++pos_;
                 double w = signed_factor();
                 v = c == '*' ? v * w : v / w;
-            } else if (c == '(' || c == 'x' || c == 's' || c == 'r' || std::isdigit(static_cast<unsigned char>(c)) ||
-                       c == ',' || c == '.') {
+            } else if (c == '(' || c == 'x' || c == 's' || c == 'r' ||
+                       std::isdigit(static_cast<unsigned char>(c)) || c == ',' || c == '.') {
                 v *= power();
             } else {
                 return v;
@@ -134,8 +134,8 @@ private:
             return a < 0 && std::fmod(n, 2) == 1 ? -std::pow(-a, 1 / n) : std::pow(a, 1 / n);
         }
         std::string digits;
-        for (; pos_ < s_.size() && (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == ',' ||
-                                    s_[pos_] == '.');
+        for (; pos_ < s_.size() &&
+               (std::isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == ',' || s_[pos_] == '.');
              ++pos_)
             digits += s_[pos_] == ',' ? '.' : s_[pos_];
         if (digits.empty())
@@ -282,8 +282,9 @@ void expect_reads_as(const std::string &reading, const std::string &drawn, const
         ASSERT_EQ(got_rel, want_rel) << what << " \"" << reading << "\" against \"" << drawn << "\"";
         ASSERT_EQ(got.size(), want.size());
         for (std::size_t k = 0; k < got.size(); ++k)
-            EXPECT_TRUE(same(got[k], want[k])) << what << " \"" << reading << "\" against \"" << drawn
-                                               << "\" at x = " << x << ": " << got[k] << " instead of " << want[k];
+            EXPECT_TRUE(same(got[k], want[k]))
+                << what << " \"" << reading << "\" against \"" << drawn << "\" at x = " << x << ": " << got[k]
+                << " instead of " << want[k];
     }
 }
 
@@ -309,7 +310,8 @@ TEST(FormulaTex, HandWrittenFormulasOfEveryElementReadBackAsDrawn) {
 
 TEST(FormulaTex, EveryFormulaOfTheLibraryReadsBackAsDrawn) {
     int formulas = 0;
-    for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(VARITASK_DATA) / "blocks")) {
+    for (const auto &entry :
+         std::filesystem::directory_iterator(std::filesystem::path(VARITASK_DATA) / "blocks")) {
         if (entry.path().extension() != ".zbk")
             continue;
         SCOPED_TRACE(entry.path().filename().string());

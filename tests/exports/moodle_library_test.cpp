@@ -64,7 +64,8 @@ TEST(MoodleLibrary, EveryQuestionIsKeyedToTheAnswerItsWordingAsks) {
                 const AskedAnswer &a = t.asked;
                 for (const testing::Answer &answer : q.answers) {
                     if (q.type == "numerical") {
-                        EXPECT_TRUE(number.match(answer.text.text).hasMatch()) << answer.text.text.toStdString();
+                        EXPECT_TRUE(number.match(answer.text.text).hasMatch())
+                            << answer.text.text.toStdString();
                     }
                 }
                 const QString text = q.question.text;

@@ -1,9 +1,9 @@
 // A seeded series of a real press, written as HTML documents and in the three exports: every form
 // holds the same variants, and the exports agree with the documents a pupil gets on paper.
 #include "../window/press_fixture.h"
-#include "exports/pdf_export.h"
-#include "exports/moodle_export.h"
 #include "exports/csv_key_export.h"
+#include "exports/moodle_export.h"
+#include "exports/pdf_export.h"
 #include "readers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "exports/pdf_export.h"
-#include "exports/moodle_export.h"
-#include "exports/csv_key_export.h"
 #include "exports/background_export.h"
+#include "exports/csv_key_export.h"
+#include "exports/moodle_export.h"
+#include "exports/pdf_export.h"
 
 #include "core/refused.h"
 #include "failing_export.h"

@@ -85,9 +85,14 @@ TEST_F(DrUr, ForbiddenValueIsWhereTheDenominatorVanishes) {
     struct Case {
         const char *denominator, *forbidden_x, *text;
     } cases[] = {
-        {"{1}", " z", "1"},          {"{12/x}", " 0", "x"},         {"{12/x-3}", " 3", "x-3"},
-        {"{12/2x+1}", "-.5", "2x+1"}, {"{12/x^2-4}", " z", "x^2-4"}, {"{12/x-a}", " 3", "x-3"},
-        {"{12/x}{s/2}{12/+x}", " 0", "x^2+x"}, {"{14/x-2}", " 2", "x-2"},
+        {"{1}", " z", "1"},
+        {"{12/x}", " 0", "x"},
+        {"{12/x-3}", " 3", "x-3"},
+        {"{12/2x+1}", "-.5", "2x+1"},
+        {"{12/x^2-4}", " z", "x^2-4"},
+        {"{12/x-a}", " 3", "x-3"},
+        {"{12/x}{s/2}{12/+x}", " 0", "x^2+x"},
+        {"{14/x-2}", " 2", "x-2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.denominator);
@@ -120,12 +125,13 @@ TEST_F(DrUr, NumeratorAfterAPlusIsRecordedWithItsSignTurned) {
     struct Case {
         const char *marker, *second, *recorded;
     } cases[] = {
-        {"+}", "{12/x-a}", "-x+3"},      {"+}", "{12/-x+ 3}", "x-3"}, {"+}", "{12/x}{s/2}{12/- 4}", "-x^2+4"},
-        {"-}", "{12/x-a}", "x-3"},       {"+k", "{12/x-a}", "-x+3"},  {"+}", "{12/2}{12/(x+1)}", "-2(x+1)"},
+        {"+}", "{12/x-a}", "-x+3"}, {"+}", "{12/-x+ 3}", "x-3"}, {"+}", "{12/x}{s/2}{12/- 4}", "-x^2+4"},
+        {"-}", "{12/x-a}", "x-3"},  {"+k", "{12/x-a}", "-x+3"},  {"+}", "{12/2}{12/(x+1)}", "-2(x+1)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.marker) + " " + c.second);
-        document(std::string("{ch}{12/x}{zn}{1}{dr/") + c.marker + "{ch}" + c.second + "{zn}{1}{dr/=}{ch}{12/0}{zn}{1}{dr/ }");
+        document(std::string("{ch}{12/x}{zn}{1}{dr/") + c.marker + "{ch}" + c.second +
+                 "{zn}{1}{dr/=}{ch}{12/0}{zn}{1}{dr/ }");
         EXPECT_EQ(s.factor_table[2][1], c.recorded);
         EXPECT_EQ(s.factor_table[3][1], "0"); // only the element right after the "+"
     }
@@ -135,9 +141,12 @@ TEST_F(DrUr, RootKinds) {
     struct Case {
         const char *a, *kind;
     } cases[] = {
-        {"{ch}{12/x+ 1}{zn}{12/x}{dr/3k}", "4"},         {"{ch}{12/sq/x+ 1}{zn}{12/x}{dr/3k}", "1"},
-        {"{ch}{12/x}{zn}{12/sq/x}{dr/ k}", "2"},          {"{ch}{12/sq/x}{zn}{12/sq/x}{dr/=}", "3"},
-        {"{ch}{12/x}{zn}{1}{dr/=k0}", "4"},               {"{ch}{12/x}{zn}{1}{dr/0k}", ""},
+        {"{ch}{12/x+ 1}{zn}{12/x}{dr/3k}", "4"},
+        {"{ch}{12/sq/x+ 1}{zn}{12/x}{dr/3k}", "1"},
+        {"{ch}{12/x}{zn}{12/sq/x}{dr/ k}", "2"},
+        {"{ch}{12/sq/x}{zn}{12/sq/x}{dr/=}", "3"},
+        {"{ch}{12/x}{zn}{1}{dr/=k0}", "4"},
+        {"{ch}{12/x}{zn}{1}{dr/0k}", ""},
         {"{ch}{12/sq/x}{zn}{12/sq/x}{12/+sq/1}{dr/=}", "3"},
     };
     for (const Case &c : cases) {

@@ -34,8 +34,8 @@ PictureSize lay_out(LayoutRecordingCanvas &canvas, const std::string &a) {
 
 constexpr double eps = 1e-6;
 
-void expect_text(const LayoutRecordingCanvas::Text &t, double x, double y, const std::string &text, double size = 12,
-                 bool underline = false) {
+void expect_text(const LayoutRecordingCanvas::Text &t, double x, double y, const std::string &text,
+                 double size = 12, bool underline = false) {
     SCOPED_TRACE("text " + text);
     EXPECT_NEAR(t.x, x, eps);
     EXPECT_NEAR(t.y, y, eps);
@@ -101,7 +101,8 @@ TEST(Layout, TermBesideAFractionStandsLevelWithTheSigns) {
 
 TEST(Layout, LineOfPlainTerms) {
     LayoutRecordingCanvas canvas;
-    PictureSize size = lay_out(canvas, "{ch}{12/x}{zn}{1}{dr/+}{ch}{12/2}{zn}{1}{dr/-}{ch}{12/y}{zn}{1}{dr/ }");
+    PictureSize size =
+        lay_out(canvas, "{ch}{12/x}{zn}{1}{dr/+}{ch}{12/2}{zn}{1}{dr/-}{ch}{12/y}{zn}{1}{dr/ }");
     auto texts = canvas.visible_texts();
     ASSERT_EQ(texts.size(), 5u);
     expect_text(texts[0], 200, 60, "x");
@@ -123,16 +124,32 @@ TEST(Layout, SegmentRoots) {
          {{120, 150, 185, 300}, {215, 60, 200, 300}, {200, 60, 185, 300}, {200, 60, 396.8, 60}}},
         // shape B in a numerator (drawn before the bar); never closed: to the end of the line
         {"{ch}{12/sq/x}{12/+1}{zn}{12/2}{dr/=}",
-         {{120, 140, 185, 290}, {215, 50, 200, 290}, {200, 50, 185, 290}, {200, 50, 495.2, 50}, {200, 370, 495.2, 370}}},
+         {{120, 140, 185, 290},
+          {215, 50, 200, 290},
+          {200, 50, 185, 290},
+          {200, 50, 495.2, 50},
+          {200, 370, 495.2, 370}}},
         // closed by a backslash: ends with its segment, the rest of it is dropped
         {"{ch}{12/sq/x+1\\+ 5}{12/+2}{zn}{12/2}{dr/=}",
-         {{120, 140, 185, 290}, {215, 50, 200, 290}, {200, 50, 185, 290}, {200, 50, 495.2, 50}, {200, 370, 692, 370}}},
+         {{120, 140, 185, 290},
+          {215, 50, 200, 290},
+          {200, 50, 185, 290},
+          {200, 50, 495.2, 50},
+          {200, 370, 692, 370}}},
         // a backslash with no root opened on its line: from the line's first x
         {"{ch}{12/x}{12/y\\}{zn}{12/2}{dr/=}",
-         {{120, 140, 185, 290}, {215, 50, 200, 290}, {200, 50, 185, 290}, {200, 50, 396.8, 50}, {200, 370, 396.8, 370}}},
+         {{120, 140, 185, 290},
+          {215, 50, 200, 290},
+          {200, 50, 185, 290},
+          {200, 50, 396.8, 50},
+          {200, 370, 396.8, 370}}},
         // in a denominator: shape B on the denominator's line
         {"{ch}{12/1}{zn}{12/sq/x}{dr/ }",
-         {{200, 370, 298.4, 370}, {120, 560, 185, 710}, {215, 470, 200, 710}, {200, 470, 185, 710}, {200, 470, 298.4, 470}}},
+         {{200, 370, 298.4, 370},
+          {120, 560, 185, 710},
+          {215, 470, 200, 710},
+          {200, 470, 185, 710},
+          {200, 470, 298.4, 470}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.markup);
@@ -228,7 +245,8 @@ TEST(Layout, WholeRootOverATermInALineOfPlainTerms) {
     // term stands with its text at 260.
     LayoutRecordingCanvas canvas;
     PictureSize size = lay_out(canvas, "{ch}{12/x+ 1}{zn}{1}{dr/ k}{ch}{12/2}{zn}{1}{dr/ }");
-    expect_lines(canvas.lines, 0, {{20, 120, 85, 300}, {115, 0, 100, 300}, {100, 0, 85, 300}, {100, 0, 593.6, 0}});
+    expect_lines(canvas.lines, 0,
+                 {{20, 120, 85, 300}, {115, 0, 100, 300}, {100, 0, 85, 300}, {100, 0, 593.6, 0}});
     auto texts = canvas.visible_texts();
     ASSERT_EQ(texts.size(), 2u);
     expect_text(texts[0], 200, 60, "x+ 1");
@@ -249,7 +267,8 @@ TEST(Layout, WholeRootOverATermInALineOfPlainTerms) {
     // An index stays on the canvas, at the root's top.
     LayoutRecordingCanvas indexed;
     size = lay_out(indexed, "{ch}{12/x+ 1}{zn}{1}{dr/3k}");
-    expect_lines(indexed.lines, 0, {{20, 120, 85, 300}, {115, 0, 100, 300}, {100, 0, 85, 300}, {100, 0, 593.6, 0}});
+    expect_lines(indexed.lines, 0,
+                 {{20, 120, 85, 300}, {115, 0, 100, 300}, {100, 0, 85, 300}, {100, 0, 593.6, 0}});
     texts = indexed.visible_texts();
     ASSERT_EQ(texts.size(), 2u);
     expect_text(texts[1], -5, 0, "3", 8);
@@ -262,7 +281,9 @@ TEST(Layout, WholeRootOverATermInATwoLinePicture) {
     // the term: base_y 470 after its first line; shape D from 200 to 470 + 30
     double x0 = 698.4, xr = 796.8;
     expect_lines(canvas.lines, 1,
-                 {{x0 - 180, 320, x0 - 115, 500}, {x0 - 85, 200, x0 - 100, 500}, {x0 - 100, 200, x0 - 115, 500},
+                 {{x0 - 180, 320, x0 - 115, 500},
+                  {x0 - 85, 200, x0 - 100, 500},
+                  {x0 - 100, 200, x0 - 115, 500},
                   {x0 - 100, 200, xr, 200}});
     auto texts = canvas.visible_texts();
     ASSERT_EQ(texts.size(), 5u);

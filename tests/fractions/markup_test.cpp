@@ -14,20 +14,42 @@ TEST(Marker, TableInItsTestOrder) {
         const char *sign_mark;
         bool whole_root;
     } cases[] = {
-        {"-}", ' ', "-", false}, {"+}", ' ', "+", false}, {"=}", '0', "=", false}, {">}", ' ', ">", false},
-        {"<}", ' ', "<", false}, {"*}", ' ', "*", false}, {"[}", ' ', "[", false}, {"]}", ' ', "]", false},
-        {" }", ' ', "}{", false}, {"k}", ' ', " ", false},
+        {"-}", ' ', "-", false},
+        {"+}", ' ', "+", false},
+        {"=}", '0', "=", false},
+        {">}", ' ', ">", false},
+        {"<}", ' ', "<", false},
+        {"*}", ' ', "*", false},
+        {"[}", ' ', "[", false},
+        {"]}", ' ', "]", false},
+        {" }", ' ', "}{", false},
+        {"k}", ' ', " ", false},
         // relation forms followed by "0"
-        {"=k", '0', "=0", true}, {">k", '0', ">0", true}, {"<k", '0', "<0", true}, {"[k", '0', "[0", true},
+        {"=k", '0', "=0", true},
+        {">k", '0', ">0", true},
+        {"<k", '0', "<0", true},
+        {"[k", '0', "[0", true},
         {"]k", '0', "]0", true},
         // the same without "0", and the forms for which a "0" means nothing
-        {"=k", ' ', "=", true}, {"[k", '{', "[", true}, {"]k", '\0', "]", true}, {"-k", '0', "-", true},
-        {"+k", '0', "+", true}, {"*k", '0', "*", true}, {"-k", ' ', "-", true}, {" k", '0', " ", true},
+        {"=k", ' ', "=", true},
+        {"[k", '{', "[", true},
+        {"]k", '\0', "]", true},
+        {"-k", '0', "-", true},
+        {"+k", '0', "+", true},
+        {"*k", '0', "*", true},
+        {"-k", ' ', "-", true},
+        {" k", '0', " ", true},
         // root indices
-        {"3k", ' ', "3", true}, {"9k", '0', "9", true},
+        {"3k", ' ', "3", true},
+        {"9k", '0', "9", true},
         // not markers: kept as they are, no root
-        {"0k", ' ', "0k", false}, {"1k", ' ', "1k", false}, {"2k", ' ', "2k", false}, {"ab", ' ', "ab", false},
-        {"=0", ' ', "=0", false}, {" ", '\0', " ", false}, {"kk", ' ', "kk", false},
+        {"0k", ' ', "0k", false},
+        {"1k", ' ', "1k", false},
+        {"2k", ' ', "2k", false},
+        {"ab", ' ', "ab", false},
+        {"=0", ' ', "=0", false},
+        {" ", '\0', " ", false},
+        {"kk", ' ', "kk", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string("[") + c.marker + "] then [" + c.after + "]");
@@ -65,11 +87,11 @@ TEST(Elements, MarkerAtTheVeryEndReadsOnlyThePaddingBlank) {
 
 TEST(Elements, MissingMarkersAreRefused) {
     const char *cases[] = {
-        " {12/x}{zn}{1}{dr/=} ",                      // no {ch}
-        " {ch}{12/x}{1}{dr/=} ",                      // no {zn}
+        " {12/x}{zn}{1}{dr/=} ",                        // no {ch}
+        " {ch}{12/x}{1}{dr/=} ",                        // no {zn}
         " {ch}{12/x}{zn}{1}{dr/=}{12/y}{zn}{1}{dr/ } ", // no {ch} in the second
-        " {zn}{12/x}{ch}{12/y}{dr/=} ",               // {zn} before {ch}
-        " {ch}{12/x}{zn}{1}{dr/=}{ch}{12/y}{zn}{1} ", // the last element never ends
+        " {zn}{12/x}{ch}{12/y}{dr/=} ",                 // {zn} before {ch}
+        " {ch}{12/x}{zn}{1}{dr/=}{ch}{12/y}{zn}{1} ",   // the last element never ends
         " {ch}{12/x}{zn}{12/y} ",
     };
     for (const char *t : cases) {
@@ -95,8 +117,8 @@ TEST(Segments, SizesTextsAndIgnoredCharacters) {
 }
 
 TEST(Segments, MalformedSegmentsAreRefusedNamingThePlace) {
-    const char *cases[] = {"{12/x", "{12x}", "{1}", "x}{12/y}", "a/b{12/x}", "{twelve/x}", "{/x}", "{0/x}",
-                           "{-4/x}", "{12/x}{12", "{1e9/x}"};
+    const char *cases[] = {"{12/x", "{12x}", "{1}",    "x}{12/y}",  "a/b{12/x}", "{twelve/x}",
+                           "{/x}",  "{0/x}", "{-4/x}", "{12/x}{12", "{1e9/x}"};
     for (const char *line : cases) {
         SCOPED_TRACE(line);
         try {

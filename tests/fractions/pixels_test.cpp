@@ -62,14 +62,14 @@ TEST_F(Pixels, FractionBarAndTextsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(dark_in(image, 14, 25, 46, 26), 32); // the bar: row 370 / 15, pixels 200/15 .. 692/15
     EXPECT_LT(dark_in(image, 14, 24, 46, 25), 16);
     EXPECT_LT(dark_in(image, 14, 26, 46, 27), 16);
-    EXPECT_GT(dark_in(image, 13, 3, 47, 24), 40);   // x+ 15
-    EXPECT_GT(dark_in(image, 26, 31, 36, 50), 10);  // x
-    EXPECT_EQ(dark_in(image, 13, 27, 25, 59), 0);   // left of the centred x
-    EXPECT_EQ(dark_in(image, 38, 27, 52, 59), 0);   // right of it
-    EXPECT_GT(dark_in(image, 52, 16, 64, 31), 8);   // =
-    EXPECT_EQ(dark_in(image, 0, 0, 12, 59), 0);     // the margin before the element
-    EXPECT_EQ(dark_in(image, 0, 52, 76, 59), 0);    // below the denominator line
-    EXPECT_EQ(dark_in(image, 65, 0, 76, 59), 0);    // after the sign's room
+    EXPECT_GT(dark_in(image, 13, 3, 47, 24), 40);  // x+ 15
+    EXPECT_GT(dark_in(image, 26, 31, 36, 50), 10); // x
+    EXPECT_EQ(dark_in(image, 13, 27, 25, 59), 0);  // left of the centred x
+    EXPECT_EQ(dark_in(image, 38, 27, 52, 59), 0);  // right of it
+    EXPECT_GT(dark_in(image, 52, 16, 64, 31), 8);  // =
+    EXPECT_EQ(dark_in(image, 0, 0, 12, 59), 0);    // the margin before the element
+    EXPECT_EQ(dark_in(image, 0, 52, 76, 59), 0);   // below the denominator line
+    EXPECT_EQ(dark_in(image, 65, 0, 76, 59), 0);   // after the sign's room
 
     QImage whole(QString::fromStdString((workdir / "www_1.bmp").string()));
     EXPECT_EQ(whole.width(), 705);

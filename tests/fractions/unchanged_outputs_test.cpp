@@ -15,9 +15,10 @@ namespace varitask {
 namespace {
 
 TEST(UnchangedOutputs, FactorTexts) {
-    const std::vector<std::string> pieces = {"{",   "}", "/",  "12", "10.5", "1E1", "s",  " ",   "\t", "sq/", "{s/",
-                                             "{12/", "(", ")",  "x",  "+",    "-",   "2",  "D",   "E",  ".",   "{1",
-                                             "0",   "a", "+-", "{ 12 /", "{1e1/", "{-3/", "{2000/", "/x"};
+    const std::vector<std::string> pieces = {"{",  "}",      "/",     "12",   "10.5",   "1E1", "s", " ",
+                                             "\t", "sq/",    "{s/",   "{12/", "(",      ")",   "x", "+",
+                                             "-",  "2",      "D",     "E",    ".",      "{1",  "0", "a",
+                                             "+-", "{ 12 /", "{1e1/", "{-3/", "{2000/", "/x"};
     std::mt19937 random(13);
     for (int round = 0; round < 20000; ++round) {
         std::string text;
@@ -27,7 +28,8 @@ TEST(UnchangedOutputs, FactorTexts) {
         SCOPED_TRACE("\"" + text + "\"");
         for (bool denominator : {false, true}) {
             std::string kind = random() % 2 ? "1" : "", model_kind = kind;
-            ASSERT_EQ(plain_text(text, kind, denominator), reference::plain_text(text, model_kind, denominator));
+            ASSERT_EQ(plain_text(text, kind, denominator),
+                      reference::plain_text(text, model_kind, denominator));
             ASSERT_EQ(kind, model_kind);
         }
     }

@@ -2,8 +2,8 @@
 // run killed or interrupted at random moments that leaves a sound store of whole pages.
 #include "run_program.h"
 #include "scan_maker.h"
-#include "sheets/sheet_code.h"
 #include "series_fixture.h"
+#include "sheets/sheet_code.h"
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -20,7 +20,8 @@
 namespace varitask::testing {
 namespace {
 
-std::vector<std::filesystem::path> make_scans(const TempDir &dir, const std::filesystem::path &store, int count) {
+std::vector<std::filesystem::path> make_scans(const TempDir &dir, const std::filesystem::path &store,
+                                              int count) {
     ensure_gui_application();
     std::vector<std::filesystem::path> files;
     std::mt19937 random(21);
@@ -30,8 +31,8 @@ std::vector<std::filesystem::path> make_scans(const TempDir &dir, const std::fil
         Distortion d{150};
         d.turn = i % 2 == 0 ? 0 : 180;
         const SheetLayout &printed = SeriesFixture::get().printed(1 + i % SeriesFixture::variants);
-        files.push_back(
-            dir.write("scan" + std::to_string(10 + i) + ".png", encode_scan(make_scan(printed, f.marks, d, random), d)));
+        files.push_back(dir.write("scan" + std::to_string(10 + i) + ".png",
+                                  encode_scan(make_scan(printed, f.marks, d, random), d)));
     }
     return files;
 }
@@ -47,10 +48,11 @@ TEST(GradeCommand, PrintsALinePerPageAndWritesTheTablesFromTheStore) {
     dir.write(".grades.csv.Ab12Cd", "half a table");
     dir.write(".marks.csv.Ab12Cd", "someone else's");
     std::filesystem::path annotated = dir.path() / "back.pdf";
-    Outcome r = run({"grade", store.string(), scans[0].string(), scans[1].string(), (dir.path() / "notes.txt").string(),
-                 "--csv", csv.string(), "--boxes", boxes.string(), "--annotated", annotated.string(), "--set", "1:pupil=1", "--class-list",
-                 (dir.path() / "pupils.csv").string()},
-                dir.path() / "err.txt");
+    Outcome r = run({"grade", store.string(), scans[0].string(), scans[1].string(),
+                     (dir.path() / "notes.txt").string(), "--csv", csv.string(), "--boxes", boxes.string(),
+                     "--annotated", annotated.string(), "--set", "1:pupil=1", "--class-list",
+                     (dir.path() / "pupils.csv").string()},
+                    dir.path() / "err.txt");
     EXPECT_EQ(r.status, 1) << "a scan was refused";
     const std::string err = TempDir::read(dir.path() / "err.txt");
     EXPECT_NE(err.find("notes.txt is neither an image"), std::string::npos) << err;
@@ -61,7 +63,8 @@ TEST(GradeCommand, PrintsALinePerPageAndWritesTheTablesFromTheStore) {
     EXPECT_NE(r.out.find("scan11.png page 1: variant 2, pupil "), std::string::npos) << r.out;
 
     std::string grades = TempDir::read(csv);
-    EXPECT_EQ(grades.rfind("file,page,variant,pupil,name,score,max,percent,mark,flagged,answers,notes\n", 0), 0u)
+    EXPECT_EQ(grades.rfind("file,page,variant,pupil,name,score,max,percent,mark,flagged,answers,notes\n", 0),
+              0u)
         << grades;
     EXPECT_NE(grades.find(",1,1,1,Иванов Пётр,"), std::string::npos) << grades;
     std::string box_table = TempDir::read(boxes);
@@ -72,7 +75,8 @@ TEST(GradeCommand, PrintsALinePerPageAndWritesTheTablesFromTheStore) {
     std::string pdf = TempDir::read(annotated);
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
     std::size_t pages = 0;
-    for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos; at = pdf.find("/Type /Page\n", at + 1))
+    for (std::size_t at = pdf.find("/Type /Page\n"); at != std::string::npos;
+         at = pdf.find("/Type /Page\n", at + 1))
         ++pages;
     EXPECT_EQ(pages, 2u);
 
@@ -97,7 +101,8 @@ TEST(GradeCommand, WritesOutsideTextsAsTextOnly) {
                     dir.path() / "err.txt");
     EXPECT_EQ(r.status, 0) << TempDir::read(dir.path() / "err.txt");
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("a\\x1B[2J\\x0Ascore 13.png page 1: variant 1, pupil 1, score "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a\\x1B[2J\\x0Ascore 13.png page 1: variant 1, pupil 1, score "), std::string::npos)
+        << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
     std::string grades = TempDir::read(csv);
     EXPECT_NE(grades.find(",\"'=HYPERLINK(\"\"http://x\"\")\","), std::string::npos) << grades;
@@ -136,7 +141,8 @@ TEST(GradeCommand, ACorrectionIsTakenOnlyAsTheSheetNamesItsTaskAndValue) {
         EXPECT_EQ(err.find('\x1b'), std::string::npos) << "the text is shown escaped";
     }
     // Only the two taken are stored, under the names the grades read.
-    EXPECT_EQ(SeriesStore::open(store).corrections(1), (std::map<std::string, std::string>{{"1", "A"}, {"pupil", "7"}}));
+    EXPECT_EQ(SeriesStore::open(store).corrections(1),
+              (std::map<std::string, std::string>{{"1", "A"}, {"pupil", "7"}}));
 }
 
 // Pages read on several threads are stored and told in scan order, as one thread does, and a
@@ -151,7 +157,8 @@ TEST(GradeCommand, ThreadsChangeNothingButTheTime) {
         SCOPED_TRACE(std::string("--jobs ") + jobs);
         std::filesystem::path copy = dir.path() / (std::string("copy") + jobs + ".vtseries");
         std::filesystem::copy_file(store, copy);
-        std::vector<std::string> args{"grade", copy.string(), "--jobs", jobs, "--csv", (dir.path() / "g.csv").string()};
+        std::vector<std::string> args{"grade", copy.string(), "--jobs",
+                                      jobs,    "--csv",       (dir.path() / "g.csv").string()};
         for (const auto &s : scans)
             args.push_back(s.string());
         Outcome r = run(args, dir.path() / "err.txt");
@@ -188,20 +195,22 @@ TEST(GradeCommand, ASheetWithoutItsCodesIsGradedAsTheVariantAssigned) {
     cv::Mat scan = make_scan(SeriesFixture::get().printed(2), f.marks, d, random);
     const double k = 150.0 / 72;
     auto white_over = [&](const RectPt &r) {
-        cv::rectangle(scan, cv::Rect(static_cast<int>(r.x0 * k) + 4, static_cast<int>(r.y0 * k) + 4,
-                                     static_cast<int>(r.width() * k) - 8, static_cast<int>(r.height() * k) - 8),
+        cv::rectangle(scan,
+                      cv::Rect(static_cast<int>(r.x0 * k) + 4, static_cast<int>(r.y0 * k) + 4,
+                               static_cast<int>(r.width() * k) - 8, static_cast<int>(r.height() * k) - 8),
                       cv::Scalar(255), cv::FILLED);
     };
     white_over(layout.qr); // a spill, a fold
     const std::filesystem::path folded = dir.write("folded.png", encode_scan(scan, d));
-    white_over({layout.code_boxes.front().x0 - 3, layout.code_boxes.front().y0 - 3, layout.code_boxes.back().x1 + 3,
-                layout.code_boxes.back().y1 + 3});
+    white_over({layout.code_boxes.front().x0 - 3, layout.code_boxes.front().y0 - 3,
+                layout.code_boxes.back().x1 + 3, layout.code_boxes.back().y1 + 3});
     const std::filesystem::path torn = dir.write("torn.png", encode_scan(scan, d));
 
     Outcome by_second = run({"grade", store.string(), folded.string()}, dir.path() / "err.txt");
     EXPECT_EQ(by_second.status, 0) << TempDir::read(dir.path() / "err.txt");
-    EXPECT_NE(by_second.out.find("folded.png page 1: variant 2, pupil " + std::to_string(f.pupil) + ", score "),
-              std::string::npos)
+    EXPECT_NE(
+        by_second.out.find("folded.png page 1: variant 2, pupil " + std::to_string(f.pupil) + ", score "),
+        std::string::npos)
         << by_second.out;
     EXPECT_NE(by_second.out.find("by the second code"), std::string::npos) << by_second.out;
     const std::vector<std::filesystem::path> others = make_scans(dir, store, 1);
@@ -210,10 +219,11 @@ TEST(GradeCommand, ASheetWithoutItsCodesIsGradedAsTheVariantAssigned) {
     Outcome first = run({"grade", store.string(), torn.string(), others[0].string()}, err);
     EXPECT_EQ(first.status, 1);
     std::string said = TempDir::read(err);
-    EXPECT_NE(said.find("torn.png page 1 has a QR code that cannot be read, nor its second code"), std::string::npos)
+    EXPECT_NE(said.find("torn.png page 1 has a QR code that cannot be read, nor its second code"),
+              std::string::npos)
         << said;
-    EXPECT_NE(said.find("1 sheet not identified; name the variant of each and grade again: --assign '" + torn.string() +
-                        ":1=VARIANT'"),
+    EXPECT_NE(said.find("1 sheet not identified; name the variant of each and grade again: --assign '" +
+                        torn.string() + ":1=VARIANT'"),
               std::string::npos)
         << said;
     EXPECT_EQ(first.out.find("torn.png"), std::string::npos) << "nothing of it graded";
@@ -232,15 +242,18 @@ TEST(GradeCommand, ASheetWithoutItsCodesIsGradedAsTheVariantAssigned) {
                                                               {others[0].filename().string(), "QR"},
                                                               {"torn.png", "assigned"}}));
 
-    Outcome wrong = run({"grade", store.string(), others[0].string(), "--assign", others[0].string() + ":1=3"}, err);
+    Outcome wrong =
+        run({"grade", store.string(), others[0].string(), "--assign", others[0].string() + ":1=3"}, err);
     EXPECT_EQ(wrong.status, 1);
     said = TempDir::read(err);
-    EXPECT_NE(said.find("is the sheet of variant 1 by its code, not of variant 3 it was assigned"), std::string::npos)
+    EXPECT_NE(said.find("is the sheet of variant 1 by its code, not of variant 3 it was assigned"),
+              std::string::npos)
         << said;
     for (const std::string bad : {"torn.png=2", "torn.png:0=2", "torn.png:1=x", "missing.png:1=2"}) {
         Outcome refused = run({"grade", store.string(), "--assign", (dir.path() / bad).string()}, err);
         EXPECT_EQ(refused.status, 1) << bad;
-        EXPECT_NE(TempDir::read(err).find("--assign"), std::string::npos) << bad << ": " << TempDir::read(err);
+        EXPECT_NE(TempDir::read(err).find("--assign"), std::string::npos)
+            << bad << ": " << TempDir::read(err);
     }
 }
 
@@ -263,9 +276,10 @@ void expect_sound_store(const std::filesystem::path &file) {
         EXPECT_EQ(text("SELECT count(*) FROM pages p WHERE boxes <> (SELECT count(*) FROM readings r WHERE "
                        "r.scan = p.scan AND r.page = p.page)"),
                   "0");
-        EXPECT_EQ(text("SELECT count(*) FROM readings r WHERE NOT EXISTS (SELECT 1 FROM pages p WHERE p.scan = "
-                       "r.scan AND p.page = r.page)"),
-                  "0");
+        EXPECT_EQ(
+            text("SELECT count(*) FROM readings r WHERE NOT EXISTS (SELECT 1 FROM pages p WHERE p.scan = "
+                 "r.scan AND p.page = r.page)"),
+            "0");
     }
     sqlite3_close(db);
     EXPECT_NO_THROW(SeriesStore::open(file));
@@ -294,7 +308,8 @@ TEST(GradeCommand, KilledOrInterruptedAtAnyMomentTheStoreHoldsWholePages) {
             execv(argv[0], argv.data());
             _exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 600)(random)));
         kill(pid, signal);
         int status = 0;
         waitpid(pid, &status, 0);

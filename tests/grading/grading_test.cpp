@@ -35,7 +35,8 @@ protected:
         std::mt19937 random(seed);
         SheetLayout s = layout(variant);
         FilledSheet f = fill_sheet(s, random, clear_styles);
-        std::string bytes = encode_scan(make_scan(SeriesFixture::get().printed(variant), f.marks, d, random), d);
+        std::string bytes =
+            encode_scan(make_scan(SeriesFixture::get().printed(variant), f.marks, d, random), d);
         if (filled != nullptr)
             *filled = f;
         return dir.write(name, bytes);
@@ -61,7 +62,8 @@ SeriesStore::PageReading readings(const SheetLayout &s, const std::set<std::stri
         return ticked.count(name) ? "ticked" : flagged.count(name) ? "flagged" : "blank";
     };
     for (const SheetBox &b : s.boxes)
-        r.boxes.push_back({std::to_string(b.task), b.option, 0, state(std::to_string(b.task) + ":" + b.option)});
+        r.boxes.push_back(
+            {std::to_string(b.task), b.option, 0, state(std::to_string(b.task) + ":" + b.option)});
     for (const PupilBox &b : s.pupil_boxes) {
         std::string option = std::to_string(b.column) + ":" + std::to_string(b.digit);
         r.boxes.push_back({"pupil", option, 0, state("pupil:" + option)});
@@ -114,23 +116,76 @@ TEST_F(Grading, ASheetScoresItsKeyAndFlagsOnlyWhatIsUnsure) {
         {"all right", right, {}, {}, all, 17, {}, ""},
         {"a wrong letter", with(without(right, st), {st + ":" + wrong}), {}, {}, all - 1, 17, {}, ""},
         {"nothing ticked", without(right, st), {}, {}, all - 1, 17, {}, ""},
-        {"two clear ticks: sure, wrong, not flagged", with(right, {st + ":" + wrong}), {}, {}, all - 1, 17, {},
+        {"two clear ticks: sure, wrong, not flagged",
+         with(right, {st + ":" + wrong}),
+         {},
+         {},
+         all - 1,
+         17,
+         {},
          "две отметки"},
-        {"an unclear box flags its task only", right, {st + ":" + wrong}, {}, all - 1, 17, {"задание " + st}, ""},
+        {"an unclear box flags its task only",
+         right,
+         {st + ":" + wrong},
+         {},
+         all - 1,
+         17,
+         {"задание " + st},
+         ""},
         {"a correction settles the unclear box", right, {st + ":" + wrong}, {{st, key}}, all, 17, {}, ""},
         {"a correction overrides a reading", right, {}, {{st, wrong}}, all - 1, 17, {}, ""},
-        {"an ordered key in the wrong order", with(without(right, ot), {ot + ":1:" + s.key.at(ordered)[1].substr(2), ot + ":2:" + s.key.at(ordered)[0].substr(2)}),
-         {}, {}, s.key.at(ordered)[0] == s.key.at(ordered)[1] ? all : all - 1, 17, {}, ""},
+        {"an ordered key in the wrong order",
+         with(without(right, ot),
+              {ot + ":1:" + s.key.at(ordered)[1].substr(2), ot + ":2:" + s.key.at(ordered)[0].substr(2)}),
+         {},
+         {},
+         s.key.at(ordered)[0] == s.key.at(ordered)[1] ? all : all - 1,
+         17,
+         {},
+         ""},
         {"the teacher says wrong", with(without(right, op), {op + ":неверно"}), {}, {}, all - 1, 17, {}, ""},
-        {"an open answer not yet checked", without(right, op), {}, {}, all - 1, 17, {"задание " + op + " (не проверено)"}, ""},
-        {"two digits in a column", with(right, {"pupil:2:3"}), {}, {}, all, std::nullopt, {"номер в списке"}, ""},
+        {"an open answer not yet checked",
+         without(right, op),
+         {},
+         {},
+         all - 1,
+         17,
+         {"задание " + op + " (не проверено)"},
+         ""},
+        {"two digits in a column",
+         with(right, {"pupil:2:3"}),
+         {},
+         {},
+         all,
+         std::nullopt,
+         {"номер в списке"},
+         ""},
         {"a pupil's number corrected", with(right, {"pupil:2:3"}), {}, {{"pupil", "23"}}, all, 23, {}, ""},
         {"the tens left blank: pupil 7", with(without(right, "pupil:1"), {}), {}, {}, all, 7, {}, ""},
-        {"the tens left blank, the units unclear", without(without(right, "pupil:1"), "pupil:2"), {"pupil:2:7"}, {},
-         all, std::nullopt, {"номер в списке"}, ""},
-        {"the tens unclear, not read as 0", without(right, "pupil:1"), {"pupil:1:1"}, {}, all, std::nullopt,
-         {"номер в списке"}, ""},
-        {"nothing in the tens nor the units", without(right, "pupil"), {}, {}, all, std::nullopt, {"номер в списке"}, ""},
+        {"the tens left blank, the units unclear",
+         without(without(right, "pupil:1"), "pupil:2"),
+         {"pupil:2:7"},
+         {},
+         all,
+         std::nullopt,
+         {"номер в списке"},
+         ""},
+        {"the tens unclear, not read as 0",
+         without(right, "pupil:1"),
+         {"pupil:1:1"},
+         {},
+         all,
+         std::nullopt,
+         {"номер в списке"},
+         ""},
+        {"nothing in the tens nor the units",
+         without(right, "pupil"),
+         {},
+         {},
+         all,
+         std::nullopt,
+         {"номер в списке"},
+         ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,8 +242,8 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
     std::filesystem::path other_store = dir.path() / "other.vtseries";
     SheetLayout foreign = press_sheets(other_store, dir.path() / "work2", 1, 77).front();
     std::mt19937 random(3);
-    std::string foreign_bytes =
-        encode_scan(make_scan(foreign, fill_sheet(foreign, random, clear_styles).marks, {150}, random), {150});
+    std::string foreign_bytes = encode_scan(
+        make_scan(foreign, fill_sheet(foreign, random, clear_styles).marks, {150}, random), {150});
 
     // Scans as JPEG pages of a PDF, one of them cut short.
     auto jpeg_of = [&](int variant, unsigned seed) {
@@ -196,7 +251,8 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
         d.jpeg_quality = 85;
         std::mt19937 r(seed);
         SheetLayout s = layout(variant);
-        cv::Mat grey = make_scan(SeriesFixture::get().printed(variant), fill_sheet(s, r, clear_styles).marks, d, r);
+        cv::Mat grey =
+            make_scan(SeriesFixture::get().printed(variant), fill_sheet(s, r, clear_styles).marks, d, r);
         return PdfScanPage{encode_scan(grey, d), grey.cols, grey.rows};
     };
     PdfScanPage good1 = jpeg_of(3, 1), broken = jpeg_of(4, 2), good3 = jpeg_of(5, 3);
@@ -215,7 +271,11 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
         {"cut.jpg", jpeg.substr(0, jpeg.size() / 2), "is a truncated image"},
         {"huge.png", png_header, "is too large an image (20000 × 20000 pixels"},
         // A TIFF header whose sides multiply beyond any integer (found by fuzzing the scan reader).
-        {"claims.tif", std::string("\x49\x49\x2a\x00\x04\x00\x00\x00\x00\xf8\x02\x00\x4f\x4f\x00\x0a\x01\x01\x01\x01\x40\x26\x01\x01\x01\x01\x01\x03\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x8e\x01\x01\x28\x01\x01\x01\x01\x01\x01\x01\x01\xff\x00", 55),
+        {"claims.tif",
+         std::string("\x49\x49\x2a\x00\x04\x00\x00\x00\x00\xf8\x02\x00\x4f\x4f\x00\x0a\x01\x01\x01\x01\x40"
+                     "\x26\x01\x01\x01\x01\x01\x03\x00\x00\x00\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01\x8e"
+                     "\x01\x01\x28\x01\x01\x01\x01\x01\x01\x01\x01\xff\x00",
+                     55),
          "is too large an image (2382430465 × 4278255873 pixels"},
         {"blank.pdf", scanned_pdf({}), "is a PDF with no pages"},
         // A page whose image declares 3.6 billion pixels: refused from the declaration, not decoded.
@@ -232,16 +292,18 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
     std::vector<PageOutcome> out = grade(scans);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto it = std::find_if(out.begin(), out.end(),
-                               [&](const PageOutcome &o) { return o.file.find(c.name) != std::string::npos; });
+        auto it = std::find_if(out.begin(), out.end(), [&](const PageOutcome &o) {
+            return o.file.find(c.name) != std::string::npos;
+        });
         ASSERT_NE(it, out.end());
         EXPECT_FALSE(it->grade);
         EXPECT_NE(it->refusal.find(c.name), std::string::npos) << it->refusal;
         EXPECT_NE(it->refusal.find(c.message), std::string::npos) << it->refusal;
         EXPECT_NE(it->reason.find(c.message), std::string::npos) << it->reason;
     }
-    auto giant = std::find_if(out.begin(), out.end(),
-                              [&](const PageOutcome &o) { return o.file.find("giant.pdf") != std::string::npos; });
+    auto giant = std::find_if(out.begin(), out.end(), [&](const PageOutcome &o) {
+        return o.file.find("giant.pdf") != std::string::npos;
+    });
     ASSERT_NE(giant, out.end());
     EXPECT_NE(giant->refusal.find("giant.pdf page 1 "), std::string::npos) << giant->refusal;
     std::vector<int> graded_variants;
@@ -279,9 +341,18 @@ TEST_F(Grading, AStoredPageIsReadAgainFromItsScanWhileItIsTheSameScan) {
         SeriesStore::PageReading page;
         std::string message;
     } cases[] = {
-        {"another page of the file", [] {}, [&] { auto p = page; p.page = 2; return p; }(), "page 2 is not in the file"},
-        {"the file holds another scan now", [&] { std::filesystem::copy_file(scan("b.png", 2, 6), a,
-                                                   std::filesystem::copy_options::overwrite_existing); },
+        {"another page of the file", [] {},
+         [&] {
+             auto p = page;
+             p.page = 2;
+             return p;
+         }(),
+         "page 2 is not in the file"},
+        {"the file holds another scan now",
+         [&] {
+             std::filesystem::copy_file(scan("b.png", 2, 6), a,
+                                        std::filesystem::copy_options::overwrite_existing);
+         },
          page, "has changed since it was graded"},
         {"the file is gone", [&] { std::filesystem::remove(a); }, page, "a.png"},
     };

@@ -37,9 +37,9 @@ TEST(ImageFormats, EveryFormReadsAsTheSameSheet) {
             cut_out.at<cv::Vec4b>(y, x) = g > 200 ? cv::Vec4b(0, 0, 0, 0) : cv::Vec4b(g, g, g, 255);
         }
     const std::vector<std::pair<std::string, std::string>> forms{
-        {"grey.png", encoded(".png", grey)},          {"colour.jpg", encoded(".jpg", colour)},
-        {"grey.tif", encoded(".tiff", grey)},         {"colour.tif", encoded(".tiff", colour)},
-        {"colour.bmp", encoded(".bmp", colour)},      {"transparent.png", encoded(".png", cut_out)},
+        {"grey.png", encoded(".png", grey)},     {"colour.jpg", encoded(".jpg", colour)},
+        {"grey.tif", encoded(".tiff", grey)},    {"colour.tif", encoded(".tiff", colour)},
+        {"colour.bmp", encoded(".bmp", colour)}, {"transparent.png", encoded(".png", cut_out)},
     };
     for (const auto &[name, bytes] : forms) {
         SCOPED_TRACE(name);
@@ -97,7 +97,8 @@ TEST(ImageFormats, EveryPageOfAMultiPageTiffIsRead) {
 /// A PNG of grey pixels written row by row with the filter `filter_of(row)` gives it (0 none,
 /// 1 left, 2 above, 3 their mean, 4 the nearest of left, above and above-left), and the chunks
 /// given placed before the image data.
-std::string grey_png(const cv::Mat &grey, const std::function<int(int)> &filter_of, const std::string &before = {}) {
+std::string grey_png(const cv::Mat &grey, const std::function<int(int)> &filter_of,
+                     const std::string &before = {}) {
     auto be32 = [](std::uint32_t v) {
         return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                            static_cast<char>(v)};
@@ -115,9 +116,11 @@ std::string grey_png(const cv::Mat &grey, const std::function<int(int)> &filter_
         for (int x = 0; x < grey.cols; ++x) {
             const int left = x > 0 ? grey.at<uchar>(y, x - 1) : 0, up = y > 0 ? grey.at<uchar>(y - 1, x) : 0,
                       corner = x > 0 && y > 0 ? grey.at<uchar>(y - 1, x - 1) : 0;
-            const int guess = left + up - corner, to_left = std::abs(guess - left), to_up = std::abs(guess - up),
-                      to_corner = std::abs(guess - corner);
-            const int nearest = to_left <= to_up && to_left <= to_corner ? left : to_up <= to_corner ? up : corner;
+            const int guess = left + up - corner, to_left = std::abs(guess - left),
+                      to_up = std::abs(guess - up), to_corner = std::abs(guess - corner);
+            const int nearest = to_left <= to_up && to_left <= to_corner ? left
+                                : to_up <= to_corner                     ? up
+                                                                         : corner;
             const int predicted[] = {0, left, up, (left + up) / 2, nearest};
             rows += static_cast<char>((grey.at<uchar>(y, x) - predicted[filter]) & 0xFF);
         }
@@ -151,8 +154,9 @@ TEST(ImageFormats, GreyPngsReadPixelForPixel) {
     grey.row(5).setTo(0);
     grey.col(7).setTo(255);
     const std::vector<std::pair<const char *, std::function<int(int)>>> filters{
-        {"none", [](int) { return 0; }},  {"left", [](int) { return 1; }},    {"above", [](int) { return 2; }},
-        {"mean", [](int) { return 3; }},  {"nearest", [](int) { return 4; }}, {"each row its own", [](int y) { return y % 5; }},
+        {"none", [](int) { return 0; }},    {"left", [](int) { return 1; }},
+        {"above", [](int) { return 2; }},   {"mean", [](int) { return 3; }},
+        {"nearest", [](int) { return 4; }}, {"each row its own", [](int y) { return y % 5; }},
     };
     for (const auto &[name, filter_of] : filters) {
         SCOPED_TRACE(name);
@@ -162,11 +166,14 @@ TEST(ImageFormats, GreyPngsReadPixelForPixel) {
     }
 
     // Grey 0 transparent: those pixels are the white paper.
-    const std::string transparent_black = std::string("\0\0\0\x02tRNS\0\0", 10) + std::string("\x76\x8f\x35\x56", 4);
-    std::string with_transparency = grey_png(grey, [](int y) { return y % 5; }, transparent_black);
+    const std::string transparent_black =
+        std::string("\0\0\0\x02tRNS\0\0", 10) + std::string("\x76\x8f\x35\x56", 4);
+    std::string with_transparency = grey_png(
+        grey, [](int y) { return y % 5; }, transparent_black);
     const std::size_t trns = with_transparency.find("tRNS");
     ASSERT_NE(trns, std::string::npos);
-    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(&with_transparency[trns]), 6));
+    const std::uint32_t crc =
+        static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(&with_transparency[trns]), 6));
     for (int i = 0; i < 4; ++i)
         with_transparency[trns + 6 + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (24 - 8 * i));
     cv::Mat expected = grey.clone();

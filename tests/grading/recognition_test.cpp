@@ -69,23 +69,23 @@ TEST_P(Distorted, ClearMarksAndBlanksReadExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scans, Distorted,
-    ::testing::Values(Case{"clean150", {150}}, Case{"clean300", {300}},
-                      Case{"rot3", {150, 3, 1, 0, 0, 0}}, Case{"rot_minus8", {200, -8, 1, 0, 0, 0}},
-                      Case{"scale94_shift", {150, 1, 0.94, 4, -3, 0}}, Case{"scale106", {150, -1, 1.06, -2, 2, 0}},
-                      Case{"upside_down", {150, 0.5, 1, 0, 0, 180}}, Case{"turned90", {150, -0.5, 1, 0, 0, 90}},
-                      Case{"turned270", {300, 2, 0.97, 0, 0, 270}},
-                      Case{"blur_noise_jpeg", {150, 1.5, 1.03, 1, 1, 0, 1.2, 0, 10, 60}},
-                      Case{"uneven_light", {150, -3, 1, 0, 0, 0, 0.6, 0.35, 6, 80}},
-                      Case{"hardest", {150, 8, 0.94, 3, -3, 180, 1.0, 0.3, 8, 50}},
-                      Case{"fax200", {200, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, true}},
-                      Case{"fax200_upside_down_dusty", {200, -1.5, 1, 0, 0, 180, 0, 0, 0, 0, 0.004, true}},
-                      Case{"salt_and_pepper300", {300, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0.02}},
-                      Case{"noisy_jpeg300", {300, -2, 1, 0, 0, 180, 0.8, 0, 14, 55, 0.005}},
-                      Case{"lid_left_open", {200, 0.5, 1, 0, 0, 0, 0, 0, 0, 0, 0, false, 12}},
-                      Case{"phone_dark_desk", {160, 4, 1, 0, 0, 0, 0.8, 0.3, 6, 80, 0, false, 40}},
-                      Case{"phone_dark_desk_keystone10", {160, -3, 1, 0, 0, 90, 0.8, 0.25, 6, 80, 0, false, 35, 10}},
-                      Case{"phone_dark_desk_keystone15", {170, 2, 1, 0, 0, 180, 0.8, 0.25, 6, 80, 0, false, 50, 15}},
-                      Case{"phone_light_desk_keystone15", {170, -5, 1, 0, 0, 0, 0.8, 0.3, 6, 75, 0, false, 190, 15}}),
+    ::testing::Values(
+        Case{"clean150", {150}}, Case{"clean300", {300}}, Case{"rot3", {150, 3, 1, 0, 0, 0}},
+        Case{"rot_minus8", {200, -8, 1, 0, 0, 0}}, Case{"scale94_shift", {150, 1, 0.94, 4, -3, 0}},
+        Case{"scale106", {150, -1, 1.06, -2, 2, 0}}, Case{"upside_down", {150, 0.5, 1, 0, 0, 180}},
+        Case{"turned90", {150, -0.5, 1, 0, 0, 90}}, Case{"turned270", {300, 2, 0.97, 0, 0, 270}},
+        Case{"blur_noise_jpeg", {150, 1.5, 1.03, 1, 1, 0, 1.2, 0, 10, 60}},
+        Case{"uneven_light", {150, -3, 1, 0, 0, 0, 0.6, 0.35, 6, 80}},
+        Case{"hardest", {150, 8, 0.94, 3, -3, 180, 1.0, 0.3, 8, 50}},
+        Case{"fax200", {200, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, true}},
+        Case{"fax200_upside_down_dusty", {200, -1.5, 1, 0, 0, 180, 0, 0, 0, 0, 0.004, true}},
+        Case{"salt_and_pepper300", {300, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0.02}},
+        Case{"noisy_jpeg300", {300, -2, 1, 0, 0, 180, 0.8, 0, 14, 55, 0.005}},
+        Case{"lid_left_open", {200, 0.5, 1, 0, 0, 0, 0, 0, 0, 0, 0, false, 12}},
+        Case{"phone_dark_desk", {160, 4, 1, 0, 0, 0, 0.8, 0.3, 6, 80, 0, false, 40}},
+        Case{"phone_dark_desk_keystone10", {160, -3, 1, 0, 0, 90, 0.8, 0.25, 6, 80, 0, false, 35, 10}},
+        Case{"phone_dark_desk_keystone15", {170, 2, 1, 0, 0, 180, 0.8, 0.25, 6, 80, 0, false, 50, 15}},
+        Case{"phone_light_desk_keystone15", {170, -5, 1, 0, 0, 0, 0.8, 0.3, 6, 75, 0, false, 190, 15}}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 // A pupil who fills with a pencil fills every box at one pressure, the paper's tooth showing
@@ -111,7 +111,8 @@ TEST(PencilPupils, EveryFillIsATickAtAnyPressure) {
 TEST(UnclearMarks, AreReadAsTheirTruthOrFlaggedNeverTheOpposite) {
     ensure_gui_application();
     std::mt19937 random(11);
-    const Distortion distortions[] = {{150}, {150, -3, 1.03, 2, 1, 0, 0.8, 0.2, 6, 70}, {300, 8, 0.96, 0, 0, 90}};
+    const Distortion distortions[] = {
+        {150}, {150, -3, 1.03, 2, 1, 0, 0.8, 0.2, 6, 70}, {300, 8, 0.96, 0, 0, 90}};
     for (const Distortion &d : distortions) {
         SCOPED_TRACE(d.name());
         Sheet sheet = sheet_of(3);
@@ -147,21 +148,23 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
         double width = 0;
     };
     const Drawn full{MarkStyle::full}, light{MarkStyle::light, 170}, trace{MarkStyle::erased, 222},
-        cross{MarkStyle::crossed, 40, 1.5}, crossed_out{MarkStyle::cancelled, 120}, pencil150{MarkStyle::pencil, 150},
-        pencil195{MarkStyle::pencil, 195}, pencil_tick{MarkStyle::tick, 160}, pencil_scribble{MarkStyle::scribble, 170},
-        dot{MarkStyle::dot};
+        cross{MarkStyle::crossed, 40, 1.5}, crossed_out{MarkStyle::cancelled, 120},
+        pencil150{MarkStyle::pencil, 150}, pencil195{MarkStyle::pencil, 195},
+        pencil_tick{MarkStyle::tick, 160}, pencil_scribble{MarkStyle::scribble, 170}, dot{MarkStyle::dot};
     struct Case {
         const char *name;
         int answers; ///< what the row asks
         std::vector<Drawn> marks;
         std::vector<std::string> read; ///< the states of the row's first boxes; the others are blank
-        int pupil = -1;                ///< the grey of the pencil the rest of the sheet is filled with; -1 pen
+        int pupil = -1; ///< the grey of the pencil the rest of the sheet is filled with; -1 pen
     } cases[] = {
         {"a light fill alone is the answer", 1, {light}, {"ticked"}},
         {"a light fill beside a firm tick is for the teacher", 1, {light, full}, {"flagged", "ticked"}},
         {"a light fill as the second of two answers", 2, {full, light}, {"ticked", "ticked"}},
         {"a faint trace alone is what an eraser leaves", 1, {trace}, {"blank"}},
-        {"a light fill beside a faint trace: the fill is the answer, the trace erased", 1, {light, trace},
+        {"a light fill beside a faint trace: the fill is the answer, the trace erased",
+         1,
+         {light, trace},
          {"ticked", "blank"}},
         {"a cross on a clean box is the answer", 1, {cross}, {"ticked"}},
         {"a cross beside a clear tick stays unclear", 1, {full, cross}, {"ticked", "flagged"}},
@@ -170,8 +173,16 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
         {"a fill crossed out alone stays unclear", 1, {crossed_out}, {"flagged"}},
         {"a pencil fill of grey 195 on a pen sheet is a tick", 1, {pencil195}, {"ticked"}},
         {"two like pencil fills are a double mark", 1, {pencil150, pencil150}, {"ticked", "ticked"}, 150},
-        {"two like light pencil fills are a double mark", 1, {pencil195, pencil195}, {"ticked", "ticked"}, 195},
-        {"a faint trace beside a light pupil's tick is unsure", 1, {pencil195, trace}, {"ticked", "flagged"}, 195},
+        {"two like light pencil fills are a double mark",
+         1,
+         {pencil195, pencil195},
+         {"ticked", "ticked"},
+         195},
+        {"a faint trace beside a light pupil's tick is unsure",
+         1,
+         {pencil195, trace},
+         {"ticked", "flagged"},
+         195},
         {"a light pencil tick mark alone is the answer", 1, {pencil_tick}, {"ticked"}, 160},
         {"a light pencil scribble alone is the answer", 1, {pencil_scribble}, {"ticked"}, 170},
         {"a dot alone is unsure", 1, {dot}, {"flagged"}},
@@ -187,19 +198,21 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
             FilledSheet filled = fill_sheet(sheet.layout, random, clear_styles, 0.7, 0, {}, c.pupil);
             std::erase_if(filled.marks, [&](const Mark &m) {
                 return std::any_of(row.begin(), row.end(), [&](std::size_t i) {
-                    return m.box.x0 == sheet.layout.boxes[i].rect.x0 && m.box.y0 == sheet.layout.boxes[i].rect.y0;
+                    return m.box.x0 == sheet.layout.boxes[i].rect.x0 &&
+                           m.box.y0 == sheet.layout.boxes[i].rect.y0;
                 });
             });
             for (std::size_t k = 0; k < c.marks.size(); ++k)
-                filled.marks.push_back({sheet.layout.boxes[row[k]].rect, c.marks[k].style, c.marks[k].grey,
-                                        c.marks[k].width});
+                filled.marks.push_back(
+                    {sheet.layout.boxes[row[k]].rect, c.marks[k].style, c.marks[k].grey, c.marks[k].width});
             cv::Mat scan = make_scan(sheet.printed, filled.marks, d, random);
             SheetFrame frame = locate_sheet(scan, 0, sheet.layout);
             std::vector<BoxMeasure> measures;
             std::vector<BoxRow> rows;
             for (std::size_t i = 0; i < sheet.layout.boxes.size(); ++i) {
                 const SheetBox &b = sheet.layout.boxes[i];
-                measures.push_back(measure_box(scan, frame, b.rect, b.option != "верно" && b.option != "неверно"));
+                measures.push_back(
+                    measure_box(scan, frame, b.rect, b.option != "верно" && b.option != "неверно"));
                 const bool in_row = std::find(row.begin(), row.end(), i) != row.end();
                 rows.push_back({b.task, in_row ? c.answers : 1});
             }
@@ -210,7 +223,9 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
             std::vector<BoxState> states = decide_boxes(measures, rows);
             for (std::size_t k = 0; k < row.size(); ++k)
                 EXPECT_EQ(state_name(states[row[k]]), k < c.read.size() ? c.read[k] : "blank")
-                    << "box " << sheet.layout.boxes[row[k]].option << " (darkness " << measures[row[k]].darkness << " cover " << measures[row[k]].cover << " ink " << measures[row[k]].ink << ")";
+                    << "box " << sheet.layout.boxes[row[k]].option << " (darkness "
+                    << measures[row[k]].darkness << " cover " << measures[row[k]].cover << " ink "
+                    << measures[row[k]].ink << ")";
         }
     }
 }

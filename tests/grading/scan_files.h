@@ -33,13 +33,16 @@ inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages) {
         const double w = landscape ? 841.89 : 595.28, h = landscape ? 595.28 : 841.89;
         char box[64];
         std::snprintf(box, sizeof box, "%.2f %.2f", w, h);
-        std::string content = "q " + std::string(box).replace(std::string(box).find(' '), 1, " 0 0 ") + " 0 0 cm /Im Do Q";
+        std::string content =
+            "q " + std::string(box).replace(std::string(box).find(' '), 1, " 0 0 ") + " 0 0 cm /Im Do Q";
         const std::size_t n = 3 + 3 * i;
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::string(box) + "] /Resources << /XObject << /Im " +
-               std::to_string(n + 2) + " 0 R >> >> /Contents " + std::to_string(n + 1) + " 0 R >>");
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::string(box) +
+               "] /Resources << /XObject << /Im " + std::to_string(n + 2) + " 0 R >> >> /Contents " +
+               std::to_string(n + 1) + " 0 R >>");
         object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
         object("<< /Type /XObject /Subtype /Image /Width " + std::to_string(p.width) + " /Height " +
-               std::to_string(p.height) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+               std::to_string(p.height) +
+               " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode /Length " +
                std::to_string(p.jpeg.size()) + " >>\nstream\n" + p.jpeg + "\nendstream");
     }
     const std::size_t xref = pdf.size();

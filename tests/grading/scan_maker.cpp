@@ -56,8 +56,9 @@ void fill_pencil(QPainter &p, QRectF area, int grey, std::mt19937 &r) {
     QImage grain(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < grain.height(); ++y)
         for (int x = 0; x < grain.width(); ++x) {
-            int level = uniform(r, 0, 1) < 0.15 ? static_cast<int>(uniform(r, 225, 255))
-                                                 : std::clamp(static_cast<int>(grey + uniform(r, -18, 18)), 0, 255);
+            int level = uniform(r, 0, 1) < 0.15
+                            ? static_cast<int>(uniform(r, 225, 255))
+                            : std::clamp(static_cast<int>(grey + uniform(r, -18, 18)), 0, 255);
             grain.setPixel(x, y, qRgb(level, level, level));
         }
     QBrush brush(grain);
@@ -91,7 +92,9 @@ void draw_cross(QPainter &p, const QRectF &box, int grey, double width, std::mt1
 
 void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
     const QRectF box(m.box.x0, m.box.y0, m.box.width(), m.box.height());
-    auto grey = [&](double from, double to) { return m.grey >= 0 ? m.grey : static_cast<int>(uniform(r, from, to)); };
+    auto grey = [&](double from, double to) {
+        return m.grey >= 0 ? m.grey : static_cast<int>(uniform(r, from, to));
+    };
     switch (m.style) {
     case MarkStyle::none:
         return;
@@ -120,8 +123,9 @@ void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
         return;
     }
     case MarkStyle::overflowing:
-        fill_wobbly(p, box.adjusted(-uniform(r, 0.5, 3), -uniform(r, 0.5, 3), uniform(r, 0.5, 3), uniform(r, 0.5, 3)),
-                    static_cast<int>(uniform(r, 20, 70)), r);
+        fill_wobbly(
+            p, box.adjusted(-uniform(r, 0.5, 3), -uniform(r, 0.5, 3), uniform(r, 0.5, 3), uniform(r, 0.5, 3)),
+            static_cast<int>(uniform(r, 20, 70)), r);
         return;
     case MarkStyle::light:
         fill_wobbly(p, box.adjusted(0.6, 0.6, -0.6, -0.6), grey(150, 205), r);
@@ -132,8 +136,10 @@ void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
                    m.width > 0 ? m.width : uniform(r, 0.7, 2.2), r);
         return;
     case MarkStyle::pencil: {
-        const double keep = uniform(r, 0.8, 0.95), w = box.width() * keep, h = box.height() * uniform(r, 0.8, 0.95);
-        const QPointF at(box.left() + uniform(r, 0, box.width() - w), box.top() + uniform(r, 0, box.height() - h));
+        const double keep = uniform(r, 0.8, 0.95), w = box.width() * keep,
+                     h = box.height() * uniform(r, 0.8, 0.95);
+        const QPointF at(box.left() + uniform(r, 0, box.width() - w),
+                         box.top() + uniform(r, 0, box.height() - h));
         fill_pencil(p, QRectF(at, QSizeF(w, h)), grey(120, 195), r);
         return;
     }
@@ -166,7 +172,8 @@ void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
         const int strokes = std::uniform_int_distribution<int>(6, 9)(r);
         path.moveTo(area.left(), area.top());
         for (int i = 1; i <= strokes; ++i)
-            path.lineTo(i % 2 == 1 ? area.right() + uniform(r, -0.5, 0.5) : area.left() + uniform(r, -0.5, 0.5),
+            path.lineTo(i % 2 == 1 ? area.right() + uniform(r, -0.5, 0.5)
+                                   : area.left() + uniform(r, -0.5, 0.5),
                         area.top() + area.height() * i / strokes + uniform(r, -0.4, 0.4));
         p.drawPath(path);
         return;
@@ -175,7 +182,8 @@ void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
         const double d = box.width() * uniform(r, 0.6, 0.95);
         p.setPen(Qt::NoPen);
         p.setBrush(grey_of(static_cast<int>(uniform(r, 25, 90))));
-        p.drawEllipse(box.center() + QPointF(uniform(r, -1, 1), uniform(r, -1, 1)), d / 2, d / 2 * uniform(r, 0.85, 1.1));
+        p.drawEllipse(box.center() + QPointF(uniform(r, -1, 1), uniform(r, -1, 1)), d / 2,
+                      d / 2 * uniform(r, 0.85, 1.1));
         return;
     }
     case MarkStyle::dot: {
@@ -197,7 +205,8 @@ void draw_mark(QPainter &p, const Mark &m, std::mt19937 &r) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(120, 120, 120));
         for (int i = 0; i < 3; ++i)
-            p.drawEllipse(QPointF(uniform(r, box.left() + 2, box.right() - 2), uniform(r, box.top() + 2, box.bottom() - 2)),
+            p.drawEllipse(QPointF(uniform(r, box.left() + 2, box.right() - 2),
+                                  uniform(r, box.top() + 2, box.bottom() - 2)),
                           0.3, 0.3);
         return;
     }
@@ -262,7 +271,8 @@ std::string truth_of(MarkStyle style) {
 
 std::string Distortion::name() const {
     char text[160];
-    std::snprintf(text, sizeof text, "%gdpi rot%g scale%g shift%g,%g turn%d blur%g light%g noise%g jpeg%d%s%s", dpi,
+    std::snprintf(text, sizeof text,
+                  "%gdpi rot%g scale%g shift%g,%g turn%d blur%g light%g noise%g jpeg%d%s%s", dpi,
                   rotation_deg, scale, shift_x_mm, shift_y_mm, turn, blur, uneven, noise, jpeg_quality,
                   salt > 0 ? (" salt" + std::to_string(salt)).c_str() : "", fax ? " fax" : "");
     std::string out = text;
@@ -294,8 +304,8 @@ cv::Mat make_scan(const SheetLayout &layout, const std::vector<Mark> &marks, con
     grey = grey.clone();
 
     // The page on the glass: skewed, scaled and shifted about its centre.
-    cv::Mat affine = cv::getRotationMatrix2D(cv::Point2f(static_cast<float>(w) / 2, static_cast<float>(h) / 2),
-                                             d.rotation_deg, d.scale);
+    cv::Mat affine = cv::getRotationMatrix2D(
+        cv::Point2f(static_cast<float>(w) / 2, static_cast<float>(h) / 2), d.rotation_deg, d.scale);
     affine.at<double>(0, 2) += d.shift_x_mm / 25.4 * d.dpi;
     affine.at<double>(1, 2) += d.shift_y_mm / 25.4 * d.dpi;
     // The image holds the whole turned page, as a photo does (a glass of the page's size would
@@ -316,7 +326,8 @@ cv::Mat make_scan(const SheetLayout &layout, const std::vector<Mark> &marks, con
     const int outside = d.surround >= 0 ? d.surround : 255;
     cv::Mat placed;
     cv::warpAffine(grey, placed, affine,
-                   cv::Size(static_cast<int>(std::ceil(x1 - x0 + 2 * around)), static_cast<int>(std::ceil(y1 - y0 + 2 * around))),
+                   cv::Size(static_cast<int>(std::ceil(x1 - x0 + 2 * around)),
+                            static_cast<int>(std::ceil(y1 - y0 + 2 * around))),
                    cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(outside));
     if (d.surround >= 0) {
         // The desk is not quite even either.
@@ -330,12 +341,15 @@ cv::Mat make_scan(const SheetLayout &layout, const std::vector<Mark> &marks, con
         // heights above: the far edge shorter, the page shorter too.
         const double t = d.keystone_deg * CV_PI / 180, pw = placed.cols, ph = placed.rows;
         const double far = (1.5 - 0.5 * std::sin(t)) / (1.5 + 0.5 * std::sin(t)), squeeze = std::cos(t);
-        const float inset = static_cast<float>(pw * (1 - far) / 2), top = static_cast<float>(ph * (1 - squeeze) / 2);
+        const float inset = static_cast<float>(pw * (1 - far) / 2),
+                    top = static_cast<float>(ph * (1 - squeeze) / 2);
         const std::vector<cv::Point2f> from{{0, 0}, {float(pw), 0}, {float(pw), float(ph)}, {0, float(ph)}};
-        const std::vector<cv::Point2f> to{{inset, top}, {float(pw) - inset, top}, {float(pw), float(ph) - top / 4},
+        const std::vector<cv::Point2f> to{{inset, top},
+                                          {float(pw) - inset, top},
+                                          {float(pw), float(ph) - top / 4},
                                           {0, float(ph) - top / 4}};
-        cv::warpPerspective(placed, placed, cv::getPerspectiveTransform(from, to), placed.size(), cv::INTER_LINEAR,
-                            cv::BORDER_CONSTANT, cv::Scalar(outside));
+        cv::warpPerspective(placed, placed, cv::getPerspectiveTransform(from, to), placed.size(),
+                            cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(outside));
     }
     if (d.turn == 90)
         cv::rotate(placed, placed, cv::ROTATE_90_CLOCKWISE);
@@ -353,8 +367,8 @@ cv::Mat make_scan(const SheetLayout &layout, const std::vector<Mark> &marks, con
         const double ax = uniform(random, 0.3, 0.7);
         for (int y = 0; y < light.rows; ++y)
             for (int x = 0; x < light.cols; ++x)
-                light.at<float>(y, x) = static_cast<float>(
-                    1 - d.uneven * (ax * x / light.cols + (1 - ax) * y / light.rows));
+                light.at<float>(y, x) =
+                    static_cast<float>(1 - d.uneven * (ax * x / light.cols + (1 - ax) * y / light.rows));
         page_f = page_f.mul(light);
     }
     if (d.noise > 0) {
@@ -412,9 +426,10 @@ std::string encode_scan(const cv::Mat &grey, const Distortion &d) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const std::vector<MarkStyle> &styles_given,
-                       double right_share, double unclear_share, const std::vector<MarkStyle> &unclear, int pencil,
-                       double double_share, double blank_share) {
+FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random,
+                       const std::vector<MarkStyle> &styles_given, double right_share, double unclear_share,
+                       const std::vector<MarkStyle> &unclear, int pencil, double double_share,
+                       double blank_share) {
     FilledSheet f;
     std::vector<MarkStyle> styles = styles_given;
     if (pencil >= 0)
@@ -437,7 +452,8 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const st
     std::map<std::string, std::vector<std::size_t>> rows;
     for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
         const SheetBox &b = layout.boxes[i];
-        std::string row = std::to_string(b.task) + (b.option.size() > 2 && b.option[1] == ':' ? b.option.substr(0, 1) : "");
+        std::string row =
+            std::to_string(b.task) + (b.option.size() > 2 && b.option[1] == ':' ? b.option.substr(0, 1) : "");
         rows[row].push_back(i);
     }
     for (const auto &[row, boxes] : rows) {
@@ -445,7 +461,8 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const st
         const std::vector<std::string> &key = layout.key.at(task);
         std::vector<std::size_t> right, wrong;
         for (std::size_t i : boxes)
-            (std::find(key.begin(), key.end(), layout.boxes[i].option) != key.end() ? right : wrong).push_back(i);
+            (std::find(key.begin(), key.end(), layout.boxes[i].option) != key.end() ? right : wrong)
+                .push_back(i);
         if (blank_share > 0 && uniform(random, 0, 1) < blank_share)
             continue;
         const bool choose_right = uniform(random, 0, 1) < right_share || wrong.empty();
@@ -453,17 +470,19 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const st
         if (!choose_right)
             chosen = {wrong[std::uniform_int_distribution<std::size_t>(0, wrong.size() - 1)(random)]};
         const std::string &option = layout.boxes[chosen[0]].option;
-        if (double_share > 0 && chosen.size() == 1 && right.size() == 1 && option != "верно" && option != "неверно" &&
-            uniform(random, 0, 1) < double_share) {
+        if (double_share > 0 && chosen.size() == 1 && right.size() == 1 && option != "верно" &&
+            option != "неверно" && uniform(random, 0, 1) < double_share) {
             // Two boxes of a one-answer row marked alike.
             std::vector<std::size_t> others;
             for (std::size_t j : boxes)
                 if (j != chosen[0])
                     others.push_back(j);
-            const std::size_t j = others[std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random)];
+            const std::size_t j =
+                others[std::uniform_int_distribution<std::size_t>(0, others.size() - 1)(random)];
             mark(chosen[0], layout.boxes[chosen[0]].rect);
             f.truth[j] = f.truth[chosen[0]];
-            f.marks.push_back({layout.boxes[j].rect, f.truth[j], f.truth[j] == MarkStyle::erased ? -1 : grey});
+            f.marks.push_back(
+                {layout.boxes[j].rect, f.truth[j], f.truth[j] == MarkStyle::erased ? -1 : grey});
             continue;
         }
         for (std::size_t i : chosen) {
@@ -474,7 +493,8 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const st
             // gets a clear mark.
             std::vector<std::size_t> others;
             for (std::size_t j : boxes)
-                if (f.truth[j] == MarkStyle::none && std::find(chosen.begin(), chosen.end(), j) == chosen.end())
+                if (f.truth[j] == MarkStyle::none &&
+                    std::find(chosen.begin(), chosen.end(), j) == chosen.end())
                     others.push_back(j);
             if (others.empty())
                 continue;

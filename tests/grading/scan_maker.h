@@ -20,8 +20,21 @@ namespace varitask::testing {
 /// cancelled).
 /// A pencil fill: most of the box (80-95 %) at the pencil's grey with the paper's tooth showing
 /// through, as a pupil who fills with a pencil of one pressure leaves it.
-enum class MarkStyle { none, full, partial, overflowing, light, crossed, erased, tick, scribble, circle, dot, cancelled,
-                       pencil };
+enum class MarkStyle {
+    none,
+    full,
+    partial,
+    overflowing,
+    light,
+    crossed,
+    erased,
+    tick,
+    scribble,
+    circle,
+    dot,
+    cancelled,
+    pencil
+};
 const char *style_name(MarkStyle style);
 
 /// What a reader may say of a mark of the style: a clear mark is ticked, no mark blank; a mark a
@@ -34,10 +47,10 @@ std::string truth_of(MarkStyle style); ///< "ticked", "blank", "ticked|flagged",
 struct Mark {
     RectPt box;
     MarkStyle style = MarkStyle::full;
-    int grey = -1;      ///< the pencil's grey for a light, erased, pencil, crossed, tick or scribble
-                        ///< mark (the fill's for a crossed-out one); -1: drawn at random in the
-                        ///< style's range
-    double width = 0;   ///< a cross's strokes in points; 0: drawn at random
+    int grey = -1;    ///< the pencil's grey for a light, erased, pencil, crossed, tick or scribble
+                      ///< mark (the fill's for a crossed-out one); -1: drawn at random in the
+                      ///< style's range
+    double width = 0; ///< a cross's strokes in points; 0: drawn at random
 };
 
 /// What happens to the page between the printer and the file.
@@ -46,14 +59,14 @@ struct Distortion {
     double rotation_deg = 0; ///< small skew, about the page's centre
     double scale = 1;
     double shift_x_mm = 0, shift_y_mm = 0;
-    int turn = 0;          ///< 0, 90, 180, 270: the page fed turned (clockwise)
-    double blur = 0;       ///< Gaussian sigma in pixels
-    double uneven = 0;     ///< darkening across the page, 0 none .. 0.4 strong
-    double noise = 0;      ///< Gaussian noise sigma in grey levels
-    int jpeg_quality = 0;  ///< 0: no JPEG round trip
-    double salt = 0;       ///< share of pixels turned black or white (a dusty glass, a fax line)
-    bool fax = false;      ///< 1 bit a pixel, as a fax or a scanner's "black and white" mode writes
-    int surround = -1;     ///< the grey around the page (a desk under a phone, a lid left open); -1 none
+    int turn = 0;            ///< 0, 90, 180, 270: the page fed turned (clockwise)
+    double blur = 0;         ///< Gaussian sigma in pixels
+    double uneven = 0;       ///< darkening across the page, 0 none .. 0.4 strong
+    double noise = 0;        ///< Gaussian noise sigma in grey levels
+    int jpeg_quality = 0;    ///< 0: no JPEG round trip
+    double salt = 0;         ///< share of pixels turned black or white (a dusty glass, a fax line)
+    bool fax = false;        ///< 1 bit a pixel, as a fax or a scanner's "black and white" mode writes
+    int surround = -1;       ///< the grey around the page (a desk under a phone, a lid left open); -1 none
     double keystone_deg = 0; ///< the page tilted away from a phone held above it (its top further off)
     std::string name() const;
 };

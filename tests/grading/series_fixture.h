@@ -47,8 +47,9 @@ private:
 
 /// Presses a series with sheets into `file` (a new store); returns the printed sheets, variant 1
 /// first.
-inline std::vector<SheetLayout> press_sheets(const std::filesystem::path &file, const std::filesystem::path &work,
-                                             int count, std::uint64_t seed) {
+inline std::vector<SheetLayout> press_sheets(const std::filesystem::path &file,
+                                             const std::filesystem::path &work, int count,
+                                             std::uint64_t seed) {
     std::filesystem::create_directories(work / "ImageF");
     PressRequest r = sheet_request(count, seed);
     StoreSink store(file, r, seed, false, true);
@@ -78,16 +79,16 @@ public:
     static constexpr int variants = 6;
 
     /// The sheet of a variant as printed (for the scan maker).
-    const SheetLayout &printed(int variant) const { return printed_.at(static_cast<std::size_t>(variant - 1)); }
+    const SheetLayout &printed(int variant) const {
+        return printed_.at(static_cast<std::size_t>(variant - 1));
+    }
 
 private:
     SeriesFixture() {
         ensure_gui_application();
         printed_ = press_sheets(dir_.path() / "series.vtseries", dir_.path() / "work", variants, 2024);
         // One file, no WAL beside it, so that a copy is the whole store.
-        {
-            SeriesStore s = SeriesStore::open(dir_.path() / "series.vtseries");
-        }
+        { SeriesStore s = SeriesStore::open(dir_.path() / "series.vtseries"); }
         store_ = dir_.path() / "series.vtseries";
     }
     TempDir dir_;

@@ -45,11 +45,11 @@ TEST(LongInputs, ScannerFillsEveryPlaceholder) {
         const char *unit, *filled;
         ScanMode mode;
     } cases[] = {
-        {"A01x", " 3x", ScanMode::question},      // the value, the terminator read as text
-        {"A01 +", " 3+", ScanMode::answer},       // a simple reference consumes its blank
+        {"A01x", " 3x", ScanMode::question},          // the value, the terminator read as text
+        {"A01 +", " 3+", ScanMode::answer},           // a simple reference consumes its blank
         {"A01/sA02 ", "A01/s-2", ScanMode::question}, // a chain never closed stays as written
         {"^2 A11 x", "<sup>2</sup>  .5x", ScanMode::question},
-        {"xA01/m/s2}", "x 5", ScanMode::answer},  // each chain ends at its own "}"
+        {"xA01/m/s2}", "x 5", ScanMode::answer}, // each chain ends at its own "}"
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.unit);
@@ -73,7 +73,7 @@ TEST(LongInputs, ZalepaReplacesEveryLetterAndPlaceholder) {
     } cases[] = {
         {"+ax", "+3x"},
         {"+bx^2", "-5x^2"},
-        {"+a-A01", "+3-3"},     // A01: the first constant drawn
+        {"+a-A01", "+3-3"}, // A01: the first constant drawn
         {"+a+A01/sA01}", "+3+6"},
     };
     for (const Case &c : cases) {

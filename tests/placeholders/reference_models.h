@@ -138,7 +138,6 @@ inline std::string reduce_fractions(std::string text) {
     return text;
 }
 
-
 } // namespace fractions
 
 namespace templates {
@@ -152,7 +151,8 @@ inline bool is_command_letter(char c) {
 
 /// The value of the chain of the placeholder at `start`, closed by the "}" at `close`;
 /// nothing when an element breaks the rules.
-inline std::optional<KrokValue> chain_value(const ProgramState &s, const Positions &t, long start, long close) {
+inline std::optional<KrokValue> chain_value(const ProgramState &s, const Positions &t, long start,
+                                            long close) {
     KrokValue value = table_entry(s, t.sub(start, 2), t.at(start + 2));
     for (long e = start + 3;; e += 5) {
         char command = t.at(e + 1);
@@ -213,7 +213,6 @@ inline std::string fill_template_placeholders(ProgramState &s, std::string t) {
     }
     return t;
 }
-
 
 } // namespace templates
 
@@ -367,13 +366,13 @@ inline std::string zalepa(ProgramState &s, RandomStream &draws, std::string &a, 
     return a;
 }
 
-
 } // namespace letters
 
 namespace segments {
 using detail::Positions;
-inline std::string replace_formula_segments(std::string text,
-                                     const std::function<std::string(const std::string &content)> &picture) {
+inline std::string
+replace_formula_segments(std::string text,
+                         const std::function<std::string(const std::string &content)> &picture) {
     const Positions t(text);
     std::string out;
     for (long i = 1; i <= t.length(); ++i) {
@@ -388,7 +387,6 @@ inline std::string replace_formula_segments(std::string text,
     }
     return out;
 }
-
 
 } // namespace segments
 
@@ -408,7 +406,8 @@ inline bool is_command(std::string_view cmd) {
 /// The commands of one chain, from the first command after the placeholder to the place where
 /// no command stands. `i` is the position of the first command's letter; on return it is where
 /// the chain stopped. Returns the last two characters read as a command.
-inline std::string run_chain(const ProgramState &s, const Positions &t, long &i, long close, KrokValue &krok) {
+inline std::string run_chain(const ProgramState &s, const Positions &t, long &i, long close,
+                             KrokValue &krok) {
     std::string cmd;
     for (;;) {
         cmd = std::string(t.sub(i - 1, 2));
@@ -479,7 +478,8 @@ inline ScanResult scan_placeholders_with_rest(ProgramState &s, std::string_view 
             if (!is_command(t.sub(i - 1, 2))) {
                 // Neither a blank nor a command: the value, and the terminator is read again
                 // as text.
-                out += question && !out.empty() && out.back() == '(' ? unsigned_text(krok.text()) : krok.text();
+                out +=
+                    question && !out.empty() && out.back() == '(' ? unsigned_text(krok.text()) : krok.text();
                 i -= 1;
                 continue;
             }

@@ -139,13 +139,13 @@ TEST(ScanPlaceholders, SetsKrokToTheLastValue) {
 // before the faulty placeholder as it was.
 TEST(ScanPlaceholders, FaultyPlaceholders) {
     const Case cases[] = {
-        {"x=A01x+1##", "x= 5x+1##"},          // neither a blank nor a command: the value, then the text
-        {"x=A01A02 ##", "x= 5-3##"},          // the character after it is read again, here a placeholder
-        {"x=A01}+1##", "x= 5}+1##"},          // no command before "}": the "}" stays
-        {"x=A01/q}##", "x= 5/q}##"},          // "/q" is no command
+        {"x=A01x+1##", "x= 5x+1##"},         // neither a blank nor a command: the value, then the text
+        {"x=A01A02 ##", "x= 5-3##"},         // the character after it is read again, here a placeholder
+        {"x=A01}+1##", "x= 5}+1##"},         // no command before "}": the "}" stays
+        {"x=A01/q}##", "x= 5/q}##"},         // "/q" is no command
         {"x=A01^2##", "x= 5<sup>2</sup>##"}, // a superscript right after the placeholder
-        {"x=A01 ^2##", "x= 5^2##"},           // after a consumed blank the "^" is copied as it is
-        {"x=A01/s2 cm##", "x=A01/s2 cm##"},   // a chain never closed stays as written
+        {"x=A01 ^2##", "x= 5^2##"},          // after a consumed blank the "^" is copied as it is
+        {"x=A01/s2 cm##", "x=A01/s2 cm##"},  // a chain never closed stays as written
         {"A01/sA12 and A02 ##", "A01/s-3and -3##"}, // ... and later placeholders are still filled
         {"x=A01/d0}##", "x= 0##"},                  // division by 0 gives 0
         {"x=A01/dA09}##", "x= 0##"},

@@ -56,13 +56,27 @@ ProgramState tables_state() {
 }
 
 const std::vector<std::string> placeholder_pieces = {
-    "A01", "A02", "A1", "A27", "As3", "A09", "A0", "/s", "/v", "/p", "/d", "/z", "/m", "}", "{", " ", "x",
-    "3",   "12",  "-",  "+",   ".5",  "^2",  "r/", "{dr/", "<br>", "A",  "s",  "/", "A2", "9}", "/mA01}"};
+    "A01", "A02", "A1",   "A27",  "As3", "A09", "A0", "/s", "/v", "/p",    "/d",
+    "/z",  "/m",  "}",    "{",    " ",   "x",   "3",  "12", "-",  "+",     ".5",
+    "^2",  "r/",  "{dr/", "<br>", "A",   "s",   "/",  "A2", "9}", "/mA01}"};
 
 TEST(UnchangedOutputs, FractionReduction) {
-    Texts texts({"{ch}{12/", "{zn}{12/", "{zn}{1", "}", "{dr/=}", "{dr/+}", "{dr/-}", "0", " 0", "  0  ", "0 ",
-                 "4", "6", "12", "-", "+", " ", "x", "{", "|", "{ch}{14/", "12345678901234", "-x", "}{s/2}",
-                 "{zn}{12+}", "{zn}{1}", "{ch}{12/0}", "{ch}{12/6x}", "{zn}{12/4}", "{ch}1{2/0}", "{ch}{1"},
+    Texts texts({"{ch}{12/",   "{zn}{12/",
+                 "{zn}{1",     "}",
+                 "{dr/=}",     "{dr/+}",
+                 "{dr/-}",     "0",
+                 " 0",         "  0  ",
+                 "0 ",         "4",
+                 "6",          "12",
+                 "-",          "+",
+                 " ",          "x",
+                 "{",          "|",
+                 "{ch}{14/",   "12345678901234",
+                 "-x",         "}{s/2}",
+                 "{zn}{12+}",  "{zn}{1}",
+                 "{ch}{12/0}", "{ch}{12/6x}",
+                 "{zn}{12/4}", "{ch}1{2/0}",
+                 "{ch}{1"},
                 1);
     for (int round = 0; round < 40000; ++round) {
         std::string text = texts.next(24);
@@ -77,14 +91,16 @@ TEST(UnchangedOutputs, TemplatePlaceholders) {
         std::string text = texts.next(20);
         SCOPED_TRACE("\"" + text + "\"");
         ProgramState s = tables_state(), model = s;
-        ASSERT_EQ(fill_template_placeholders(s, text), reference::templates::fill_template_placeholders(model, text));
+        ASSERT_EQ(fill_template_placeholders(s, text),
+                  reference::templates::fill_template_placeholders(model, text));
         ASSERT_EQ(s.krok, model.krok);
     }
 }
 
 TEST(UnchangedOutputs, Zalepa) {
-    Texts texts({"a", "b", "c", "d", "e", "f", "g", "x", "x^2", "x^", "^2", "(", ")", "+", "-", "--", "+-", "=",
-                 " ", "/d", "A01", "A1", "/sA02}", "/p3}", "}", "2", "a^2", "b^3", "(x+a)"},
+    Texts texts({"a",   "b",  "c",      "d",    "e", "f",  "g",   "x",   "x^2",  "x^",
+                 "^2",  "(",  ")",      "+",    "-", "--", "+-",  "=",   " ",    "/d",
+                 "A01", "A1", "/sA02}", "/p3}", "}", "2",  "a^2", "b^3", "(x+a)"},
                 3);
     for (int round = 0; round < 4000; ++round) {
         std::string tpl = texts.next(16);
@@ -147,16 +163,18 @@ std::string repeated(const std::string &unit, std::size_t bytes) {
 // The shapes that were slow, at a length where the models still finish in a moment.
 TEST(UnchangedOutputs, LongTexts) {
     const std::size_t bytes = 8 * 1024;
-    for (const char *unit : {"{ch}{12/0}{zn}{12/5}{dr/+}{ch}{12/6x}{zn}{12/4}{dr/+}", "{ch}{12/6x}{zn}{12/4}{dr/+}",
-                             // a fraction that changes when met again, before every zero
-                             "{ch}{12/6x}{zn}{12+}{ch}{12/0}{zn}{12/5}{dr/+}"}) {
+    for (const char *unit :
+         {"{ch}{12/0}{zn}{12/5}{dr/+}{ch}{12/6x}{zn}{12/4}{dr/+}", "{ch}{12/6x}{zn}{12/4}{dr/+}",
+          // a fraction that changes when met again, before every zero
+          "{ch}{12/6x}{zn}{12+}{ch}{12/0}{zn}{12/5}{dr/+}"}) {
         std::string text = repeated(unit, bytes);
         EXPECT_EQ(reduce_fractions(text), reference::fractions::reduce_fractions(text)) << unit;
     }
     for (const char *unit : {"+A01", "+A01/sA02}", "A01/s", "xA1"}) {
         std::string text = repeated(unit, bytes);
         ProgramState s = tables_state(), model = s;
-        EXPECT_EQ(fill_template_placeholders(s, text), reference::templates::fill_template_placeholders(model, text))
+        EXPECT_EQ(fill_template_placeholders(s, text),
+                  reference::templates::fill_template_placeholders(model, text))
             << unit;
     }
     for (const char *unit : {"+ax", "+bx^2", "+c(x+d)", "-e", "+A01/sA02}"}) {
@@ -178,7 +196,8 @@ TEST(UnchangedOutputs, LongTexts) {
         std::string text = repeated(unit, bytes) + "<br>";
         for (ScanMode mode : {ScanMode::question, ScanMode::answer}) {
             ProgramState s = tables_state(), model = s;
-            EXPECT_EQ(scan_placeholders(s, text, mode), reference::scanner::scan_placeholders(model, text, mode))
+            EXPECT_EQ(scan_placeholders(s, text, mode),
+                      reference::scanner::scan_placeholders(model, text, mode))
                 << unit;
         }
     }

@@ -19,7 +19,8 @@ class QtCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() /
-                 ("varitask-canvas-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("varitask-canvas-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
@@ -96,8 +97,8 @@ TEST_F(QtCanvasTest, TextStandsBelowAndRightOfItsPosition) {
     canvas.point(1500, 300); // pixel (100, 20)
     canvas.print(cp("Ж x+1"));
     QImage image = saved(4000, 1335);
-    EXPECT_EQ(dark_in(image, 0, 0, 98, 89), 0);    // nothing left of the position (but the italic slant)
-    EXPECT_EQ(dark_in(image, 0, 0, 267, 20), 0);   // nothing above it
+    EXPECT_EQ(dark_in(image, 0, 0, 98, 89), 0);      // nothing left of the position (but the italic slant)
+    EXPECT_EQ(dark_in(image, 0, 0, 267, 20), 0);     // nothing above it
     EXPECT_GT(dark_in(image, 100, 20, 115, 40), 10); // the Ж: a 12-point line box is about 18 pixels
     EXPECT_GT(dark_in(image, 125, 20, 170, 40), 10);
     EXPECT_EQ(dark_in(image, 0, 42, 267, 89), 0);

@@ -99,8 +99,8 @@ TEST(ClassResults, ASingleSheetHasNoDiscriminationAndAStoreWithoutOptionLinesFal
     EXPECT_FALSE(r.items[0].discrimination.has_value());
     // Sheet 3 ticked C, the option "нет решения"; the key B is named by its mark.
     EXPECT_EQ(items_csv(r).substr(items_csv(r).find("\n1,")), "\n1,1,0,0.000,0,0.000,,#пр:0|нет решения:1\n"
-                                                               "2,1,1,1.000,0,0.000,,верно:1\n"
-                                                               "3,1,1,1.000,0,0.000,,1:#пр:1|2:#пр2:1\n");
+                                                              "2,1,1,1.000,0,0.000,,верно:1\n"
+                                                              "3,1,1,1.000,0,0.000,,1:#пр:1|2:#пр2:1\n");
 }
 
 } // namespace

@@ -29,7 +29,8 @@ TEST(Report, ClassTasksAndPupilsPagesWithVectorCharts) {
 
     const std::string tasks = pdf.text(1);
     // Hardest first: task 1 (43 %), 2 (50 %), 3 (63 %); task 2, which the weak do better, is marked.
-    const std::size_t t1 = tasks.find("задание 1"), t2 = tasks.find("задание 2"), t3 = tasks.find("задание 3");
+    const std::size_t t1 = tasks.find("задание 1"), t2 = tasks.find("задание 2"),
+                      t3 = tasks.find("задание 3");
     ASSERT_NE(t1, std::string::npos) << tasks;
     ASSERT_NE(t2, std::string::npos) << tasks;
     ASSERT_NE(t3, std::string::npos) << tasks;
@@ -37,7 +38,8 @@ TEST(Report, ClassTasksAndPupilsPagesWithVectorCharts) {
     EXPECT_LT(t2, t3);
     EXPECT_NE(tasks.find("50 % !!"), std::string::npos) << tasks;
     EXPECT_NE(tasks.find("-0.50"), std::string::npos) << tasks;
-    EXPECT_NE(tasks.find("#нет решения — 29 %"), std::string::npos) << "2 of the 7 that decide task 1\n" << tasks;
+    EXPECT_NE(tasks.find("#нет решения — 29 %"), std::string::npos) << "2 of the 7 that decide task 1\n"
+                                                                    << tasks;
     // The bars: no task is below 40 % (3 of 7 is 43 %), all in the usual colour.
     EXPECT_GT(pdf.pixels_of(1, QColor(70, 120, 190), 40, 300), 300);
 

@@ -13,11 +13,11 @@ TEST(Marks, AtOrAboveEachThresholdAndTwoBelowTheLowest) {
     const struct {
         int score, max, mark;
     } cases[] = {
-        {0, 20, 2},  {9, 20, 2},  {10, 20, 3}, // 45 %, exactly 50 %
-        {13, 20, 3}, {14, 20, 4},              // 65 %, exactly 70 %
-        {16, 20, 4}, {17, 20, 5},              // 80 %, exactly 85 %
-        {20, 20, 5}, {0, 0, 2},                // a sheet of no task is no 5
-        {99, 200, 2}, {101, 200, 3}, // 49.5 % and 50.5 %
+        {0, 20, 2},   {9, 20, 2},    {10, 20, 3}, // 45 %, exactly 50 %
+        {13, 20, 3},  {14, 20, 4},                // 65 %, exactly 70 %
+        {16, 20, 4},  {17, 20, 5},                // 80 %, exactly 85 %
+        {20, 20, 5},  {0, 0, 2},                  // a sheet of no task is no 5
+        {99, 200, 2}, {101, 200, 3},              // 49.5 % and 50.5 %
         {84, 100, 4}, {85, 100, 5},
     };
     for (const auto &c : cases) {
@@ -34,16 +34,11 @@ TEST(Marks, AScaleOutOfOrderOrOutside0To100IsRefusedNamingTheText) {
     const struct {
         const char *text, *why;
     } cases[] = {
-        {"3:50,4:40,5:85", "out of order"},
-        {"3:50,4:70,5:70", "out of order"},
-        {"3:50,4:70,5:120", "outside 0-100"},
-        {"3:-5,4:70,5:85", "outside 0-100"},
-        {"3:50,4:70", "the mark 5 has no percent"},
-        {"3:50,4:70,5:85,6:95", "not \"6\""},
-        {"3:50,3:60,5:85", "given twice"},
-        {"3:fifty,4:70,5:85", "\"fifty\" is not a percent"},
-        {"3=50,4:70,5:85", "is not MARK:PERCENT"},
-        {"", "has no percent"},
+        {"3:50,4:40,5:85", "out of order"},         {"3:50,4:70,5:70", "out of order"},
+        {"3:50,4:70,5:120", "outside 0-100"},       {"3:-5,4:70,5:85", "outside 0-100"},
+        {"3:50,4:70", "the mark 5 has no percent"}, {"3:50,4:70,5:85,6:95", "not \"6\""},
+        {"3:50,3:60,5:85", "given twice"},          {"3:fifty,4:70,5:85", "\"fifty\" is not a percent"},
+        {"3=50,4:70,5:85", "is not MARK:PERCENT"},  {"", "has no percent"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

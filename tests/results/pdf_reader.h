@@ -18,7 +18,8 @@ namespace varitask::testing {
 struct Pdf {
     std::unique_ptr<poppler::document> doc;
     explicit Pdf(const std::filesystem::path &file) : doc(poppler::document::load_from_file(file.string())) {}
-    explicit Pdf(const std::string &bytes) : doc(poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size()))) {}
+    explicit Pdf(const std::string &bytes)
+        : doc(poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size()))) {}
     int pages() const { return doc ? doc->pages() : 0; }
     std::string text(int page) const {
         std::unique_ptr<poppler::page> p(doc->create_page(page));
@@ -32,7 +33,8 @@ struct Pdf {
         poppler::image image = renderer.render_page(p.get(), 72, 72);
         int count = 0;
         for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y) {
-            const auto *row = reinterpret_cast<const unsigned char *>(image.const_data() + y * image.bytes_per_row());
+            const auto *row =
+                reinterpret_cast<const unsigned char *>(image.const_data() + y * image.bytes_per_row());
             for (int x = 0; x < image.width(); ++x) {
                 const unsigned char *px = row + 4 * x; // BGRA
                 if (std::abs(px[2] - colour.red()) < 12 && std::abs(px[1] - colour.green()) < 12 &&

@@ -77,13 +77,15 @@ TEST(ResultsCommand, SummaryTablesReportAndSlipsOfAGradedClass) {
     const auto pupils = c.dir.write("pupils.csv", list);
     const auto items = c.dir.path() / "items.csv", report = c.dir.path() / "report.pdf",
                slips = c.dir.path() / "slips.pdf", moodle = c.dir.path() / "moodle.csv";
-    Outcome r = run({"results", c.store.string(), "--csv", items.string(), "--pdf", report.string(), "--slips",
-                     slips.string(), "--class-list", pupils.string(), "--moodle-grades", moodle.string()},
-                    c.dir.path() / "err.txt");
+    Outcome r =
+        run({"results", c.store.string(), "--csv", items.string(), "--pdf", report.string(), "--slips",
+             slips.string(), "--class-list", pupils.string(), "--moodle-grades", moodle.string()},
+            c.dir.path() / "err.txt");
     const std::string err = c.err("err.txt");
     ASSERT_EQ(r.status, 0) << err;
     EXPECT_NE(r.out.find("sheets graded: 6\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("marks (3:40,4:60,5:80): 5: "), std::string::npos) << "the scale the store keeps\n" << r.out;
+    EXPECT_NE(r.out.find("marks (3:40,4:60,5:80): 5: "), std::string::npos) << "the scale the store keeps\n"
+                                                                            << r.out;
     EXPECT_NE(r.out.find("tasks below 40 % right: "), std::string::npos) << r.out;
     const std::string lacking = "has no pupil numbered " + std::to_string(c.pupils[0]);
     EXPECT_NE(err.find(lacking), std::string::npos) << err;
@@ -96,7 +98,8 @@ TEST(ResultsCommand, SummaryTablesReportAndSlipsOfAGradedClass) {
     EXPECT_EQ(TempDir::read(items), items_csv(expected));
     int single_keyed = 0;
     for (const ItemResult &i : expected.items) {
-        if (i.open || i.choices.empty() || i.choices[0].label != "#пр" || (i.choices.size() > 1 && i.choices[1].key))
+        if (i.open || i.choices.empty() || i.choices[0].label != "#пр" ||
+            (i.choices.size() > 1 && i.choices[1].key))
             continue;
         ++single_keyed;
         EXPECT_EQ(i.choices[0].count, i.right) << "task " << i.task;
@@ -113,14 +116,17 @@ TEST(ResultsCommand, SummaryTablesReportAndSlipsOfAGradedClass) {
     EXPECT_NE(first.find("Итоги серии " + store.summary().id), std::string::npos) << first;
     EXPECT_NE(first.find("Проверено листков: 6"), std::string::npos) << first;
     // The histogram's bars and the marks' band are drawn in the marks' colours.
-    EXPECT_GT(doc.pixels_of(0, QColor(210, 60, 50), 150, 460) + doc.pixels_of(0, QColor(46, 150, 60), 150, 460) +
+    EXPECT_GT(doc.pixels_of(0, QColor(210, 60, 50), 150, 460) +
+                  doc.pixels_of(0, QColor(46, 150, 60), 150, 460) +
                   doc.pixels_of(0, QColor(235, 165, 40), 150, 460),
               300);
     const std::string tasks = doc.text(1);
     for (const ItemResult &i : expected.items)
-        EXPECT_NE(tasks.find("задание " + std::to_string(i.task)), std::string::npos) << i.task << "\n" << tasks;
+        EXPECT_NE(tasks.find("задание " + std::to_string(i.task)), std::string::npos) << i.task << "\n"
+                                                                                      << tasks;
     EXPECT_NE(tasks.find("#пр"), std::string::npos) << "the distractors by their rule\n" << tasks;
-    EXPECT_GT(doc.pixels_of(1, QColor(70, 120, 190), 0, 842) + doc.pixels_of(1, QColor(210, 60, 50), 0, 842), 500);
+    EXPECT_GT(doc.pixels_of(1, QColor(70, 120, 190), 0, 842) + doc.pixels_of(1, QColor(210, 60, 50), 0, 842),
+              500);
     const std::string pupils_page = doc.text(2);
     EXPECT_NE(pupils_page.find("Ученик " + std::to_string(c.pupils[1])), std::string::npos) << pupils_page;
 
@@ -131,7 +137,8 @@ TEST(ResultsCommand, SummaryTablesReportAndSlipsOfAGradedClass) {
         const PupilResult &p = expected.pupils[static_cast<std::size_t>(page)];
         const std::string text = slip.text(page);
         SCOPED_TRACE(text);
-        EXPECT_NE(text.find("Баллы: " + std::to_string(p.score) + " из " + std::to_string(p.max)), std::string::npos);
+        EXPECT_NE(text.find("Баллы: " + std::to_string(p.score) + " из " + std::to_string(p.max)),
+                  std::string::npos);
         EXPECT_NE(text.find("оценка " + std::to_string(p.mark)), std::string::npos);
         if (!p.wrong.empty()) {
             EXPECT_NE(text.find("задание " + std::to_string(p.wrong[0].task) + ": " + p.wrong[0].key),
@@ -154,12 +161,14 @@ TEST(ResultsCommand, AStoreWithoutGradedSheetsAndABadScaleAreRefusedClearly) {
     Outcome bad = run({"results", store.string(), "--marks", "3:50,4:90,5:85"}, dir.path() / "err.txt");
     EXPECT_EQ(bad.status, 1);
     const std::string err = TempDir::read(dir.path() / "err.txt");
-    EXPECT_NE(err.find("--marks \"3:50,4:90,5:85\": the percents are out of order"), std::string::npos) << err;
+    EXPECT_NE(err.find("--marks \"3:50,4:90,5:85\": the percents are out of order"), std::string::npos)
+        << err;
     EXPECT_FALSE(SeriesStore::open(store).setting("marks").has_value()) << "a refused scale is not kept";
 
     Outcome over = run({"results", store.string(), "--pdf", store.string()}, dir.path() / "err.txt");
     EXPECT_EQ(over.status, 1);
-    EXPECT_NE(TempDir::read(dir.path() / "err.txt").find("an output never replaces what the command reads"), std::string::npos);
+    EXPECT_NE(TempDir::read(dir.path() / "err.txt").find("an output never replaces what the command reads"),
+              std::string::npos);
     EXPECT_NO_THROW(SeriesStore::open(store));
 }
 

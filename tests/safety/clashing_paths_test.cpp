@@ -22,8 +22,8 @@ struct Inputs {
         project = dir.write("projects/p.zpj",
                             TempDir::read(std::filesystem::path(VARITASK_DATA) / "projects" / "demo.zpj"));
         class_list = dir.write("class.csv", "1;Анна\n2;Борис\n");
-        Ran r = run_program(dir.path(), {"build", "--block", "b.zbk", "--tasks", "1", "--seed", "3", "--workdir",
-                                         "work", "--series", "s.vtseries"});
+        Ran r = run_program(dir.path(), {"build", "--block", "b.zbk", "--tasks", "1", "--seed", "3",
+                                         "--workdir", "work", "--series", "s.vtseries"});
         EXPECT_EQ(r.status, 0) << r.err;
         store = dir.path() / "s.vtseries";
         std::filesystem::create_symlink("s.vtseries", dir.path() / "link.vtseries");
@@ -45,14 +45,17 @@ TEST(ClashingPaths, AnOutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnythingI
     const std::vector<Case> cases{
         {{"grade", "s.vtseries", "--csv", "s.vtseries"}, "--csv s.vtseries is the series store s.vtseries"},
         {{"grade", "s.vtseries", "--boxes", "./s.vtseries"}, "--boxes ./s.vtseries is the series store"},
-        {{"grade", "link.vtseries", "--csv", "s.vtseries"}, "--csv s.vtseries is the series store link.vtseries"},
+        {{"grade", "link.vtseries", "--csv", "s.vtseries"},
+         "--csv s.vtseries is the series store link.vtseries"},
         {{"grade", "s.vtseries", "--class-list", "class.csv", "--csv", "class.csv"},
          "--csv class.csv is --class-list class.csv"},
-        {{"grade", "s.vtseries", "--csv", "t.csv", "--boxes", "./t.csv"}, "--csv and --boxes name the same file"},
+        {{"grade", "s.vtseries", "--csv", "t.csv", "--boxes", "./t.csv"},
+         "--csv and --boxes name the same file"},
         {with({"--key-csv", "b.zbk"}), "--key-csv b.zbk is the block /"},
         {with({"--moodle", "hard.zbk"}), "--moodle hard.zbk is the block /"},
         {with({"--series", "x/../b.zbk"}), "--series x/../b.zbk is the block /"},
-        {with({"--pdf", "x.pdf", "--key-csv", "x_otv.pdf"}), "--pdf (its key) and --key-csv name the same file"},
+        {with({"--pdf", "x.pdf", "--key-csv", "x_otv.pdf"}),
+         "--pdf (its key) and --key-csv name the same file"},
         {{"build", "projects/p.zpj", "--workdir", "work", "--moodle", "projects/p.zpj"},
          "--moodle projects/p.zpj is the project projects/p.zpj"},
         {{"build", "projects/p.zpj", "--workdir", "work", "--key-csv", "blocks/lineinye.zbk"},

@@ -8,9 +8,21 @@
 namespace varitask::testing {
 namespace {
 
-std::vector<std::string> build_args(const std::string &block, int variants, const std::vector<std::string> &more) {
-    std::vector<std::string> args{"build", "--block", block, "--tasks", "1,2,3", "--seed", "5", "--date",
-                                  "21.12.2005", "--variants", std::to_string(variants), "--workdir", "work"};
+std::vector<std::string> build_args(const std::string &block, int variants,
+                                    const std::vector<std::string> &more) {
+    std::vector<std::string> args{"build",
+                                  "--block",
+                                  block,
+                                  "--tasks",
+                                  "1,2,3",
+                                  "--seed",
+                                  "5",
+                                  "--date",
+                                  "21.12.2005",
+                                  "--variants",
+                                  std::to_string(variants),
+                                  "--workdir",
+                                  "work"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
@@ -18,12 +30,12 @@ std::vector<std::string> build_args(const std::string &block, int variants, cons
 TEST(ContinuedSeries, EveryFileOfTheSeriesHoldsEveryVariantAsOnePressWritesThem) {
     if (!have_tool("pdftotext"))
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    const std::vector<std::string> exports{"--pdf", "x.pdf", "--sheets", "--answers-file", "--key-csv", "k.csv",
-                                           "--moodle", "m.xml", "--series", "s.vtseries"};
+    const std::vector<std::string> exports{"--pdf", "x.pdf",    "--sheets", "--answers-file", "--key-csv",
+                                           "k.csv", "--moodle", "m.xml",    "--series",       "s.vtseries"};
     struct Case {
         const char *name;
         std::vector<int> presses; // variants of each press into the store
-        bool killed = false;      // the first press was killed: its store holds variants, no export is written
+        bool killed = false; // the first press was killed: its store holds variants, no export is written
     };
     const std::vector<Case> cases{
         {"3 then 2", {3, 2}},
@@ -59,7 +71,8 @@ TEST(ContinuedSeries, EveryFileOfTheSeriesHoldsEveryVariantAsOnePressWritesThem)
             EXPECT_EQ(sheet["pdf"], (dir.path() / "x.pdf").string());
             std::string text = pdf_text(dir.path() / "x.pdf", page, page);
             EXPECT_NE(text.find("Вариант " + std::to_string(variant) + "\n"), std::string::npos)
-                << "page " << page << ":\n" << text;
+                << "page " << page << ":\n"
+                << text;
         }
     }
 }
@@ -78,17 +91,21 @@ TEST(ContinuedSeries, IsRefusedAndLeavesItsFilesWhenTheEarlierVariantsCannotBeWr
         const char *says;
     };
     const std::vector<Case> cases{
-        {"a block changed since", changed, {"--pdf", "x.pdf", "--sheets"}, "a block file of the series has changed"},
+        {"a block changed since",
+         changed,
+         {"--pdf", "x.pdf", "--sheets"},
+         "a block file of the series has changed"},
         {"no sheets now", block, {"--pdf", "x.pdf"}, "holds variants with answer sheets"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         std::filesystem::path file = dir.write("b.zbk", block);
-        ASSERT_EQ(run_program(dir.path(), build_args(file.string(), 2,
-                                                     {"--pdf", "x.pdf", "--sheets", "--series", "s.vtseries"}))
-                      .status,
-                  0);
+        ASSERT_EQ(
+            run_program(dir.path(), build_args(file.string(), 2,
+                                               {"--pdf", "x.pdf", "--sheets", "--series", "s.vtseries"}))
+                .status,
+            0);
         const std::string pdf = TempDir::read(dir.path() / "x.pdf"),
                           layout = run_program(dir.path(), {"sheets", "layout", "s.vtseries"}).out;
         dir.write("b.zbk", c.second_block);

@@ -32,20 +32,27 @@ TEST(MinorRefusals, EachIsRefusedWithAMessageThatSaysWhatAndWhere) {
     };
     int held = -1;
     const std::vector<Case> cases{
-        {"a variant number beyond an int", {}, with({"--start", "2147483647", "--variants", "2"}),
+        {"a variant number beyond an int",
+         {},
+         with({"--start", "2147483647", "--variants", "2"}),
          "--start 2147483647 with --variants 2 numbers variants beyond 2147483647"},
-        {"a block count below 0", [](TempDir &d) { d.write("p.zpj", " -1\r\nend\r\n"); },
-         {"build", "p.zpj", "--workdir", "work"}, "the project has \"-1\" blocks; a project holds 0 to 10"},
+        {"a block count below 0",
+         [](TempDir &d) { d.write("p.zpj", " -1\r\nend\r\n"); },
+         {"build", "p.zpj", "--workdir", "work"},
+         "the project has \"-1\" blocks; a project holds 0 to 10"},
         {"a NUL byte in a question line", [&](TempDir &d) { d.write("b.zbk", with_nul); }, build,
          "/b.zbk, line " + std::to_string(nul_line) + ", holds a NUL byte"},
-        {"a scan named with a leading -", [](TempDir &d) { d.write("-dash.png", "x"); },
-         {"grade", "s.vtseries", "-dash.png"}, "a file named -dash.png goes after \"--\""},
+        {"a scan named with a leading -",
+         [](TempDir &d) { d.write("-dash.png", "x"); },
+         {"grade", "s.vtseries", "-dash.png"},
+         "a file named -dash.png goes after \"--\""},
         {"a store another press continues now",
          [&](TempDir &d) {
              held = ::open((d.path() / "s.vtseries").c_str(), O_RDONLY);
              ::flock(held, LOCK_EX);
          },
-         with({"--series", "s.vtseries"}), "the series store s.vtseries is being continued by another press now"},
+         with({"--series", "s.vtseries"}),
+         "the series store s.vtseries is being continued by another press now"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

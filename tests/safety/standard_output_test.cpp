@@ -12,10 +12,11 @@ TEST(StandardOutput, AFailedWriteIsAnErrorNamingStandardOutput) {
         GTEST_SKIP() << "no /dev/full";
     TempDir dir;
     const std::string block = shipped_block("lineinye.zbk");
-    ASSERT_EQ(run_program(dir.path(), {"build", "--block", block, "--tasks", "1,2", "--seed", "4", "--workdir",
-                                       "work", "--pdf", "x.pdf", "--sheets", "--series", "s.vtseries"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        run_program(dir.path(), {"build", "--block", block, "--tasks", "1,2", "--seed", "4", "--workdir",
+                                 "work", "--pdf", "x.pdf", "--sheets", "--series", "s.vtseries"})
+            .status,
+        0);
     const std::vector<std::vector<std::string>> commands{
         {"sheets", "layout", "s.vtseries"},
         {"series", "show", "s.vtseries"},
@@ -31,7 +32,8 @@ TEST(StandardOutput, AFailedWriteIsAnErrorNamingStandardOutput) {
         ASSERT_EQ(fine.status, 0) << fine.err;
         ASSERT_FALSE(fine.out.empty());
         EXPECT_NE(full.status, 0);
-        EXPECT_NE(full.err.find("varitask: standard output cannot be written"), std::string::npos) << full.err;
+        EXPECT_NE(full.err.find("varitask: standard output cannot be written"), std::string::npos)
+            << full.err;
     }
 }
 

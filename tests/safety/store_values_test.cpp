@@ -1,7 +1,7 @@
 // Every value read back from a series store is checked: a store damaged (or edited) in any of its
 // rows is refused, naming the store and what is wrong, by every command that reads it; never a crash.
-#include "program.h"
 #include "core/refused.h"
+#include "program.h"
 #include "store/series_store.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +15,17 @@ void execute(const std::filesystem::path &file, const std::string &sql) {
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     char *message = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
     sqlite3_free(message);
     sqlite3_close(db);
 }
 
 /// A store of two variants with sheets, as the program writes it.
 std::filesystem::path sheet_store(const TempDir &dir, const std::string &pdf = "x.pdf") {
-    Ran r = run_program(dir.path(), {"build", "--block", shipped_block("lineinye.zbk"), "--tasks", "1,2", "--seed",
-                                     "4", "--variants", "2", "--workdir", "work", "--pdf", pdf, "--sheets",
-                                     "--series", "s.vtseries"});
+    Ran r = run_program(dir.path(), {"build", "--block", shipped_block("lineinye.zbk"), "--tasks", "1,2",
+                                     "--seed", "4", "--variants", "2", "--workdir", "work", "--pdf", pdf,
+                                     "--sheets", "--series", "s.vtseries"});
     EXPECT_EQ(r.status, 0) << r.err;
     return dir.path() / "s.vtseries";
 }
@@ -40,7 +41,8 @@ TEST(StoreValues, ADamagedRowIsRefusedNamingTheStoreAndWhatIsWrong) {
     const std::vector<Case> cases{
         {"a layout that is no JSON", first + "'{\"variant\": 1,'" + where, "its layout is not JSON"},
         {"a layout that is no object", first + "'[1, 2]'" + where, "its layout is not an object"},
-        {"a layout of another variant", first + "json_set(layout, '$.variant', 2)" + where, "its layout is of variant 2"},
+        {"a layout of another variant", first + "json_set(layout, '$.variant', 2)" + where,
+         "its layout is of variant 2"},
         {"a variant number far out of range", first + "json_set(layout, '$.variant', 1e300)" + where,
          "\"variant\" is not a whole number"},
         {"a box whose corners are out of order",
@@ -48,7 +50,8 @@ TEST(StoreValues, ADamagedRowIsRefusedNamingTheStoreAndWhatIsWrong) {
          "\"rect_pt\" is a rectangle whose corners are out of order"},
         {"a box of no rectangle", first + "json_set(layout, '$.boxes[0].rect_pt', json('[1, 2]'))" + where,
          "\"rect_pt\" is not a rectangle of four numbers"},
-        {"a box off the page", first + "json_set(layout, '$.boxes[0].rect_pt', json('[1, 2, 1e30, 3]'))" + where,
+        {"a box off the page",
+         first + "json_set(layout, '$.boxes[0].rect_pt', json('[1, 2, 1e30, 3]'))" + where,
          "\"rect_pt\" holds a number off the page"},
         {"a box without its option", first + "json_remove(layout, '$.boxes[0].option')" + where,
          "\"option\" is missing"},
@@ -65,7 +68,8 @@ TEST(StoreValues, ADamagedRowIsRefusedNamingTheStoreAndWhatIsWrong) {
         execute(file, c.sql);
         Ran layout = run_program(dir.path(), {"sheets", "layout", "s.vtseries"});
         EXPECT_EQ(layout.status, 1);
-        EXPECT_NE(layout.err.find("the series store s.vtseries is damaged: the sheet of variant 1 "), std::string::npos)
+        EXPECT_NE(layout.err.find("the series store s.vtseries is damaged: the sheet of variant 1 "),
+                  std::string::npos)
             << layout.err;
         EXPECT_NE(layout.err.find(c.says), std::string::npos) << layout.err;
         if (c.sql.find("pdf_page") == std::string::npos) {
@@ -81,9 +85,10 @@ TEST(StoreValues, ADamagedRowIsRefusedNamingTheStoreAndWhatIsWrong) {
 }
 
 TEST(StoreValues, NumbersOfVariantsOutOfRangeAreRefusedWhereverTheStoreIsRead) {
-    const std::vector<std::string> show{"series", "show", "s.vtseries"}, layout{"sheets", "layout", "s.vtseries"},
-        build{"build", "--block", shipped_block("lineinye.zbk"), "--tasks", "1,2", "--workdir", "work", "--series",
-              "s.vtseries"};
+    const std::vector<std::string> show{"series", "show", "s.vtseries"},
+        layout{"sheets", "layout", "s.vtseries"},
+        build{"build",    "--block",   shipped_block("lineinye.zbk"), "--tasks", "1,2", "--workdir", "work",
+              "--series", "s.vtseries"};
     struct Case {
         const char *name;
         std::string sql;
@@ -91,13 +96,21 @@ TEST(StoreValues, NumbersOfVariantsOutOfRangeAreRefusedWhereverTheStoreIsRead) {
         std::string says;
     };
     const std::vector<Case> cases{
-        {"the last variant of an int", "UPDATE variants SET number = 2147483647 WHERE number = 2", {show, build},
+        {"the last variant of an int",
+         "UPDATE variants SET number = 2147483647 WHERE number = 2",
+         {show, build},
          "is damaged: a variant number \"2147483647\" is out of range"},
-        {"a variant number below 0", "UPDATE variants SET number = -5 WHERE number = 1", {show, build},
+        {"a variant number below 0",
+         "UPDATE variants SET number = -5 WHERE number = 1",
+         {show, build},
          "is damaged: a variant number \"-5\" is out of range"},
-        {"a first number that is a text", "DELETE FROM variants; UPDATE series SET first = 'one'", {build},
+        {"a first number that is a text",
+         "DELETE FROM variants; UPDATE series SET first = 'one'",
+         {build},
          "is damaged: a variant number \"one\" is out of range"},
-        {"a sheet's variant of 1e300", "UPDATE sheets SET variant = 1e300 WHERE variant = 2", {layout},
+        {"a sheet's variant of 1e300",
+         "UPDATE sheets SET variant = 1e300 WHERE variant = 2",
+         {layout},
          "cannot be read (its variant number is out of range)"},
     };
     for (const Case &c : cases) {
@@ -108,7 +121,8 @@ TEST(StoreValues, NumbersOfVariantsOutOfRangeAreRefusedWhereverTheStoreIsRead) {
         for (const std::vector<std::string> &args : c.commands) {
             Ran r = run_program(dir.path(), args);
             EXPECT_EQ(r.status, 1) << args[0];
-            EXPECT_NE(r.err.find("the series store s.vtseries "), std::string::npos) << args[0] << ": " << r.err;
+            EXPECT_NE(r.err.find("the series store s.vtseries "), std::string::npos)
+                << args[0] << ": " << r.err;
             EXPECT_NE(r.err.find(c.says), std::string::npos) << args[0] << ": " << r.err;
         }
     }

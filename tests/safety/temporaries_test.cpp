@@ -13,8 +13,9 @@ namespace varitask::testing {
 namespace {
 
 std::vector<std::string> build_args(int variants, const std::vector<std::string> &more = {}) {
-    std::vector<std::string> args{"build", "--block", shipped_block("lineinye.zbk"), "--tasks", "1",
-                                  "--seed", "5", "--variants", std::to_string(variants), "--workdir", "work"};
+    std::vector<std::string> args{
+        "build", "--block",    shipped_block("lineinye.zbk"), "--tasks",   "1",   "--seed",
+        "5",     "--variants", std::to_string(variants),      "--workdir", "work"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
@@ -85,10 +86,13 @@ TEST(Temporaries, OneARunningPressHoldsIsLeftAloneAndItsOutputRefusedUntilThatPr
         const char *says;
     };
     const std::vector<Case> cases{
-        {".x.pdf.Ab12Cd", build_args(1, {"--pdf", "x.pdf"}), "--pdf x.pdf is being written by another press now"},
-        {".x_otv.pdf.Ab12Cd", build_args(1, {"--pdf", "x.pdf"}), "--pdf (its key) x_otv.pdf is being written"},
+        {".x.pdf.Ab12Cd", build_args(1, {"--pdf", "x.pdf"}),
+         "--pdf x.pdf is being written by another press now"},
+        {".x_otv.pdf.Ab12Cd", build_args(1, {"--pdf", "x.pdf"}),
+         "--pdf (its key) x_otv.pdf is being written"},
         {".k.csv.Zz9Yy8", build_args(1, {"--key-csv", "k.csv"}), "--key-csv k.csv is being written"},
-        {".s.vtseries.Qq1Ww2", build_args(1, {"--series", "s.vtseries"}), "--series s.vtseries is being written"},
+        {".s.vtseries.Qq1Ww2", build_args(1, {"--series", "s.vtseries"}),
+         "--series s.vtseries is being written"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.temporary);

@@ -1,6 +1,6 @@
 // The sheet's names as they are stored: box names, the QR payload and the kept layout read back.
-#include "sheets/box_name.h"
 #include "core/refused.h"
+#include "sheets/box_name.h"
 #include "sheets/sheet_code.h"
 #include "sheets/sheet_json.h"
 #include "sheets/sheet_rows.h"
@@ -106,7 +106,8 @@ TEST(SheetRows, RowCodesKeepRowsApart) {
 // The second code names the variant and page of its own series only, and no bit read wrong
 // names another sheet.
 TEST(SecondCode, ReadsBackAndRefusesAnyBitReadWrong) {
-    for (const auto &[variant, page] : std::vector<std::pair<int, int>>{{1, 1}, {7, 1}, {512, 2}, {1023, 4}}) {
+    for (const auto &[variant, page] :
+         std::vector<std::pair<int, int>>{{1, 1}, {7, 1}, {512, 2}, {1023, 4}}) {
         SCOPED_TRACE("variant " + std::to_string(variant));
         const std::vector<bool> bits = code_bits("G2RXHXQA", variant, page);
         ASSERT_EQ(bits.size(), code_bit_count);

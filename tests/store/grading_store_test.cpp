@@ -23,7 +23,8 @@ TEST(GradingStore, ADamagedSeedIsRefusedNotACrash) {
         store.summary();
         FAIL() << "a damaged seed is refused";
     } catch (const Refused &e) {
-        EXPECT_NE(std::string(e.what()).find("s.vtseries is damaged: its series seed \"forty-two\""), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("s.vtseries is damaged: its series seed \"forty-two\""),
+                  std::string::npos)
             << e.what();
     }
     EXPECT_FALSE(store.first_sheet()) << "a store with no sheets has none to grade";

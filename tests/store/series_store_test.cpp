@@ -5,8 +5,8 @@
 #include "core/refused.h"
 #include "platform/canvas_qt.h"
 #include "store/series_store.h"
-#include "variants/press.h"
 #include "variants/build_variant.h"
+#include "variants/press.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -243,7 +243,8 @@ TEST_F(Store, EachOptionKeepsItsLineAndAStoreWithoutTheLinesReadsAsBefore) {
                 // The letter the key names is the option made from the answer's line.
                 if (!t.keyed.empty() && !t.option_rules.empty()) {
                     ++keyed;
-                    EXPECT_NE(t.option_rules[static_cast<std::size_t>(t.keyed[0])].find("пр"), std::string::npos);
+                    EXPECT_NE(t.option_rules[static_cast<std::size_t>(t.keyed[0])].find("пр"),
+                              std::string::npos);
                 }
             }
     }

@@ -40,13 +40,15 @@ TEST(BlockHeader, TopicAndCount) {
 }
 
 TEST(BlockHeader, BadHeadersAreRefusedNamingTheFile) {
-    for (const char *header : {"Без черты 5", "Тема|0", "Тема|16", "Тема|", "Тема|2.5", "Тема|-1", "Тема, вторая|3"}) {
+    for (const char *header :
+         {"Без черты 5", "Тема|0", "Тема|16", "Тема|", "Тема|2.5", "Тема|-1", "Тема, вторая|3"}) {
         SCOPED_TRACE(header);
         FieldReader reader = FieldReader::from_text(cp(header) + "\r\n", "bad.zbk", FieldMode::block);
         std::string message = refusal_of([&] { read_block_header(reader); });
         EXPECT_NE(message.find("bad.zbk"), std::string::npos) << message;
     }
-    EXPECT_NE(refusal_of([] { read_block_header(fixtures / "missing.zbk"); }).find("missing.zbk"), std::string::npos);
+    EXPECT_NE(refusal_of([] { read_block_header(fixtures / "missing.zbk"); }).find("missing.zbk"),
+              std::string::npos);
 }
 
 TEST(TypeLine, ColumnsAndDefaults) {
@@ -58,7 +60,7 @@ TEST(TypeLine, ColumnsAndDefaults) {
         {"$kv_urv n n o p 3", RecordReader::preview, {"kv_urv", "", "", "o", "p", "3"}},
         {"$kv_urv n n o p 3", RecordReader::builder, {"kv_urv", "n", "n", "o", "p", ""}},
         {"$kv_urv s 2 x v", RecordReader::builder, {"kv_urv", "s", "2", "x", "v", ""}},
-        {"$kv_urv n n ", RecordReader::preview, {"kv_urv", "", "", "n", "n", "n"}},   // 12 characters
+        {"$kv_urv n n ", RecordReader::preview, {"kv_urv", "", "", "n", "n", "n"}}, // 12 characters
         {"$kv_urv n n ", RecordReader::builder, {"kv_urv", "n", "n", "n", "n", ""}},
         {"$kv", RecordReader::preview, {"kv", "", "", "n", "n", "n"}},
         {"$kv", RecordReader::builder, {"kv", "", "", "n", "n", ""}},
@@ -151,7 +153,8 @@ TEST(Records, FaultsAreRefusedNamingFileAndTask) {
         SCOPED_TRACE(c.name);
         FieldReader reader = FieldReader::from_text(c.block, "faults.zbk", FieldMode::block);
         std::string message = refusal_of([&] {
-            c.reader == RecordReader::preview ? read_preview_record(reader, c.task) : read_builder_record(reader, c.task);
+            c.reader == RecordReader::preview ? read_preview_record(reader, c.task)
+                                              : read_builder_record(reader, c.task);
         });
         EXPECT_NE(message.find("faults.zbk"), std::string::npos) << message;
         EXPECT_NE(message.find("task " + std::to_string(c.task)), std::string::npos) << message;

@@ -71,8 +71,8 @@ TEST(FieldReader, LineOfTheLastField) {
 
 TEST(BlockText, EncodingsAreDetected) {
     std::string cyr = cp("Квадратные уравнения|5");
-    EXPECT_EQ(block_text(cyr, "a"), cyr);                                 // windows-1251
-    EXPECT_EQ(block_text("Квадратные уравнения|5", "a"), cyr);            // UTF-8
+    EXPECT_EQ(block_text(cyr, "a"), cyr);                                  // windows-1251
+    EXPECT_EQ(block_text("Квадратные уравнения|5", "a"), cyr);             // UTF-8
     EXPECT_EQ(block_text("\xEF\xBB\xBFКвадратные уравнения|5", "a"), cyr); // UTF-8 with BOM
     EXPECT_EQ(block_text("\xEF\xBB\xBFplain|1", "a"), "plain|1");
     EXPECT_THROW(block_text("Корень √x|1", "a.zbk"), Refused);

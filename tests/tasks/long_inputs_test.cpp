@@ -22,7 +22,9 @@ using testing::repeated;
 
 const std::string record = "1\r\n&ax+b=0\r\n%a=1;as=1;\r\n$kv_urv n 2 n p 3\r\nend\r\n";
 
-FieldReader reader_of(const std::string &text) { return FieldReader::from_text(text, "long.zbk", FieldMode::block); }
+FieldReader reader_of(const std::string &text) {
+    return FieldReader::from_text(text, "long.zbk", FieldMode::block);
+}
 
 TEST(LongInputs, BlockLinesAreReadWhole) {
     std::string topic = repeated(cp("Тема "));
@@ -32,7 +34,8 @@ TEST(LongInputs, BlockLinesAreReadWhole) {
     EXPECT_EQ(h.count, 1);
 
     std::string question = repeated(cp("Решите уравнение "));
-    FieldReader preview = reader_of("T|1\r\n1\r\n!" + question + "\r\n&ax+b=0\r\n%a=1;as=1;\r\n$kv_urv n 2 n p 3\r\n");
+    FieldReader preview =
+        reader_of("T|1\r\n1\r\n!" + question + "\r\n&ax+b=0\r\n%a=1;as=1;\r\n$kv_urv n 2 n p 3\r\n");
     TaskRecord r = read_preview_record(preview, 1);
     EXPECT_EQ(r.question, question + "<br>");
     EXPECT_EQ(r.task_template, "ax+b=0");
@@ -63,8 +66,8 @@ TEST(LongInputs, ABlockWithoutItsRecordIsRefusedNamingFileAndTask) {
     FieldReader reader = reader_of("T|2\r\n" + repeated("!text\r\n") + record);
     read_block_header(reader);
     read_builder_record(reader, 1);
-    EXPECT_THAT([&] { read_builder_record(reader, 2); },
-                ::testing::ThrowsMessage<Refused>(::testing::AllOf(HasSubstr("long.zbk"), HasSubstr("task 2"))));
+    EXPECT_THAT([&] { read_builder_record(reader, 2); }, ::testing::ThrowsMessage<Refused>(::testing::AllOf(
+                                                             HasSubstr("long.zbk"), HasSubstr("task 2"))));
 }
 
 TEST(LongInputs, AProjectWithLongTextsOpensAsSaved) {

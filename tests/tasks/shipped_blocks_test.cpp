@@ -8,7 +8,8 @@ namespace {
 // Every block shipped with the program reads whole with both record readers.
 TEST(ShippedBlocks, EveryTaskReads) {
     int blocks = 0;
-    for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(VARITASK_DATA) / "blocks")) {
+    for (const auto &entry :
+         std::filesystem::directory_iterator(std::filesystem::path(VARITASK_DATA) / "blocks")) {
         if (entry.path().extension() != ".zbk")
             continue;
         SCOPED_TRACE(entry.path().string());

@@ -238,13 +238,15 @@ const Case cases[] = {
      [](const Instance &i) {
          std::vector<double> r = roots_of(1, -i.n[0] / 2, i.n[1]);
          double a = r.front(), b = r.back();
-         return Expected{Kind::ordered, {std::min(a, b), std::max(a, b)}, {"меньшее значение", "большее значение"}};
+         return Expected{
+             Kind::ordered, {std::min(a, b), std::max(a, b)}, {"меньшее значение", "большее значение"}};
      }},
     {"sistemy.zbk", 8, true,
      [](const Instance &i) {
          std::vector<double> r = roots_of(1, -i.n[0] / 2, i.n[1]);
          double a = r.front(), b = r.back();
-         return Expected{Kind::ordered, {std::min(a, b), std::max(a, b)}, {"меньшее значение", "большее значение"}};
+         return Expected{
+             Kind::ordered, {std::min(a, b), std::max(a, b)}, {"меньшее значение", "большее значение"}};
      }},
     // "За k тетради и одну ручку заплатили A рублей, а за одну тетрадь и одну ручку — B рублей."
     {"sistemy.zbk", 10, false,
@@ -409,13 +411,22 @@ TEST(AskedAnswer, AWordProblemAsksTheValuesItNames) {
          Kind::ordered,
          {"4", "5"},
          {"меньшее значение", "большее значение"}},
-        {"Найдите стороны квадрата.", system_roots(" 3", " 3", " 3", " 3"), Kind::ordered, {"3", "3"},
+        {"Найдите стороны квадрата.",
+         system_roots(" 3", " 3", " 3", " 3"),
+         Kind::ordered,
+         {"3", "3"},
          {"меньшее значение", "большее значение"}},
         // The pupil reads x and y: the solutions as pairs.
-        {"Решите систему уравнений:<br>x + y = 9<br>xy = 20", system_roots(" 5", " 4", " 4", " 5"), Kind::pairs,
-         {"5", "4", "4", "5"}, {}},
-        {"Решите систему уравнений: x+y=9, xy=20", system_roots(" 5", " 4", " 4", " 5"), Kind::pairs,
-         {"5", "4", "4", "5"}, {}},
+        {"Решите систему уравнений:<br>x + y = 9<br>xy = 20",
+         system_roots(" 5", " 4", " 4", " 5"),
+         Kind::pairs,
+         {"5", "4", "4", "5"},
+         {}},
+        {"Решите систему уравнений: x+y=9, xy=20",
+         system_roots(" 5", " 4", " 4", " 5"),
+         Kind::pairs,
+         {"5", "4", "4", "5"},
+         {}},
         // Two solutions that are not one another turned round stay two pairs.
         {"Найдите числа.", system_roots(" 1", " 2", " 3", " 4"), Kind::pairs, {"1", "2", "3", "4"}, {}},
     };

@@ -18,7 +18,8 @@ std::string letters(int a, int b, int c, int d = 1) {
 class KindsTest : public ::testing::Test {
 protected:
     AcceptedTask run(const std::string &keyword, const std::string &tpl, const std::string &params,
-                     const char *rule = "n", const char *precision = "n", OptionMode option_mode = OptionMode::one_letter) {
+                     const char *rule = "n", const char *precision = "n",
+                     OptionMode option_mode = OptionMode::one_letter) {
         s.task_template = cp(tpl);
         s.param_line = params;
         s.display_mode = "n";
@@ -67,15 +68,15 @@ TEST_F(KindsTest, RootEquationUnderTheSumRuleAddsOnlyTheRootsThatStay) {
 
 TEST_F(KindsTest, FractionalIdentityIsDrawnAgain) {
     // 8/(x-8) = 8/(x-8) holds for every x but 8: no answer a key could mark.
-    EXPECT_THROW(run("dr_urv", "{ch}{12/a}{zn}{12/x + b}{dr/=}{ch}{12/c}{zn}{12/x + d}{dr/ }",
-                     letters(8, -8, 8, -8)),
-                 Refused);
+    EXPECT_THROW(
+        run("dr_urv", "{ch}{12/a}{zn}{12/x + b}{dr/=}{ch}{12/c}{zn}{12/x + d}{dr/ }", letters(8, -8, 8, -8)),
+        Refused);
 }
 
 TEST_F(KindsTest, RootEquationDropsTheRootOutsideTheRoot) {
     // sqrt(x+5) = x-1: x+5 = (x-1)^2 gives 4 and -1; at -1 the right side is negative.
-    AcceptedTask t = run("sq1urv", "{ch}{12/sq/x+a\\}{zn}{1}{dr/=}{ch}{12/x+c}{zn}{1}{dr/ }", letters(5, 1, -1), "n",
-                         "c");
+    AcceptedTask t =
+        run("sq1urv", "{ch}{12/sq/x+a\\}{zn}{1}{dr/=}{ch}{12/x+c}{zn}{1}{dr/ }", letters(5, 1, -1), "n", "c");
     EXPECT_EQ(t.answer.answer, " 4");
     EXPECT_TRUE(t.root_start);
     EXPECT_EQ(t.root_html, "<img src='ImageF/www 1.bmp'>");
@@ -85,8 +86,8 @@ TEST_F(KindsTest, RootEquationDropsTheRootOutsideTheRoot) {
 
 TEST_F(KindsTest, RootEquationUnderTheSumRuleLeavesOutTheSecondRootThatFails) {
     // sqrt(x+7) = x+1: x+7 = (x+1)^2 gives 2 and -3; at -3 the right side is negative.
-    AcceptedTask t = run("sq1urv", "{ch}{12/sq/x+a\\}{zn}{1}{dr/=}{ch}{12/x+c}{zn}{1}{dr/ }", letters(7, 1, 1), "s",
-                         "c");
+    AcceptedTask t =
+        run("sq1urv", "{ch}{12/sq/x+a\\}{zn}{1}{dr/=}{ch}{12/x+c}{zn}{1}{dr/ }", letters(7, 1, 1), "s", "c");
     EXPECT_EQ(t.answer.answer, " 2");
 }
 
@@ -101,7 +102,8 @@ TEST_F(KindsTest, RootEquationKeepsTheRootThatStandsUnlessBothAreKeyed) {
     } cases[] = {{0, "-1"}, {2, ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.option_mode);
-        AcceptedTask t = run("sq1urv", tpl, letters(5, 1, -1), "b", "c", static_cast<OptionMode>(c.option_mode));
+        AcceptedTask t =
+            run("sq1urv", tpl, letters(5, 1, -1), "b", "c", static_cast<OptionMode>(c.option_mode));
         EXPECT_EQ(t.answer.answer, " 4");
         EXPECT_EQ(t.answer.second, c.second);
     }
@@ -123,7 +125,8 @@ TEST_F(KindsTest, RootEquationWithoutRootIsNoSolutionOrDrawnAgain) {
 
 TEST_F(KindsTest, FractionalEquationSolvesOverTheCommonDenominator) {
     // (x-3)/(x+1) = 2 gives x = -5.
-    AcceptedTask t = run("dr_urv", "{ch}{12/x-a}{zn}{12/x+c}{dr/=}{ch}{12/2}{zn}{1}{dr/ }", letters(3, 1, 1), "n", "c");
+    AcceptedTask t =
+        run("dr_urv", "{ch}{12/x-a}{zn}{12/x+c}{dr/=}{ch}{12/2}{zn}{1}{dr/ }", letters(3, 1, 1), "n", "c");
     EXPECT_EQ(t.answer.answer, "-5");
     EXPECT_EQ(t.html, "<img src='ImageF/www 1.bmp'>");
 }
@@ -140,11 +143,13 @@ TEST_F(KindsTest, FractionalEquationExcludesARootOfItsDenominator) {
 
 TEST_F(KindsTest, FractionalEquationWhoseOnlyRootIsExcludedIsDrawnAgain) {
     // x/(x-2) = 2/(x-2): the only root 2 is excluded.
-    EXPECT_THROW(run("dr_urv", "{ch}{12/x}{zn}{12/x-a}{dr/=}{ch}{12/a}{zn}{12/x-a}{dr/ }", letters(2, 1, 1)), Refused);
+    EXPECT_THROW(run("dr_urv", "{ch}{12/x}{zn}{12/x-a}{dr/=}{ch}{12/a}{zn}{12/x-a}{dr/ }", letters(2, 1, 1)),
+                 Refused);
 }
 
 TEST_F(KindsTest, FractionalEquationOfAnotherFormIsRefused) {
-    EXPECT_THROW(run("dr_urv", "{ch}{12/x}{zn}{12/x+a}{dr/>}{ch}{12/1}{zn}{1}{dr/ }", letters(2, 1, 1)), Refused);
+    EXPECT_THROW(run("dr_urv", "{ch}{12/x}{zn}{12/x+a}{dr/>}{ch}{12/1}{zn}{1}{dr/ }", letters(2, 1, 1)),
+                 Refused);
 }
 
 TEST_F(KindsTest, SystemOfInequalitiesAnswersAboutItsIntegerSolutions) {

@@ -29,7 +29,8 @@ protected:
         std::vector<std::string> texts;
         for (const char *line : lines)
             texts.push_back(cp(line));
-        return build_options(s, services, draws, texts, answer, second, static_cast<OptionMode>(mode), roots, "test block, task 1");
+        return build_options(s, services, draws, texts, answer, second, static_cast<OptionMode>(mode), roots,
+                             "test block, task 1");
     }
 
     static int letter_index(char letter) { return letter - 'A'; }
@@ -113,10 +114,10 @@ TEST_F(OptionsTest, DistractorFormulasByRuleAndPrecision) {
         const char *rule, *precision;
         const char *first, *second, *third; // from the draws 0, .5, .99
     } cases[] = {
-        {"p", "c", " 1", " 8", " 15"},        // positive whole: floor(15 r) + 1
-        {"n", "c", "-7", " 0", " 7"},         // whole: floor(15 r - 7)
-        {"p", "1", " 1", " 8,5", " 15,8"},    // positive decimal, one decimal as the answer has
-        {"m", "1", "-7", " 0,5", " 7,8"},      // decimal: floor(10 (15 r - 7)) / 10
+        {"p", "c", " 1", " 8", " 15"},     // positive whole: floor(15 r) + 1
+        {"n", "c", "-7", " 0", " 7"},      // whole: floor(15 r - 7)
+        {"p", "1", " 1", " 8,5", " 15,8"}, // positive decimal, one decimal as the answer has
+        {"m", "1", "-7", " 0,5", " 7,8"},  // decimal: floor(10 (15 r - 7)) / 10
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.rule) + c.precision);

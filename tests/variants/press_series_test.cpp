@@ -5,9 +5,9 @@
 #include "core/cp1251.h"
 #include "core/folder_lock.h"
 #include "platform/canvas_qt.h"
-#include "variants/press.h"
 #include "variants/build_variant.h"
 #include "variants/html_documents.h"
+#include "variants/press.h"
 
 #include <gtest/gtest.h>
 
@@ -236,7 +236,8 @@ TEST_F(PressSeries, TheKeyNamesItsOptionsInTheOrderTheWordingFixes) {
                 letters += static_cast<char>('A' + k);
             }
             EXPECT_EQ(letters, t.key);
-            EXPECT_EQ(t.keyed_options.size(), t.option_mode == OptionMode::two_letters && t.key.size() == 2 ? 2u : 1u);
+            EXPECT_EQ(t.keyed_options.size(),
+                      t.option_mode == OptionMode::two_letters && t.key.size() == 2 ? 2u : 1u);
             if (t.keyed_in_order) {
                 ++ordered;
                 EXPECT_EQ(t.asked.kind, AskedAnswer::Kind::ordered);

@@ -47,13 +47,13 @@ inline ShippedTask build_shipped_task(const std::string &block, int task, std::u
     RecordingCanvas canvas("/work");
     Services services{&canvas, "/work"};
     PressMemory memory;
-    out.accepted =
-        run_attempts(s, services, draws, r.type.keyword, r.type.shuffle, no_options ? OptionMode::none : flag.option_mode, memory,
-                     block + ", task " + std::to_string(task));
+    out.accepted = run_attempts(s, services, draws, r.type.keyword, r.type.shuffle,
+                                no_options ? OptionMode::none : flag.option_mode, memory,
+                                block + ", task " + std::to_string(task));
     out.kof2 = s.kof2, out.kof1 = s.kof1, out.kof0 = s.kof0;
     x_text(s, services, draws, 1);
-    out.question =
-        out.accepted.root_start && s.display_mode != "o" ? out.accepted.root_question : tochka(s.question_text);
+    out.question = out.accepted.root_start && s.display_mode != "o" ? out.accepted.root_question
+                                                                    : tochka(s.question_text);
     return out;
 }
 

@@ -48,7 +48,8 @@ protected:
     /// A block file of these tasks (windows-1251, CR LF), numbered 1, 2, 3 ...
     std::filesystem::path block(const std::string &name, const std::vector<TaskText> &tasks,
                                 int header_count = 0) {
-        std::string text = "Проверка|" + std::to_string(header_count > 0 ? header_count : tasks.size()) + "\r\n";
+        std::string text =
+            "Проверка|" + std::to_string(header_count > 0 ? header_count : tasks.size()) + "\r\n";
         for (std::size_t i = 0; i < tasks.size(); ++i) {
             const TaskText &t = tasks[i];
             text += std::to_string(i + 1) + "\r\n";
@@ -56,7 +57,8 @@ protected:
                 text += "!" + t.question + "\r\n";
             for (const std::string &o : t.options)
                 text += "#" + o + "\r\n";
-            text += "&" + t.expression + "\r\n" + t.params + "\r\n" + t.type + "\r\n" + t.restriction + "\r\n";
+            text +=
+                "&" + t.expression + "\r\n" + t.params + "\r\n" + t.type + "\r\n" + t.restriction + "\r\n";
         }
         text += "end\r\n";
         return dir.write(name, cp(text));

@@ -9,8 +9,8 @@ namespace varitask::testing {
 namespace {
 
 int count_of(const std::vector<std::string> &lines, const std::string &text) {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                          [&](const std::string &l) { return l.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string &l) { return l.find(text) != std::string::npos; }));
 }
 
 TEST_F(PressTest, FirstPressOfOnePlainTaskWritesEveryFragment) {
@@ -173,8 +173,10 @@ TEST_F(PressTest, AnswersAfterTheSheetWhenNotApart) {
     add_block(block("b.zbk", {TaskText{}}), {1});
     ASSERT_EQ(press().refusal, "");
     std::vector<std::string> doc = lines("kro1.html");
-    auto sheet = std::find(doc.begin(), doc.end(), "<h4>Правильные ответы внесите в ниже приведенную таблицу</h4>");
-    auto answers = std::find(doc.begin(), doc.end(), "<h5>____________________________________________________</h5>");
+    auto sheet =
+        std::find(doc.begin(), doc.end(), "<h4>Правильные ответы внесите в ниже приведенную таблицу</h4>");
+    auto answers =
+        std::find(doc.begin(), doc.end(), "<h5>____________________________________________________</h5>");
     EXPECT_LT(sheet, answers);
     EXPECT_FALSE(std::filesystem::exists(workdir / "kro_otv.html"));
 }
@@ -245,7 +247,8 @@ protected:
         EXPECT_EQ(s.engine.n_pic, before.engine.n_pic);
         EXPECT_EQ(s.engine.block_selection, before.engine.block_selection);
         EXPECT_TRUE(std::filesystem::is_empty(workdir / "ImageF"));
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workdir), {}), 1) << "only ImageF is left";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(workdir), {}), 1)
+            << "only ImageF is left";
     }
 };
 
@@ -264,8 +267,9 @@ TEST_F(RefusedPress, AttemptBoundNamesTheFailingCheck) {
     tasks[0].expression = "{ch}{12/sq/x+a\\}{zn}{1}{dr/=}{ch}{12/x+c}{zn}{1}{dr/ }";
     tasks[0].type = "$sq1urv n n n n 1";
     add_block(block("b.zbk", tasks), {1, 2});
-    expect_nothing_changed(s, "b.zbk, task 2: no draw of its numbers passed the checks in 10000 attempts; the "
-                              "check that kept failing: the answer must be a whole number");
+    expect_nothing_changed(s,
+                           "b.zbk, task 2: no draw of its numbers passed the checks in 10000 attempts; the "
+                           "check that kept failing: the answer must be a whole number");
 }
 
 TEST_F(RefusedPress, MoreThanTwentyTasks) {
@@ -296,7 +300,9 @@ TEST_F(RefusedPress, SeriesStopsAtTheRefusedVariantAndKeepsTheWrittenOnes) {
     s.form.Check4.ticked = true;
     s.form.Text5.caption = "3";
     WindowPress how;
-    how.progress = [&](const Variant &, int, int) { std::filesystem::create_directory(workdir / "kro2.html"); };
+    how.progress = [&](const Variant &, int, int) {
+        std::filesystem::create_directory(workdir / "kro2.html");
+    };
     PressOutcome r = press(how);
     EXPECT_EQ(r.variants_written, 1);
     EXPECT_NE(r.refusal.find("kro2.html cannot be written"), std::string::npos) << r.refusal;

@@ -54,8 +54,7 @@ void expect_same_project(const WindowState &a, const WindowState &b) {
 
 TEST(ProjectFile, TwoBlocksSaveThirtySevenLinesAndReadBack) {
     TempDir dir;
-    WindowState s =
-        two_block_project(path_text(dir.path() / "a.zbk"), path_text(dir.path() / "Блок 2.zbk"));
+    WindowState s = two_block_project(path_text(dir.path() / "a.zbk"), path_text(dir.path() / "Блок 2.zbk"));
     std::string file = path_text(dir.path() / "p.zpj");
     s.Text8 = file;
     save_project(s);
@@ -67,7 +66,7 @@ TEST(ProjectFile, TwoBlocksSaveThirtySevenLinesAndReadBack) {
     EXPECT_EQ(lines[1], s.engine.block_paths[1]);
     EXPECT_EQ(lines[2], " 1 ");
     EXPECT_EQ(lines[3], " 0 ");
-    EXPECT_EQ(lines[17], " 1 "); // row 15 of block 1
+    EXPECT_EQ(lines[17], " 1 ");                   // row 15 of block 1
     EXPECT_EQ(lines[18], s.engine.block_paths[2]); // windows-1251 on disk
     EXPECT_EQ(lines[35], "22.12.2026");
     EXPECT_EQ(lines.back(), "end");
@@ -132,9 +131,13 @@ TEST(ProjectFile, FileWithoutCommasIsAsBefore) {
 
 TEST(ProjectFile, RelativeBlockPathsAreTakenFromTheProjectFolder) {
     TempDir dir;
-    dir.write("course/p.zpj", " 1\r\nblocks/a.zbk\r\n" + std::string(" 0 \r\n") + " 1 \r\n" +
-                                  [] { std::string z; for (int r = 2; r <= 15; ++r) z += " 0 \r\n"; return z; }() +
-                                  "d\r\nend\r\n");
+    dir.write(
+        "course/p.zpj", " 1\r\nblocks/a.zbk\r\n" + std::string(" 0 \r\n") + " 1 \r\n" + [] {
+            std::string z;
+            for (int r = 2; r <= 15; ++r)
+                z += " 0 \r\n";
+            return z;
+        }() + "d\r\nend\r\n");
     WindowState s;
     s.Text4 = path_text(dir.path() / "course" / "p.zpj");
     open_project(s);

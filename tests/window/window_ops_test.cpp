@@ -137,9 +137,9 @@ TEST_F(WindowOps, BadOpeningsAreRefusedOnceAndChangeNothing) {
         if (!c.full_project)
             s.engine.block_count = 1;
         WindowState before = s;
-        std::string name = c.content.empty() ? "missing.zbk"
+        std::string name = c.content.empty()                         ? "missing.zbk"
                            : std::string(c.name) == "eleventh block" ? "b11.zbk"
-                           : std::string(c.in_message);
+                                                                     : std::string(c.in_message);
         s.Text8 = "0";
         s.Text4 = path_text(dir.path() / name);
         if (!c.content.empty())

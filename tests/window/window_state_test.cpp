@@ -75,7 +75,8 @@ TEST(WindowState, ExtraPanelTwiceIsAsBefore) {
     toggle_extra_panel(s);
     EXPECT_EQ(s.form.window_height, before.window_height + 600);
     EXPECT_EQ(s.form.command6_top, before.command6_top + 600);
-    EXPECT_TRUE(s.form.Text5.visible && s.form.Check4.visible && s.form.Shape6.visible && s.form.Shape7.visible);
+    EXPECT_TRUE(s.form.Text5.visible && s.form.Check4.visible && s.form.Shape6.visible &&
+                s.form.Shape7.visible);
     EXPECT_EQ(s.form.command6_picture, 2);
     toggle_extra_panel(s);
     EXPECT_EQ(s.form.window_height, before.window_height);
