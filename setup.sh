@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation
           libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
-          poppler-utils python3-sympy chromium libsqlite3-dev sqlite3
+          poppler-utils python3-sympy chromium clang-format libsqlite3-dev sqlite3
           libqrencode-dev libzxing-dev libopencv-dev libpoppler-cpp-dev qt6-image-formats-plugins
           libdeflate-dev zlib1g-dev libssl-dev)
 missing=()
