@@ -8,10 +8,12 @@
 #include "scan_files.h"
 #include "scan_maker.h"
 #include "series_fixture.h"
+#include "sheets/box_name.h"
 
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <fstream>
 
@@ -392,6 +394,102 @@ TEST(ClassList, NumbersNamesAndIdNumbers) {
         ADD_FAILURE() << "accepted";
     } catch (const Refused &e) {
         EXPECT_NE(std::string(e.what()).find("bad.csv, line 2"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(Grading, TheTeachersRedInkOnAColourScanReadsAsHerVerdict) {
+    // The pupil's answers in pen; on an open answer the teacher's mark in red ink, the page
+    // scanned in colour. Red is light in grey (about 88 and 125 of 255 for these two inks),
+    // yet it is her verdict as surely as pen would be.
+    enum class Hand { tick, cross, fill };
+    const cv::Scalar dark_red(30, 30, 200), light_red(70, 70, 230); // blue, green, red
+    struct Case {
+        const char *name;
+        Hand hand;
+        cv::Scalar ink;
+        std::string verdict;
+    } cases[] = {
+        {"a tick in dark red in «верно»", Hand::tick, dark_red, "верно"},
+        {"a tick in light red in «верно»", Hand::tick, light_red, "верно"},
+        {"a cross in dark red in «неверно»", Hand::cross, dark_red, "неверно"},
+        {"a cross in light red in «неверно»", Hand::cross, light_red, "неверно"},
+        {"a dark red fill of «верно»", Hand::fill, dark_red, "верно"},
+        {"a light red fill of «неверно»", Hand::fill, light_red, "неверно"},
+    };
+    const int variant = 1;
+    const SheetLayout s = layout(variant);
+    std::set<int> open;
+    for (const SheetBox &b : s.boxes)
+        if (is_verdict_box(b.option))
+            open.insert(b.task);
+    ASSERT_FALSE(open.empty()) << "the block has an open task";
+    const Distortion d{150};
+    const double px = d.dpi / 72;
+    unsigned seed = 40;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(++seed);
+        FilledSheet f = fill_sheet(s, random, clear_styles);
+        // What the pupil ticked, the teacher's verdicts left to her red pen.
+        std::set<std::string> ticked;
+        std::vector<Mark> pen;
+        for (std::size_t i = 0; i < s.boxes.size(); ++i)
+            if (f.truth[i] != MarkStyle::none && !is_verdict_box(s.boxes[i].option))
+                ticked.insert(std::to_string(s.boxes[i].task) + ":" + s.boxes[i].option);
+        for (std::size_t i = 0; i < s.pupil_boxes.size(); ++i)
+            if (f.truth[s.boxes.size() + i] != MarkStyle::none)
+                ticked.insert("pupil:" + std::to_string(s.pupil_boxes[i].column) + ":" +
+                              std::to_string(s.pupil_boxes[i].digit));
+        for (const Mark &m : f.marks) {
+            bool verdict = false;
+            for (const SheetBox &b : s.boxes)
+                verdict =
+                    verdict || (is_verdict_box(b.option) && b.rect.x0 == m.box.x0 && b.rect.y0 == m.box.y0);
+            if (!verdict)
+                pen.push_back(m);
+        }
+        cv::Mat colour;
+        cv::cvtColor(make_scan(SeriesFixture::get().printed(variant), pen, d, random), colour,
+                     cv::COLOR_GRAY2BGR);
+        const int stroke = static_cast<int>(std::lround(1.4 * px));
+        for (const SheetBox &b : s.boxes) {
+            if (b.option != c.verdict)
+                continue;
+            ticked.insert(std::to_string(b.task) + ":" + b.option);
+            auto at = [&](double fx, double fy) {
+                return cv::Point(static_cast<int>(std::lround((b.rect.x0 + fx * b.rect.width()) * px)),
+                                 static_cast<int>(std::lround((b.rect.y0 + fy * b.rect.height()) * px)));
+            };
+            if (c.hand == Hand::tick)
+                cv::polylines(
+                    colour,
+                    std::vector<std::vector<cv::Point>>{{at(0.15, 0.55), at(0.45, 0.9), at(1.05, -0.15)}},
+                    false, c.ink, stroke, cv::LINE_AA);
+            if (c.hand == Hand::cross) {
+                cv::line(colour, at(0.1, 0.1), at(0.9, 0.9), c.ink, stroke, cv::LINE_AA);
+                cv::line(colour, at(0.9, 0.1), at(0.1, 0.9), c.ink, stroke, cv::LINE_AA);
+            }
+            if (c.hand == Hand::fill)
+                cv::rectangle(colour, at(0, 0), at(1, 1), c.ink, cv::FILLED, cv::LINE_AA);
+        }
+        std::vector<unsigned char> png;
+        ASSERT_TRUE(cv::imencode(".png", colour, png));
+        const std::filesystem::path folder = dir.path() / ("case " + std::to_string(seed));
+        std::filesystem::create_directories(folder);
+        file = SeriesFixture::get().copy_to(folder);
+        std::vector<PageOutcome> out =
+            grade({dir.write("case " + std::to_string(seed) + ".png", std::string(png.begin(), png.end()))});
+        ASSERT_EQ(out.size(), 1u);
+        ASSERT_TRUE(out[0].grade) << out[0].refusal;
+        const SheetGrade &g = *out[0].grade;
+        EXPECT_TRUE(g.flags.empty()) << ::testing::PrintToString(g.flags);
+        EXPECT_EQ(g.pupil, f.pupil);
+        for (const TaskGrade &t : g.tasks)
+            if (open.count(t.task)) {
+                EXPECT_FALSE(t.flagged) << "task " << t.task;
+                EXPECT_EQ(t.answer, c.verdict) << "task " << t.task;
+            }
+        EXPECT_EQ(g.score, grade_sheet(readings(s, ticked), s, {}).score);
     }
 }
 
