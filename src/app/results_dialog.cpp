@@ -339,9 +339,7 @@ void ResultsDialog::show_results() {
 
 bool ResultsDialog::save(const std::filesystem::path &file, const std::string &bytes, const QString &what) {
     try {
-        const std::string name = file.filename().string();
-        remove_stale_temporaries(file.parent_path().empty() ? "." : file.parent_path(),
-                                 [&](const std::string &target) { return target == name; });
+        remove_stale_temporaries_of(file, "the file");
         PendingFile out(file);
         out.write(bytes);
         out.commit();

@@ -613,9 +613,7 @@ void ScanReviewDialog::save_grades(const std::filesystem::path &csv) {
         return;
     try {
         // What an interrupted save of this file left goes first (only that).
-        const std::string name = csv.filename().string();
-        remove_stale_temporaries(csv.parent_path().empty() ? "." : csv.parent_path(),
-                                 [&](const std::string &target) { return target == name; });
+        remove_stale_temporaries_of(csv, "the file");
         PendingFile file(csv);
         const MarkScale scale = series_marks(*store_, std::nullopt);
         file.write(grades_csv(*store_, {}, [&](int score, int max) { return mark_of(scale, score, max); }));

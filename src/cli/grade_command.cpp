@@ -128,6 +128,15 @@ int grade(const GradeArgs &args) {
         if (!file.empty())
             outputs.push_back({option, file});
     refuse_clashing_files(inputs, outputs);
+    // Temporaries of these tables that a killed grading run left go first (only those), before
+    // the store is written.
+    int stale = 0;
+    for (const std::string &out : {args.csv, args.boxes, args.annotated})
+        if (!out.empty())
+            stale += remove_stale_temporaries_of(out, "the file");
+    if (stale > 0)
+        std::cerr << "varitask: removed " << stale << " temporary file" << (stale == 1 ? "" : "s")
+                  << " that an interrupted run left" << std::endl;
     const MarkScale scale =
         series_marks(store, args.marks.empty() ? std::nullopt : std::optional(args.marks));
     for (const std::string &set : args.sets)
@@ -135,25 +144,6 @@ int grade(const GradeArgs &args) {
     Assignments assigned;
     for (const std::string &a : args.assign)
         add_assignment(assigned, a);
-
-    // Temporaries of these tables that a killed grading run left go first (only those).
-    int stale = 0;
-    for (const std::string &out : {args.csv, args.boxes, args.annotated}) {
-        if (out.empty())
-            continue;
-        std::filesystem::path path(out);
-        std::string name = path.filename().string();
-        std::vector<std::string> busy;
-        stale += remove_stale_temporaries(
-            path.parent_path().empty() ? "." : path.parent_path(),
-            [&](const std::string &target) { return target == name; }, &busy);
-        if (!busy.empty())
-            throw Refused("the file " + out +
-                          " is being written by another run now: run this one when it ends");
-    }
-    if (stale > 0)
-        std::cerr << "varitask: removed " << stale << " temporary file" << (stale == 1 ? "" : "s")
-                  << " that an interrupted run left" << std::endl;
 
     std::unique_ptr<AnnotatedCopies> annotated;
     if (!args.annotated.empty()) {

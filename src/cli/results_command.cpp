@@ -3,6 +3,7 @@
 #include "cli/common.h"
 
 #include "core/files.h"
+#include "core/pending_file.h"
 #include "core/refused.h"
 #include "platform/gui_app.h"
 #include "results/documents.h"
@@ -37,6 +38,10 @@ void check_outputs(const ResultsArgs &args) {
 
 int results(const ResultsArgs &args) {
     check_outputs(args);
+    // What a killed run left of these files goes first; one a running run holds is refused.
+    for (const std::string &out : {args.items, args.report, args.slips, args.grades, args.moodle})
+        if (!out.empty())
+            remove_stale_temporaries_of(out, "the file");
     SeriesStore store = SeriesStore::open(args.store);
     std::map<int, ClassPupil> names;
     if (!args.class_list.empty())

@@ -193,6 +193,18 @@ bool held_by_a_run(const std::filesystem::path &file) {
 
 } // namespace
 
+int remove_stale_temporaries_of(const std::filesystem::path &file, const std::string &what) {
+    const std::string name = file.filename().string();
+    std::vector<std::string> busy;
+    int removed = remove_stale_temporaries(
+        file.parent_path().empty() ? "." : file.parent_path(),
+        [&](const std::string &target) { return target == name; }, &busy);
+    if (!busy.empty())
+        throw Refused(what + " " + file.string() +
+                      " is being written by another run now: run this one when it ends");
+    return removed;
+}
+
 int remove_stale_temporaries(const std::filesystem::path &folder,
                              const std::function<bool(const std::string &target)> &ours,
                              std::vector<std::string> *busy) {

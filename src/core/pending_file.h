@@ -84,4 +84,8 @@ int remove_stale_temporaries(const std::filesystem::path &folder,
                              const std::function<bool(const std::string &target)> &ours,
                              std::vector<std::string> *busy = nullptr);
 
+/// The same for the one file `file` (named `what` in the refusal, "--pdf" or "the file"): refused
+/// when a running press or grading run holds a temporary of it, as it writes that file now.
+int remove_stale_temporaries_of(const std::filesystem::path &file, const std::string &what);
+
 } // namespace varitask

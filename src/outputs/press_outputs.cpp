@@ -72,16 +72,8 @@ PressOutputs::PressOutputs(const OutputsAsked &asked, const PressRequest &reques
 
     // Temporary files of these outputs that a killed press left go first; one that a running
     // press holds means that press writes the same file now.
-    for (const auto &[output, file] : named) {
-        std::string name = file.filename().string();
-        std::vector<std::string> busy;
-        stale_removed_ += remove_stale_temporaries(
-            file.parent_path().empty() ? "." : file.parent_path(),
-            [&](const std::string &target) { return target == name; }, &busy);
-        if (!busy.empty())
-            throw Refused(output + " " + file.string() +
-                          " is being written by another press now: run this one when it ends");
-    }
+    for (const auto &[output, file] : named)
+        stale_removed_ += remove_stale_temporaries_of(file, output);
 
     sheets_.on = asked.sheets && !asked.pdf.empty();
     if (sheets_.on)

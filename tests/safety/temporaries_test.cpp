@@ -87,7 +87,7 @@ TEST(Temporaries, OneARunningPressHoldsIsLeftAloneAndItsOutputRefusedUntilThatPr
     };
     const std::vector<Case> cases{
         {".x.pdf.Ab12Cd", build_args(1, {"--pdf", "x.pdf"}),
-         "--pdf x.pdf is being written by another press now"},
+         "--pdf x.pdf is being written by another run now"},
         {".x_otv.pdf.Ab12Cd", build_args(1, {"--pdf", "x.pdf"}),
          "--pdf (its key) x_otv.pdf is being written"},
         {".k.csv.Zz9Yy8", build_args(1, {"--key-csv", "k.csv"}), "--key-csv k.csv is being written"},
