@@ -31,6 +31,7 @@ namespace {
 using namespace outside;
 
 const bool dump = std::getenv("OUTSIDE_DUMP") != nullptr;
+const bool dump_all = dump && std::string(std::getenv("OUTSIDE_DUMP")) == "all";
 
 struct ClassPrint {
     std::filesystem::path dir;
@@ -71,6 +72,16 @@ const std::vector<ScanFile> &scans_of(Route route, ClassKind kind) {
     return it->second;
 }
 
+std::string measured(const varitask::BoxMeasure &m) {
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "darkness %.3f dark %.3f solid %.3f light %.3f beside %.3f cross %d crossed_out %d cover %.3f "
+                  "ink %.3f span %.2f/%.2f joined %d core %.3f outside %.3f away %.3f grain %.4f",
+                  m.darkness, m.dark, m.solid, m.light, m.beside, m.cross, m.crossed_out, m.cover, m.ink, m.span_x,
+                  m.span_y, m.joined, m.cover_core, m.cover_outside, m.away, m.grain);
+    return line;
+}
+
 std::string hand_key(const std::string &hand) {
     return hand == "pen" ? "pen" : hand == "pencil 120-150" ? "pencil_dark" : "pencil_light";
 }
@@ -88,14 +99,25 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
     for (auto _ : state) {
         for (const ScanFile &f : files) {
             std::vector<std::optional<varitask::SeriesStore::PageReading>> read;
+            std::vector<std::map<std::pair<std::string, std::string>, std::string>> measures;
             try {
                 varitask::read_scan_pages(f.bytes, [&](varitask::ScanPage &page) {
                     try {
-                        read.push_back(varitask::read_sheet(store, c.printed->series(), frame_of, page));
+                        varitask::SheetFrame frame;
+                        read.push_back(varitask::read_sheet(store, c.printed->series(), frame_of, page, &frame));
+                        measures.emplace_back();
+                        const std::optional<varitask::SheetLayout> layout =
+                            dump && !counted ? store.sheet_layout(read.back()->variant, 1) : std::nullopt;
+                        if (layout)
+                            for (const varitask::SheetBox &b : layout->boxes)
+                                measures.back()[{std::to_string(b.task), b.option}] =
+                                    measured(varitask::measure_box(page.grey, frame, b.rect,
+                                                                   b.option != "верно" && b.option != "неверно"));
                     } catch (const std::exception &e) {
                         if (!counted && dump)
                             std::fprintf(stderr, "%s: page refused: %s\n", route_name(route), e.what());
                         read.push_back(std::nullopt);
+                        measures.emplace_back();
                     }
                 });
             } catch (const std::exception &e) {
@@ -146,10 +168,12 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
                                          route_name(route), truth.pupil, it->task, it->option.c_str(),
                                          mark_name(it->mark), it->teacher ? "teacher" : truth.hand.c_str(),
                                          b.state.c_str(), b.darkness);
-                    } else if (dump && b.state == "flagged") {
-                        std::fprintf(stderr, "%s: flagged sheet %d task %d %s: %s (%s), darkness %.3f\n",
-                                     route_name(route), truth.pupil, it->task, it->option.c_str(),
+                        std::fprintf(stderr, "    %s\n", measures[p][{b.task, b.option}].c_str());
+                    } else if (dump && (b.state == "flagged" || (dump_all && it->mark != Mark::none))) {
+                        std::fprintf(stderr, "%s: %s sheet %d task %d %s: %s (%s), darkness %.3f\n",
+                                     route_name(route), b.state.c_str(), truth.pupil, it->task, it->option.c_str(),
                                      mark_name(it->mark), it->teacher ? "teacher" : truth.hand.c_str(), b.darkness);
+                        std::fprintf(stderr, "    %s\n", measures[p][{b.task, b.option}].c_str());
                     }
                 }
             }

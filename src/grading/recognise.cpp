@@ -574,6 +574,51 @@ std::vector<bool> read_code_boxes(const cv::Mat &grey, const SheetFrame &frame,
     return bits;
 }
 
+namespace {
+
+/// Whether strokes leave at least three corners of the box diagonally, beyond its outline, while
+/// the paper outside the middle of every side is clean: the arms of a cross drawn over the box (a
+/// fill that spills over an edge darkens that edge's middle too; a tick leaves by one corner).
+bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, double paper, double range) {
+    constexpr double k = 2, margin = 7, gap = 1.0, reach = 4.5;
+    const int w = static_cast<int>(std::ceil((box.width() + 2 * margin) * k));
+    const int h = static_cast<int>(std::ceil((box.height() + 2 * margin) * k));
+    const cv::Matx33d to_page(1 / k, 0, box.x0 - margin, 0, 1 / k, box.y0 - margin, 0, 0, 1);
+    cv::Mat patch;
+    cv::warpPerspective(grey, patch, cv::Mat(frame.page_to_image * to_page), cv::Size(w, h),
+                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    auto dark_share = [&](double x0, double y0, double x1, double y1) {
+        const cv::Rect r = cv::Rect(cv::Point(static_cast<int>(std::lround(x0 * k)), static_cast<int>(std::lround(y0 * k))),
+                                    cv::Point(static_cast<int>(std::lround(x1 * k)), static_cast<int>(std::lround(y1 * k)))) &
+                           cv::Rect(0, 0, w, h);
+        if (r.area() == 0)
+            return 0.0;
+        int dark = 0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x)
+                dark += (paper - patch.at<std::uint8_t>(y, x)) / range > 0.5;
+        return static_cast<double>(dark) / r.area();
+    };
+    const double l = margin, t = margin, r = margin + box.width(), b = margin + box.height();
+    const double corners[4] = {dark_share(l - gap - reach, t - gap - reach, l - gap, t - gap),
+                               dark_share(r + gap, t - gap - reach, r + gap + reach, t - gap),
+                               dark_share(l - gap - reach, b + gap, l - gap, b + gap + reach),
+                               dark_share(r + gap, b + gap, r + gap + reach, b + gap + reach)};
+    const double third_x = box.width() / 3, third_y = box.height() / 3;
+    const double sides[4] = {dark_share(l + third_x, t - gap - reach, r - third_x, t - gap),
+                             dark_share(l + third_x, b + gap, r - third_x, b + gap + reach),
+                             dark_share(l - gap - reach, t + third_y, l - gap, b - third_y),
+                             dark_share(r + gap, t + third_y, r + gap + reach, b - third_y)};
+    int arms = 0;
+    for (double c : corners)
+        arms += c >= mark_levels.arm_share;
+    const bool sides_clean = std::all_of(std::begin(sides), std::end(sides),
+                                         [](double d) { return d <= mark_levels.side_clean; });
+    return arms >= 3 && sides_clean;
+}
+
+} // namespace
+
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter) {
     // The box and a margin around it, at two pixels a point, straight from the scan.
     constexpr double k = 2, margin = 3;
@@ -659,6 +704,25 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
             ++beside_count;
         }
     m.beside = beside_count > 0 ? beside_sum / beside_count : m.darkness;
+    {
+        // Grain: what is left of the box once its light is smoothed out, the letter left out.
+        // Paper and an eraser's smear hold only the scan's noise; graphite caught by the paper's
+        // tooth and the edges of strokes hold more.
+        cv::Mat f, smooth;
+        patch.convertTo(f, CV_32F);
+        cv::GaussianBlur(f, smooth, cv::Size(), 2.0);
+        double sq = 0;
+        int n = 0;
+        for (int y = inner.y; y < std::min(h, inner.y + inner.height); ++y)
+            for (int x = inner.x; x < std::min(w, inner.x + inner.width); ++x) {
+                if (has_letter && letter.contains({x, y}))
+                    continue;
+                const double d = (f.at<float>(y, x) - smooth.at<float>(y, x)) / range;
+                sq += d * d;
+                ++n;
+            }
+        m.grain = n > 0 ? std::sqrt(sq / n) : 0;
+    }
     m.beside_share = static_cast<double>(beside_count) / inner_count;
     m.cross = m.solid < 0.08 && is_cross(dark);
     measure_cover(patch, inner, has_letter ? letter : cv::Rect(), paper, range, m);
@@ -679,6 +743,10 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
                 m.crossed_out = is_cross(level >= fill + 0.15);
         }
     }
+    // A fill crossed out with the pen that filled it is no darker than the fill: the cross shows
+    // where its arms leave the box's corners, over paper that is clean along the sides.
+    if (!m.crossed_out && m.cover >= mark_levels.crossed_cover && m.cover_core >= mark_levels.crossed_core)
+        m.crossed_out = arms_at_corners(grey, frame, box, paper, range);
     return m;
 }
 
@@ -746,9 +814,21 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
                            b.span_y >= levels.stroke_span && b.joined);
     };
     auto trace = [&](const BoxMeasure &b) {
-        const bool across = b.span_x >= levels.stroke_span && b.span_y >= levels.stroke_span;
+        // Across the box, or wider or taller than a blurred letter reaches.
+        const bool across = (b.span_x >= levels.stroke_span && b.span_y >= levels.stroke_span) ||
+                            b.span_x >= levels.trace_wide || b.span_y >= levels.trace_tall;
         return b.cover >= levels.trace_cover && b.joined &&
                (b.cover_outside >= levels.trace_outside || across);
+    };
+    // Grain of graphite over most of the box: a pencil's light fill, not an eraser's smooth smear.
+    std::vector<double> grain;
+    for (const BoxMeasure &b : boxes)
+        grain.push_back(b.grain);
+    const double base_grain = median(grain);
+    auto light_fill = [&](const BoxMeasure &b) {
+        return !b.crossed_out && b.cover >= levels.light_fill_cover && b.span_x >= levels.light_span &&
+               b.span_y >= levels.light_span && b.joined && b.darkness > blank_top &&
+               b.grain >= std::max(levels.light_grain, levels.light_grain_share * base_grain);
     };
 
     std::vector<double> marked;
@@ -775,7 +855,7 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
 
     // What an eraser leaves: light, no stroke in it, and far below every tick of the sheet.
     auto haze = [&](const BoxMeasure &b, double below) {
-        return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) &&
+        return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) && !light_fill(b) &&
                (!trace(b) || b.cover >= levels.haze_cover) && below > 0 &&
                b.darkness <= levels.haze_share * below;
     };
@@ -828,7 +908,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
             continue;
         }
         const bool all_sure =
-            std::all_of(unclear.begin(), unclear.end(), [&](std::size_t i) { return stroke_mark(boxes[i]); });
+            std::all_of(unclear.begin(), unclear.end(),
+                        [&](std::size_t i) { return stroke_mark(boxes[i]) || light_fill(boxes[i]); });
         if (all_sure && ticks + static_cast<int>(unclear.size()) <= asks)
             for (std::size_t i : unclear)
                 states[i] = BoxState::ticked;

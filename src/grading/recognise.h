@@ -56,8 +56,11 @@ struct MarkLevels {
     /// a light ✓, X or scribble.
     double trace_cover = 0.04;
     /// ... of which at least this share lies beyond the letter's place, or which reaches across
-    /// the box (stroke_span): what a blur leaves of the printed letter is no trace.
+    /// the box (stroke_span) or wider (trace_wide) or taller (trace_tall) than a letter: what a
+    /// blur leaves of the printed letter is no trace.
     double trace_outside = 0.03;
+    double trace_wide = 0.8;
+    double trace_tall = 0.9;
     /// A stroke mark (✓, X, scribble) spans at least this share of the box across and down; a dot
     /// or a stray stroke does not.
     double stroke_span = 0.55;
@@ -66,6 +69,23 @@ struct MarkLevels {
     /// ... drawn on a clean box: the paper away from the strokes is at most this much darker than
     /// the sheet's blank boxes (a cross over a fill is not a mark of its own).
     double clean_away = 0.06;
+    /// A fill (this much of the box covered, this much of it a body) whose cross is no darker
+    /// than the fill is told by the cross's arms outside the box ...
+    double crossed_cover = 0.85;
+    double crossed_core = 0.5;
+    /// ... dark over at least this share of the paper beyond three of its corners ...
+    double arm_share = 0.05;
+    /// ... while beyond the middle of every side at most this share is dark.
+    double side_clean = 0.02;
+    /// A light pencil fill: graphite caught by the paper's tooth over at least this share of the
+    /// box, reaching across it (light_span) and holding together. An eraser's smear is smooth and
+    /// lighter than ink_floor almost everywhere; a pencil's fill is grain, much of it above.
+    double light_fill_cover = 0.25;
+    double light_span = 0.8;
+    /// ... and grainy: at least this much grain (BoxMeasure::grain), and this many times the
+    /// sheet's usual grain (its blank boxes': the scan's own noise). A smear or a flat grey is not.
+    double light_grain = 0.045;
+    double light_grain_share = 1.4;
     /// A light scribble covering at least this share of the box is a stroke mark though no paper
     /// is left beside its strokes.
     double scribble_cover = 0.65;
@@ -111,6 +131,7 @@ struct BoxMeasure {
     double cover_core = 0;         ///< share of the box deep inside the covered part (a fill's body)
     double cover_outside = 0;      ///< share of the box covered beyond the letter's place
     double away = 0;               ///< mean darkness of the paper away from the covered part
+    double grain = 0; ///< how much the box varies at the scale of the paper's tooth (see measure_box)
 };
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter);
 

@@ -225,7 +225,7 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
                 EXPECT_EQ(state_name(states[row[k]]), k < c.read.size() ? c.read[k] : "blank")
                     << "box " << sheet.layout.boxes[row[k]].option << " (darkness "
                     << measures[row[k]].darkness << " cover " << measures[row[k]].cover << " ink "
-                    << measures[row[k]].ink << ")";
+                    << measures[row[k]].ink << " grain " << measures[row[k]].grain << ")";
         }
     }
 }
