@@ -403,12 +403,21 @@ TEST_F(Grading, TheTeachersRedInkOnAColourScanReadsAsHerVerdict) {
     // yet it is her verdict as surely as pen would be.
     enum class Hand { tick, cross, fill };
     const cv::Scalar dark_red(30, 30, 200), light_red(70, 70, 230); // blue, green, red
+    const cv::Scalar pale_red(90, 90, 240), orange(60, 120, 230), pink(160, 100, 235);
     struct Case {
         const char *name;
         Hand hand;
         cv::Scalar ink;
         std::string verdict;
+        bool jpeg = false; ///< the colour page as a JPEG (quality 85), chroma halved
     } cases[] = {
+        {"a tick in pale red in «верно»", Hand::tick, pale_red, "верно"},
+        {"a cross in orange in «неверно»", Hand::cross, orange, "неверно"},
+        {"a tick in pink in «верно»", Hand::tick, pink, "верно"},
+        {"a pale red cross in «неверно», JPEG", Hand::cross, pale_red, "неверно", true},
+        {"an orange tick in «верно», JPEG", Hand::tick, orange, "верно", true},
+        {"a pink tick in «верно», JPEG", Hand::tick, pink, "верно", true},
+        {"a pink fill of «неверно», JPEG", Hand::fill, pink, "неверно", true},
         {"a tick in dark red in «верно»", Hand::tick, dark_red, "верно"},
         {"a tick in light red in «верно»", Hand::tick, light_red, "верно"},
         {"a cross in dark red in «неверно»", Hand::cross, dark_red, "неверно"},
@@ -473,12 +482,13 @@ TEST_F(Grading, TheTeachersRedInkOnAColourScanReadsAsHerVerdict) {
                 cv::rectangle(colour, at(0, 0), at(1, 1), c.ink, cv::FILLED, cv::LINE_AA);
         }
         std::vector<unsigned char> png;
-        ASSERT_TRUE(cv::imencode(".png", colour, png));
+        ASSERT_TRUE(cv::imencode(c.jpeg ? ".jpg" : ".png", colour, png, {cv::IMWRITE_JPEG_QUALITY, 85}));
         const std::filesystem::path folder = dir.path() / ("case " + std::to_string(seed));
         std::filesystem::create_directories(folder);
         file = SeriesFixture::get().copy_to(folder);
         std::vector<PageOutcome> out =
-            grade({dir.write("case " + std::to_string(seed) + ".png", std::string(png.begin(), png.end()))});
+            grade({dir.write("case " + std::to_string(seed) + (c.jpeg ? ".jpg" : ".png"),
+                             std::string(png.begin(), png.end()))});
         ASSERT_EQ(out.size(), 1u);
         ASSERT_TRUE(out[0].grade) << out[0].refusal;
         const SheetGrade &g = *out[0].grade;

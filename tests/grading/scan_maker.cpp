@@ -463,9 +463,14 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random,
         for (std::size_t i : boxes)
             (std::find(key.begin(), key.end(), layout.boxes[i].option) != key.end() ? right : wrong)
                 .push_back(i);
-        if (blank_share > 0 && uniform(random, 0, 1) < blank_share)
+        // The teacher judges every open answer, one left blank too (it is wrong); a pupil's row
+        // left blank has no mark.
+        const bool teacher = layout.boxes[boxes.front()].option == "верно" ||
+                             layout.boxes[boxes.front()].option == "неверно";
+        const bool left_blank = blank_share > 0 && uniform(random, 0, 1) < blank_share;
+        if (left_blank && !teacher)
             continue;
-        const bool choose_right = uniform(random, 0, 1) < right_share || wrong.empty();
+        const bool choose_right = (uniform(random, 0, 1) < right_share && !left_blank) || wrong.empty();
         std::vector<std::size_t> chosen = right;
         if (!choose_right)
             chosen = {wrong[std::uniform_int_distribution<std::size_t>(0, wrong.size() - 1)(random)]};

@@ -91,7 +91,8 @@ struct FilledSheet {
 };
 /// `pencil` (a grey 0..255, -1 none): the pupil fills with a pencil of that pressure, every mark
 /// at that grey (the clear fills become pencil fills). `double_share` of the rows that ask one
-/// answer get a second box marked alike (a double mark), `blank_share` of the rows none.
+/// answer get a second box marked alike (a double mark), `blank_share` of the rows none (an open
+/// answer left blank still gets the teacher's verdict: "неверно").
 FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random, const std::vector<MarkStyle> &styles,
                        double right_share = 0.7, double unclear_share = 0,
                        const std::vector<MarkStyle> &unclear = {MarkStyle::light, MarkStyle::crossed,
