@@ -867,8 +867,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     // wrong); a tick much fainter than the row's firmest is for the teacher, who sees which one
     // the pupil meant. As many ticks as asked: a fill crossed out beside them is an answer taken
     // back (blank), and so is a haze clearly fainter than they are; anything else stays unclear.
-    // Short of them: unclear boxes that are each a stroke mark on a clean box, no more than the
-    // answers missing, are ticks.
+    // Short of them: unclear boxes that are each a stroke mark on a clean box or a light pencil
+    // fill, no more than the answers missing, are ticks, and a fill crossed out beside them blank.
     std::map<int, std::vector<std::size_t>> by_row;
     for (std::size_t i = 0; i < boxes.size() && i < rows.size(); ++i)
         if (rows[i].row >= 0 && rows[i].asks > 0)
@@ -907,12 +907,19 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
                     states[i] = BoxState::blank;
             continue;
         }
-        const bool all_sure =
-            std::all_of(unclear.begin(), unclear.end(),
-                        [&](std::size_t i) { return stroke_mark(boxes[i]) || light_fill(boxes[i]); });
-        if (all_sure && ticks + static_cast<int>(unclear.size()) <= asks)
-            for (std::size_t i : unclear)
+        // A fill crossed out is an answer taken back: the other unclear boxes decide the row.
+        std::vector<std::size_t> taken_back, marks;
+        for (std::size_t i : unclear)
+            (boxes[i].crossed_out ? taken_back : marks).push_back(i);
+        const bool all_sure = std::all_of(marks.begin(), marks.end(), [&](std::size_t i) {
+            return stroke_mark(boxes[i]) || light_fill(boxes[i]);
+        });
+        if (all_sure && !marks.empty() && ticks + static_cast<int>(marks.size()) <= asks) {
+            for (std::size_t i : marks)
                 states[i] = BoxState::ticked;
+            for (std::size_t i : taken_back)
+                states[i] = BoxState::blank;
+        }
     }
     return states;
 }

@@ -7,6 +7,7 @@
 #include "series_fixture.h"
 
 #include <gtest/gtest.h>
+#include <opencv2/imgproc.hpp>
 
 namespace varitask::testing {
 namespace {
@@ -150,7 +151,8 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
     const Drawn full{MarkStyle::full}, light{MarkStyle::light, 170}, trace{MarkStyle::erased, 222},
         cross{MarkStyle::crossed, 40, 1.5}, crossed_out{MarkStyle::cancelled, 120},
         pencil150{MarkStyle::pencil, 150}, pencil195{MarkStyle::pencil, 195},
-        pencil_tick{MarkStyle::tick, 160}, pencil_scribble{MarkStyle::scribble, 170}, dot{MarkStyle::dot};
+        pencil_tick{MarkStyle::tick, 160}, pencil_scribble{MarkStyle::scribble, 170}, dot{MarkStyle::dot},
+        pen_tick{MarkStyle::tick, 40};
     struct Case {
         const char *name;
         int answers; ///< what the row asks
@@ -171,6 +173,7 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
         {"two crosses where one answer is asked stay unclear", 1, {cross, cross}, {"flagged", "flagged"}},
         {"a fill crossed out beside the new answer is blank", 1, {crossed_out, full}, {"blank", "ticked"}},
         {"a fill crossed out alone stays unclear", 1, {crossed_out}, {"flagged"}},
+        {"a fill crossed out beside a tick mark: the tick is the answer", 1, {crossed_out, pen_tick}, {"blank", "ticked"}},
         {"a pencil fill of grey 195 on a pen sheet is a tick", 1, {pencil195}, {"ticked"}},
         {"two like pencil fills are a double mark", 1, {pencil150, pencil150}, {"ticked", "ticked"}, 150},
         {"two like light pencil fills are a double mark",
@@ -227,6 +230,93 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
                     << measures[row[k]].darkness << " cover " << measures[row[k]].cover << " ink "
                     << measures[row[k]].ink << " grain " << measures[row[k]].grain << ")";
         }
+    }
+}
+
+// Marks drawn here pixel by pixel, where the scan maker's styles do not reach: a light pencil's
+// grain (graphite on the paper's tooth, holes between), a smear as light on average, and a pen
+// fill crossed out with the same pen (the cross no darker than the fill, its arms out of the
+// corners), against an overflowing fill. Box A of a one-answer row of a pen sheet, 300 dpi.
+TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
+    ensure_gui_application();
+    enum class Drawn { grain, smear, crossed_same_pen, overflowing };
+    struct Case {
+        const char *name;
+        Drawn drawn;
+        bool tick_beside; ///< box B gets a firm pen fill
+        std::vector<std::string> read; ///< boxes A and B
+    } cases[] = {
+        {"a light pencil's grain over the box is the answer", Drawn::grain, false, {"ticked", "blank"}},
+        {"a smear as light, alone, is what an eraser leaves", Drawn::smear, false, {"blank", "blank"}},
+        {"a pen fill crossed out with the same pen, beside the new answer", Drawn::crossed_same_pen, true,
+         {"blank", "ticked"}},
+        {"a pen fill crossed out with the same pen, alone, is for the teacher", Drawn::crossed_same_pen, false,
+         {"flagged", "blank"}},
+        {"a fill spilling over the box's right edge is a fill", Drawn::overflowing, false, {"ticked", "blank"}},
+    };
+    Sheet sheet = sheet_of(4);
+    const std::vector<std::size_t> row = single_answer_row(sheet.layout);
+    ASSERT_GE(row.size(), 2u);
+    const Distortion d{300};
+    const double px = d.dpi / 72;
+    std::mt19937 random(11);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FilledSheet filled = fill_sheet(sheet.layout, random, clear_styles, 0.7, 0, {}, -1);
+        std::erase_if(filled.marks, [&](const Mark &m) {
+            return std::any_of(row.begin(), row.end(), [&](std::size_t i) {
+                return m.box.x0 == sheet.layout.boxes[i].rect.x0 && m.box.y0 == sheet.layout.boxes[i].rect.y0;
+            });
+        });
+        if (c.tick_beside)
+            filled.marks.push_back({sheet.layout.boxes[row[1]].rect, MarkStyle::full});
+        cv::Mat scan = make_scan(sheet.printed, filled.marks, d, random);
+        const RectPt &a = sheet.layout.boxes[row[0]].rect;
+        const cv::Rect box(cv::Point(static_cast<int>(a.x0 * px), static_cast<int>(a.y0 * px)),
+                           cv::Point(static_cast<int>(a.x1 * px), static_cast<int>(a.y1 * px)));
+        const cv::Rect inside(box.x + 3, box.y + 3, box.width - 6, box.height - 6);
+        if (c.drawn == Drawn::grain || c.drawn == Drawn::smear) {
+            // Grey 185 on 55 % of the pixels (the fibres the graphite reached), or the same
+            // darkness spread evenly.
+            cv::Mat area = scan(inside);
+            std::bernoulli_distribution caught(0.55);
+            for (int y = 0; y < area.rows; ++y)
+                for (int x = 0; x < area.cols; ++x) {
+                    std::uint8_t &p = area.at<std::uint8_t>(y, x);
+                    if (c.drawn == Drawn::smear)
+                        p = static_cast<std::uint8_t>(std::min<int>(p, 255 - (255 - 185) * 55 / 100));
+                    else if (caught(random))
+                        p = std::min<std::uint8_t>(p, 185);
+                }
+        } else {
+            cv::rectangle(scan, inside, cv::Scalar(45), cv::FILLED);
+            if (c.drawn == Drawn::overflowing)
+                cv::rectangle(scan, cv::Rect(box.x + box.width / 2, box.y + 3, box.width, box.height - 6),
+                              cv::Scalar(45), cv::FILLED);
+            if (c.drawn == Drawn::crossed_same_pen) {
+                const int reach = static_cast<int>(3 * px), w = static_cast<int>(1.5 * px);
+                cv::line(scan, box.tl() - cv::Point(reach, reach), box.br() + cv::Point(reach, reach), cv::Scalar(45), w);
+                cv::line(scan, cv::Point(box.x + box.width + reach, box.y - reach),
+                         cv::Point(box.x - reach, box.y + box.height + reach), cv::Scalar(45), w);
+            }
+        }
+        SheetFrame frame = locate_sheet(scan, 0, sheet.layout);
+        std::vector<BoxMeasure> measures;
+        std::vector<BoxRow> rows;
+        for (const SheetBox &b : sheet.layout.boxes) {
+            measures.push_back(measure_box(scan, frame, b.rect, b.option != "верно" && b.option != "неверно"));
+            rows.push_back({b.task, 1});
+        }
+        for (const PupilBox &b : sheet.layout.pupil_boxes) {
+            measures.push_back(measure_box(scan, frame, b.rect, true));
+            rows.push_back({-1 - b.column, 1});
+        }
+        std::vector<BoxState> states = decide_boxes(measures, rows);
+        for (std::size_t k = 0; k < 2; ++k)
+            EXPECT_EQ(state_name(states[row[k]]), c.read[k])
+                << "box " << sheet.layout.boxes[row[k]].option << " (darkness " << measures[row[k]].darkness
+                << " cover " << measures[row[k]].cover << " grain " << measures[row[k]].grain << " crossed out "
+                << measures[row[k]].crossed_out << ")";
     }
 }
 
