@@ -580,7 +580,7 @@ namespace {
 /// the paper outside the middle of every side is clean: the arms of a cross drawn over the box (a
 /// fill that spills over an edge darkens that edge's middle too; a tick leaves by one corner).
 bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, double paper, double range) {
-    constexpr double k = 2, margin = 7, gap = 1.0, reach = 4.5;
+    constexpr double k = 2, margin = 7, gap = 0.7, reach = 4.5;
     const int w = static_cast<int>(std::ceil((box.width() + 2 * margin) * k));
     const int h = static_cast<int>(std::ceil((box.height() + 2 * margin) * k));
     const cv::Matx33d to_page(1 / k, 0, box.x0 - margin, 0, 1 / k, box.y0 - margin, 0, 0, 1);
@@ -596,7 +596,7 @@ bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt 
         int dark = 0;
         for (int y = r.y; y < r.y + r.height; ++y)
             for (int x = r.x; x < r.x + r.width; ++x)
-                dark += (paper - patch.at<std::uint8_t>(y, x)) / range > 0.5;
+                dark += (paper - patch.at<std::uint8_t>(y, x)) / range > mark_levels.arm_ink;
         return static_cast<double>(dark) / r.area();
     };
     const double l = margin, t = margin, r = margin + box.width(), b = margin + box.height();
@@ -604,11 +604,12 @@ bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt 
                                dark_share(r + gap, t - gap - reach, r + gap + reach, t - gap),
                                dark_share(l - gap - reach, b + gap, l - gap, b + gap + reach),
                                dark_share(r + gap, b + gap, r + gap + reach, b + gap + reach)};
-    const double third_x = box.width() / 3, third_y = box.height() / 3;
-    const double sides[4] = {dark_share(l + third_x, t - gap - reach, r - third_x, t - gap),
-                             dark_share(l + third_x, b + gap, r - third_x, b + gap + reach),
-                             dark_share(l - gap - reach, t + third_y, l - gap, b - third_y),
-                             dark_share(r + gap, t + third_y, r + gap + reach, b - third_y)};
+    // Along the sides a hand's hatching overshoots the outline a little: looked at beyond that.
+    const double third_x = box.width() / 3, third_y = box.height() / 3, out = mark_levels.overshoot_pt;
+    const double sides[4] = {dark_share(l + third_x, t - gap - reach, r - third_x, t - out),
+                             dark_share(l + third_x, b + out, r - third_x, b + gap + reach),
+                             dark_share(l - gap - reach, t + third_y, l - out, b - third_y),
+                             dark_share(r + out, t + third_y, r + gap + reach, b - third_y)};
     int arms = 0;
     for (double c : corners)
         arms += c >= mark_levels.arm_share;

@@ -73,10 +73,14 @@ struct MarkLevels {
     /// than the fill is told by the cross's arms outside the box ...
     double crossed_cover = 0.85;
     double crossed_core = 0.5;
-    /// ... dark over at least this share of the paper beyond three of its corners ...
+    /// ... dark (at least arm_ink: a thin stroke blurred by a camera is lighter than the fill)
+    /// over at least this share of the paper beyond three of its corners ...
     double arm_share = 0.05;
-    /// ... while beyond the middle of every side at most this share is dark.
+    double arm_ink = 0.4;
+    /// ... while beyond the middle of every side, past a hatching's overshoot (overshoot_pt from
+    /// the outline), at most this share is dark.
     double side_clean = 0.02;
+    double overshoot_pt = 2.0;
     /// A light pencil fill: graphite caught by the paper's tooth over at least this share of the
     /// box, reaching across it (light_span) and holding together. An eraser's smear is smooth and
     /// lighter than ink_floor almost everywhere; a pencil's fill is grain, much of it above.
