@@ -815,9 +815,9 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
                            b.span_y >= levels.stroke_span && b.joined);
     };
     auto trace = [&](const BoxMeasure &b) {
-        // Across the box, or wider or taller than a blurred letter reaches.
-        const bool across = (b.span_x >= levels.stroke_span && b.span_y >= levels.stroke_span) ||
-                            b.span_x >= levels.trace_wide || b.span_y >= levels.trace_tall;
+        // Across the box, or wider than a blurred letter reaches.
+        const bool across =
+            (b.span_x >= levels.stroke_span && b.span_y >= levels.stroke_span) || b.span_x >= levels.trace_wide;
         return b.cover >= levels.trace_cover && b.joined &&
                (b.cover_outside >= levels.trace_outside || across);
     };

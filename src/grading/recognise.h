@@ -56,11 +56,10 @@ struct MarkLevels {
     /// a light ✓, X or scribble.
     double trace_cover = 0.04;
     /// ... of which at least this share lies beyond the letter's place, or which reaches across
-    /// the box (stroke_span) or wider (trace_wide) or taller (trace_tall) than a letter: what a
-    /// blur leaves of the printed letter is no trace.
+    /// the box (stroke_span) or wider than a letter (trace_wide): what a blur leaves of the
+    /// printed letter is no trace.
     double trace_outside = 0.03;
     double trace_wide = 0.8;
-    double trace_tall = 0.9;
     /// A stroke mark (✓, X, scribble) spans at least this share of the box across and down; a dot
     /// or a stray stroke does not.
     double stroke_span = 0.55;
