@@ -115,7 +115,8 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
                                                                    b.option != "верно" && b.option != "неверно"));
                     } catch (const std::exception &e) {
                         if (!counted && dump)
-                            std::fprintf(stderr, "%s: page refused: %s\n", route_name(route), e.what());
+                            std::fprintf(stderr, "%s: sheet %d refused: %s\n", route_name(route),
+                                         read.size() < f.pages.size() ? f.pages[read.size()].pupil : 0, e.what());
                         read.push_back(std::nullopt);
                         measures.emplace_back();
                     }
@@ -164,8 +165,8 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
                         ++silent;
                         ++silent_by_hand[it->teacher ? "teacher" : hand_key(truth.hand)];
                         if (dump)
-                            std::fprintf(stderr, "%s: SILENT sheet %d task %d %s: %s (%s) read %s, darkness %.3f\n",
-                                         route_name(route), truth.pupil, it->task, it->option.c_str(),
+                            std::fprintf(stderr, "%s%s: SILENT sheet %d task %d %s: %s (%s) read %s, darkness %.3f\n",
+                                         route_name(route), truth.how.empty() ? "" : (" " + truth.how).c_str(), truth.pupil, it->task, it->option.c_str(),
                                          mark_name(it->mark), it->teacher ? "teacher" : truth.hand.c_str(),
                                          b.state.c_str(), b.darkness);
                         std::fprintf(stderr, "    %s\n", measures[p][{b.task, b.option}].c_str());

@@ -425,7 +425,9 @@ std::vector<ScanFile> make_scans(const PrintedClass &printed, Route route, Class
             break;
         case Route::fax: {
             cv::Mat scan = grey_of(flatbed(marked, 1, r));
-            pending.bytes = tiff_of({one_bit(scan, chance(r, 0.4), r)}, dpi, true);
+            const bool dither = chance(r, 0.4);
+            pending.pages.back().how = dither ? "dithered" : "threshold";
+            pending.bytes = tiff_of({one_bit(scan, dither, r)}, dpi, true);
             break;
         }
         case Route::tiff_pile: pile.push_back(grey_of(flatbed(marked, 1.5, r))); break;

@@ -22,6 +22,7 @@ struct SheetTruth {
     int variant = 0;
     int pupil = 0;
     std::string hand; ///< "pen", "pencil 120-150", "pencil 155-190"
+    std::string how;  ///< what the route did to this page, in short ("dithered", "JPEG", ...)
     std::vector<BoxTruth> boxes;
 };
 

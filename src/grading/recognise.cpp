@@ -443,16 +443,38 @@ SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layo
         throw Refused("is too small an image for a sheet");
     const double px_per_pt =
         dpi > 0 ? dpi / 72 : std::max(grey.cols, grey.rows) / std::max(layout.width_pt, layout.height_pt);
+    // A page that shows its marks but not its code is for the teacher to name: that refusal
+    // wins over a later attempt's.
+    std::optional<Unidentified> unnamed;
     try {
         return locate_at_scale(grey, px_per_pt, layout, need_code);
+    } catch (const Unidentified &e) {
+        unnamed = e;
     } catch (const Refused &) {
-        // A page smaller in the image than the image is (a photo, a dark surround): at the scale
-        // the page itself gives, if it stands out.
-        const double page = page_scale(grey, layout);
-        if (page <= 0 || std::abs(page / px_per_pt - 1) < 0.08)
-            throw;
-        return locate_at_scale(grey, page, layout, need_code);
     }
+    // A page smaller in the image than the image is (a photo, a dark surround): at the scale the
+    // page itself gives, if it stands out; else (a page on a light desk, tilted) at the scales a
+    // page filling four fifths or two thirds of the image would have.
+    std::vector<double> scales;
+    const double page = page_scale(grey, layout);
+    for (double s : {page, 0.8 * px_per_pt, 0.65 * px_per_pt}) {
+        const bool tried = std::abs(s / px_per_pt - 1) < 0.08 ||
+                           std::any_of(scales.begin(), scales.end(), [&](double t) { return std::abs(s / t - 1) < 0.08; });
+        if (s > 0 && !tried)
+            scales.push_back(s);
+    }
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        try {
+            return locate_at_scale(grey, scales[i], layout, need_code);
+        } catch (const Unidentified &e) {
+            if (!unnamed)
+                unnamed = e;
+        } catch (const Refused &) {
+        }
+    }
+    if (unnamed)
+        throw *unnamed;
+    return locate_at_scale(grey, px_per_pt, layout, need_code); // refused again, with its reason
 }
 
 namespace {
