@@ -56,14 +56,15 @@ const std::vector<ScanFile> &scans_of(Route route, ClassKind kind) {
     static std::map<std::pair<Route, ClassKind>, std::vector<ScanFile>> made;
     auto it = made.find({route, kind});
     if (it == made.end()) {
-        it = made.emplace(std::make_pair(route, kind), make_scans(*the_class().printed, route, kind, 40, 26)).first;
+        it = made.emplace(std::make_pair(route, kind), make_scans(*the_class().printed, route, kind, 40, 26))
+                 .first;
         if (const char *keep = std::getenv("OUTSIDE_KEEP")) {
             std::filesystem::create_directories(keep);
             int n = 0;
             for (const ScanFile &f : it->second) {
-                std::ofstream out(std::filesystem::path(keep) /
-                                      (std::string(route_name(route)) + "-" + std::to_string(static_cast<int>(kind)) +
-                                       "-" + std::to_string(++n) + ".scan"),
+                std::ofstream out(std::filesystem::path(keep) / (std::string(route_name(route)) + "-" +
+                                                                 std::to_string(static_cast<int>(kind)) +
+                                                                 "-" + std::to_string(++n) + ".scan"),
                                   std::ios::binary);
                 out << f.bytes;
             }
@@ -74,11 +75,12 @@ const std::vector<ScanFile> &scans_of(Route route, ClassKind kind) {
 
 std::string measured(const varitask::BoxMeasure &m) {
     char line[400];
-    std::snprintf(line, sizeof line,
-                  "darkness %.3f dark %.3f solid %.3f light %.3f beside %.3f cross %d crossed_out %d cover %.3f "
-                  "ink %.3f span %.2f/%.2f joined %d core %.3f outside %.3f away %.3f grain %.4f",
-                  m.darkness, m.dark, m.solid, m.light, m.beside, m.cross, m.crossed_out, m.cover, m.ink, m.span_x,
-                  m.span_y, m.joined, m.cover_core, m.cover_outside, m.away, m.grain);
+    std::snprintf(
+        line, sizeof line,
+        "darkness %.3f dark %.3f solid %.3f light %.3f beside %.3f cross %d crossed_out %d cover %.3f "
+        "ink %.3f span %.2f/%.2f joined %d core %.3f outside %.3f away %.3f grain %.4f",
+        m.darkness, m.dark, m.solid, m.light, m.beside, m.cross, m.crossed_out, m.cover, m.ink, m.span_x,
+        m.span_y, m.joined, m.cover_core, m.cover_outside, m.away, m.grain);
     return line;
 }
 
@@ -104,19 +106,21 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
                 varitask::read_scan_pages(f.bytes, [&](varitask::ScanPage &page) {
                     try {
                         varitask::SheetFrame frame;
-                        read.push_back(varitask::read_sheet(store, c.printed->series(), frame_of, page, &frame));
+                        read.push_back(
+                            varitask::read_sheet(store, c.printed->series(), frame_of, page, &frame));
                         measures.emplace_back();
                         const std::optional<varitask::SheetLayout> layout =
                             dump && !counted ? store.sheet_layout(read.back()->variant, 1) : std::nullopt;
                         if (layout)
                             for (const varitask::SheetBox &b : layout->boxes)
-                                measures.back()[{std::to_string(b.task), b.option}] =
-                                    measured(varitask::measure_box(page.grey, frame, b.rect,
-                                                                   b.option != "верно" && b.option != "неверно"));
+                                measures.back()[{std::to_string(b.task), b.option}] = measured(
+                                    varitask::measure_box(page.grey, frame, b.rect,
+                                                          b.option != "верно" && b.option != "неверно"));
                     } catch (const std::exception &e) {
                         if (!counted && dump)
                             std::fprintf(stderr, "%s: sheet %d refused: %s\n", route_name(route),
-                                         read.size() < f.pages.size() ? f.pages[read.size()].pupil : 0, e.what());
+                                         read.size() < f.pages.size() ? f.pages[read.size()].pupil : 0,
+                                         e.what());
                         read.push_back(std::nullopt);
                         measures.emplace_back();
                     }
@@ -146,8 +150,8 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
                 flagged += g.needs_review();
                 if (dump)
                     for (const std::string &why : g.flags)
-                        std::fprintf(stderr, "%s: sheet %d (%s) flagged: %s\n", route_name(route), truth.pupil,
-                                     truth.hand.c_str(), why.c_str());
+                        std::fprintf(stderr, "%s: sheet %d (%s) flagged: %s\n", route_name(route),
+                                     truth.pupil, truth.hand.c_str(), why.c_str());
                 if (g.pupil && *g.pupil != truth.pupil)
                     ++wrong_pupil;
                 std::set<int> unsure;
@@ -155,25 +159,29 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
                     if (t.flagged)
                         unsure.insert(t.task);
                 for (const varitask::SeriesStore::BoxReading &b : r.boxes) {
-                    const auto it = std::find_if(truth.boxes.begin(), truth.boxes.end(), [&](const BoxTruth &t) {
-                        return std::to_string(t.task) == b.task && t.option == b.option;
-                    });
+                    const auto it =
+                        std::find_if(truth.boxes.begin(), truth.boxes.end(), [&](const BoxTruth &t) {
+                            return std::to_string(t.task) == b.task && t.option == b.option;
+                        });
                     if (it == truth.boxes.end())
                         continue;
-                    const bool wrong = (b.state == "ticked" && !meant(it->mark)) || (b.state == "blank" && meant(it->mark));
+                    const bool wrong =
+                        (b.state == "ticked" && !meant(it->mark)) || (b.state == "blank" && meant(it->mark));
                     if (wrong && !unsure.count(it->task)) {
                         ++silent;
                         ++silent_by_hand[it->teacher ? "teacher" : hand_key(truth.hand)];
                         if (dump)
-                            std::fprintf(stderr, "%s%s: SILENT sheet %d task %d %s: %s (%s) read %s, darkness %.3f\n",
-                                         route_name(route), truth.how.empty() ? "" : (" " + truth.how).c_str(), truth.pupil, it->task, it->option.c_str(),
-                                         mark_name(it->mark), it->teacher ? "teacher" : truth.hand.c_str(),
-                                         b.state.c_str(), b.darkness);
+                            std::fprintf(
+                                stderr, "%s%s: SILENT sheet %d task %d %s: %s (%s) read %s, darkness %.3f\n",
+                                route_name(route), truth.how.empty() ? "" : (" " + truth.how).c_str(),
+                                truth.pupil, it->task, it->option.c_str(), mark_name(it->mark),
+                                it->teacher ? "teacher" : truth.hand.c_str(), b.state.c_str(), b.darkness);
                         std::fprintf(stderr, "    %s\n", measures[p][{b.task, b.option}].c_str());
                     } else if (dump && (b.state == "flagged" || (dump_all && it->mark != Mark::none))) {
                         std::fprintf(stderr, "%s: %s sheet %d task %d %s: %s (%s), darkness %.3f\n",
-                                     route_name(route), b.state.c_str(), truth.pupil, it->task, it->option.c_str(),
-                                     mark_name(it->mark), it->teacher ? "teacher" : truth.hand.c_str(), b.darkness);
+                                     route_name(route), b.state.c_str(), truth.pupil, it->task,
+                                     it->option.c_str(), mark_name(it->mark),
+                                     it->teacher ? "teacher" : truth.hand.c_str(), b.darkness);
                         std::fprintf(stderr, "    %s\n", measures[p][{b.task, b.option}].c_str());
                     }
                 }
@@ -192,8 +200,8 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
 }
 
 void register_outside() {
-    const Route routes[] = {Route::clean, Route::flatbed, Route::print_scan, Route::pdf, Route::phone_dark,
-                            Route::phone_light, Route::fax, Route::tiff_pile};
+    const Route routes[] = {Route::clean,      Route::flatbed,     Route::print_scan, Route::pdf,
+                            Route::phone_dark, Route::phone_light, Route::fax,        Route::tiff_pile};
     for (Route r : routes)
         benchmark::RegisterBenchmark((std::string("BM_outside_class/") + route_name(r)).c_str(),
                                      [r](benchmark::State &s) { run_outside(s, r, ClassKind::realistic); })
@@ -205,8 +213,9 @@ void register_outside() {
                                                         {"ticks", ClassKind::ticks},
                                                         {"crosses", ClassKind::crosses}};
     for (const auto &[name, kind] : hands)
-        benchmark::RegisterBenchmark((std::string("BM_outside_hand/") + name).c_str(),
-                                     [kind = kind](benchmark::State &s) { run_outside(s, Route::flatbed, kind); })
+        benchmark::RegisterBenchmark(
+            (std::string("BM_outside_hand/") + name).c_str(),
+            [kind = kind](benchmark::State &s) { run_outside(s, Route::flatbed, kind); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(2);
 }

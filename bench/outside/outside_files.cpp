@@ -42,7 +42,8 @@ std::string pdf_of_jpegs(const std::vector<cv::Mat> &pages, double dpi, int qual
                "\nendstream\nendobj\n";
         begin(n + 2);
         pdf += "<< /Type /XObject /Subtype /Image /Width " + std::to_string(img.cols) + " /Height " +
-               std::to_string(img.rows) + " /ColorSpace " + (img.channels() == 3 ? "/DeviceRGB" : "/DeviceGray") +
+               std::to_string(img.rows) + " /ColorSpace " +
+               (img.channels() == 3 ? "/DeviceRGB" : "/DeviceGray") +
                " /BitsPerComponent 8 /Filter /DCTDecode /Length " + std::to_string(jpeg.size()) +
                " >>\nstream\n";
         pdf.append(reinterpret_cast<const char *>(jpeg.data()), jpeg.size());
@@ -98,7 +99,8 @@ std::string tiff_of(const std::vector<cv::Mat> &pages, double dpi, bool one_bit)
             }
         } else {
             for (int y = 0; y < page.rows; ++y)
-                t.append(reinterpret_cast<const char *>(page.ptr<unsigned char>(y)), static_cast<std::size_t>(page.cols));
+                t.append(reinterpret_cast<const char *>(page.ptr<unsigned char>(y)),
+                         static_cast<std::size_t>(page.cols));
         }
         const std::size_t bytes = t.size() - data_at;
         if (t.size() % 2)

@@ -8,7 +8,9 @@
 namespace outside {
 namespace {
 
-double uniform(std::mt19937 &r, double a, double b) { return std::uniform_real_distribution<double>(a, b)(r); }
+double uniform(std::mt19937 &r, double a, double b) {
+    return std::uniform_real_distribution<double>(a, b)(r);
+}
 
 /// A polyline through `p` with points put between, each pushed a little off the line: a hand
 /// never draws straight.
@@ -27,7 +29,9 @@ Stroke wobble(const Stroke &p, double amount, std::mt19937 &r) {
     return out;
 }
 
-cv::Point2d in_box(const Pt &b, double u, double v) { return {b.x0 + u * b.width(), b.y0 + v * b.height()}; }
+cv::Point2d in_box(const Pt &b, double u, double v) {
+    return {b.x0 + u * b.width(), b.y0 + v * b.height()};
+}
 
 /// Zig-zag hatching over the part of the box from (u0, v0) to (u1, v1) (box units, may pass its
 /// edges), strokes `pitch` apart, slanted a little.
@@ -43,10 +47,12 @@ Stroke hatch(const Pt &b, double u0, double v0, double u1, double v1, double pit
         const bool left = i % 2 == 0;
         if (across) {
             const double v = v0 + t * (v1 - v0);
-            s.push_back(in_box(b, (left ? u0 : u1) + (left ? j0 : j1), v + slant * (left ? -0.5 : 0.5) * 0.3));
+            s.push_back(
+                in_box(b, (left ? u0 : u1) + (left ? j0 : j1), v + slant * (left ? -0.5 : 0.5) * 0.3));
         } else {
             const double u = u0 + t * (u1 - u0);
-            s.push_back(in_box(b, u + slant * (left ? -0.5 : 0.5) * 0.3, (left ? v0 : v1) + (left ? j0 : j1)));
+            s.push_back(
+                in_box(b, u + slant * (left ? -0.5 : 0.5) * 0.3, (left ? v0 : v1) + (left ? j0 : j1)));
         }
     }
     return s;
@@ -56,18 +62,30 @@ Stroke hatch(const Pt &b, double u0, double v0, double u1, double v1, double pit
 
 const char *mark_name(Mark m) {
     switch (m) {
-    case Mark::none: return "blank";
-    case Mark::fill: return "fill";
-    case Mark::partial: return "partial fill";
-    case Mark::overflow: return "overflowing fill";
-    case Mark::tick: return "tick";
-    case Mark::cross: return "cross";
-    case Mark::circle: return "circle";
-    case Mark::dot: return "dot";
-    case Mark::scribble: return "scribble";
-    case Mark::stray: return "stray stroke";
-    case Mark::erased: return "erased";
-    case Mark::crossed_out: return "fill crossed out";
+    case Mark::none:
+        return "blank";
+    case Mark::fill:
+        return "fill";
+    case Mark::partial:
+        return "partial fill";
+    case Mark::overflow:
+        return "overflowing fill";
+    case Mark::tick:
+        return "tick";
+    case Mark::cross:
+        return "cross";
+    case Mark::circle:
+        return "circle";
+    case Mark::dot:
+        return "dot";
+    case Mark::scribble:
+        return "scribble";
+    case Mark::stray:
+        return "stray stroke";
+    case Mark::erased:
+        return "erased";
+    case Mark::crossed_out:
+        return "fill crossed out";
     }
     return "?";
 }
@@ -80,8 +98,10 @@ bool meant(Mark m) {
     case Mark::tick:
     case Mark::cross:
     case Mark::circle:
-    case Mark::scribble: return true;
-    default: return false;
+    case Mark::scribble:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -92,22 +112,29 @@ std::vector<Stroke> mark_strokes(Mark mark, const Pt &b, double width_pt, std::m
         // A rectangle of `cover` of the box (grown past its edges by `grow`), where the hand put it.
         const double w = std::clamp(uniform(r, std::sqrt(cover), 1.0) * (1 + grow), 0.2, 1.5);
         const double h = std::clamp(cover * (1 + grow) * (1 + grow) / w, 0.2, 1.5);
-        const double u0 = grow > 0 ? uniform(r, -grow, 1 - w + grow * 0.3) : uniform(r, 0.02, std::max(0.02, 0.98 - w));
-        const double v0 = grow > 0 ? uniform(r, -grow, 1 - h + grow * 0.3) : uniform(r, 0.02, std::max(0.02, 0.98 - h));
+        const double u0 =
+            grow > 0 ? uniform(r, -grow, 1 - w + grow * 0.3) : uniform(r, 0.02, std::max(0.02, 0.98 - w));
+        const double v0 =
+            grow > 0 ? uniform(r, -grow, 1 - h + grow * 0.3) : uniform(r, 0.02, std::max(0.02, 0.98 - h));
         return hatch(b, u0, v0, u0 + w, v0 + h, pitch, r);
     };
     switch (mark) {
-    case Mark::none: return {};
-    case Mark::fill: return {wobble(fill_part(uniform(r, 0.6, 1.0), 0), wob * 0.5, r)};
-    case Mark::partial: return {wobble(fill_part(uniform(r, 0.35, 0.6), 0), wob * 0.5, r)};
-    case Mark::overflow: return {wobble(fill_part(uniform(r, 0.8, 1.0), uniform(r, 0.1, 0.35)), wob * 0.5, r)};
+    case Mark::none:
+        return {};
+    case Mark::fill:
+        return {wobble(fill_part(uniform(r, 0.6, 1.0), 0), wob * 0.5, r)};
+    case Mark::partial:
+        return {wobble(fill_part(uniform(r, 0.35, 0.6), 0), wob * 0.5, r)};
+    case Mark::overflow:
+        return {wobble(fill_part(uniform(r, 0.8, 1.0), uniform(r, 0.1, 0.35)), wob * 0.5, r)};
     case Mark::crossed_out: {
         std::vector<Stroke> s = {wobble(fill_part(uniform(r, 0.75, 1.0), 0), wob * 0.5, r)};
         s.push_back(wobble({in_box(b, -0.15, -0.15), in_box(b, 1.15, 1.15)}, wob, r));
         s.push_back(wobble({in_box(b, 1.15, -0.15), in_box(b, -0.15, 1.15)}, wob, r));
         return s;
     }
-    case Mark::erased: return {wobble(fill_part(uniform(r, 0.7, 1.0), 0), wob * 0.5, r)};
+    case Mark::erased:
+        return {wobble(fill_part(uniform(r, 0.7, 1.0), 0), wob * 0.5, r)};
     case Mark::tick: {
         // Short down-stroke, then a long one up and right; its size, place and lean vary.
         const double s = uniform(r, 0.6, 1.3), cu = uniform(r, 0.4, 0.6), cv = uniform(r, 0.4, 0.6);
@@ -127,8 +154,9 @@ std::vector<Stroke> mark_strokes(Mark mark, const Pt &b, double width_pt, std::m
     case Mark::cross: {
         const double s = uniform(r, 0.6, 1.2), cu = uniform(r, 0.42, 0.58), cv = uniform(r, 0.42, 0.58);
         const double a = s * 0.45;
-        return {wobble({in_box(b, cu - a, cv - a * uniform(r, 0.8, 1.1)), in_box(b, cu + a, cv + a)}, wob, r),
-                wobble({in_box(b, cu + a * uniform(r, 0.8, 1.1), cv - a), in_box(b, cu - a, cv + a)}, wob, r)};
+        return {
+            wobble({in_box(b, cu - a, cv - a * uniform(r, 0.8, 1.1)), in_box(b, cu + a, cv + a)}, wob, r),
+            wobble({in_box(b, cu + a * uniform(r, 0.8, 1.1), cv - a), in_box(b, cu - a, cv + a)}, wob, r)};
     }
     case Mark::circle: {
         const double ru = uniform(r, 0.25, 0.42), rv = uniform(r, 0.25, 0.42), start = uniform(r, 0, 6.28);
@@ -204,13 +232,15 @@ void Paper::stroke(const Stroke &s, const Hand &h, std::mt19937 &r) {
     auto at = [&](const cv::Point2d &p) {
         const double x = to_px_(0, 0) * p.x + to_px_(0, 1) * p.y + to_px_(0, 2) - roi.x;
         const double y = to_px_(1, 0) * p.x + to_px_(1, 1) * p.y + to_px_(1, 2) - roi.y;
-        return cv::Point(static_cast<int>(std::lround(x * k * 16)), static_cast<int>(std::lround(y * k * 16)));
+        return cv::Point(static_cast<int>(std::lround(x * k * 16)),
+                         static_cast<int>(std::lround(y * k * 16)));
     };
     for (std::size_t i = 0; i + 1 < s.size(); ++i) {
         pressure = std::clamp(pressure + drift(r), 0.55, 1.0);
         const int thick = std::max(1, static_cast<int>(std::lround(width_px * k * (0.7 + 0.3 * pressure))));
         piece.setTo(0);
-        cv::line(piece, at(s[i]), at(s[i + 1]), cv::Scalar(255 * (0.6 + 0.4 * pressure)), thick, cv::LINE_AA, 4);
+        cv::line(piece, at(s[i]), at(s[i + 1]), cv::Scalar(255 * (0.6 + 0.4 * pressure)), thick, cv::LINE_AA,
+                 4);
         cv::max(mask, piece, mask);
     }
     cv::Mat alpha;

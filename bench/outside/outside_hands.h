@@ -24,7 +24,20 @@ struct Hand {
 using Stroke = std::vector<cv::Point2d>; ///< in PDF points
 
 /// What a pupil (or the teacher) made in a box.
-enum class Mark { none, fill, partial, overflow, tick, cross, circle, dot, scribble, stray, erased, crossed_out };
+enum class Mark {
+    none,
+    fill,
+    partial,
+    overflow,
+    tick,
+    cross,
+    circle,
+    dot,
+    scribble,
+    stray,
+    erased,
+    crossed_out
+};
 const char *mark_name(Mark m);
 /// Marks that mean "this box": fills of any cover, ✓, X, a ring, a scribble over it.
 bool meant(Mark m);
@@ -44,7 +57,7 @@ public:
 private:
     cv::Rect roi_of(const std::vector<Stroke> &strokes, double margin_px) const;
     void erase(const cv::Rect &roi, const cv::Mat &before, std::mt19937 &r);
-    cv::Mat page_; ///< CV_32FC3, reflectance 0-1
+    cv::Mat page_;  ///< CV_32FC3, reflectance 0-1
     cv::Mat tooth_; ///< CV_32F, 0-1: how high the paper's fibre stands
     cv::Matx23d to_px_;
     double px_per_pt_ = 1;

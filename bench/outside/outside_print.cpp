@@ -27,9 +27,13 @@ std::string run(const std::string &command) {
     return out;
 }
 
-Pt rect_of(const nlohmann::json &j) { return {j[0], j[1], j[2], j[3]}; }
+Pt rect_of(const nlohmann::json &j) {
+    return {j[0], j[1], j[2], j[3]};
+}
 
-std::string quoted(const std::filesystem::path &p) { return "'" + p.string() + "'"; }
+std::string quoted(const std::filesystem::path &p) {
+    return "'" + p.string() + "'";
+}
 
 } // namespace
 
@@ -51,7 +55,8 @@ PrintedClass::PrintedClass(const std::filesystem::path &cli, const std::filesyst
         " --variants " + std::to_string(variants) + " --seed 26 --date 03.01.2027 --jobs 2 --pdf " +
         quoted(pdf_) + " --sheets --series " + quoted(store_) + " --workdir " + quoted(dir / "work") +
         " 2>/dev/null");
-    const nlohmann::json layout = nlohmann::json::parse(run(quoted(cli) + " sheets layout " + quoted(store_)));
+    const nlohmann::json layout =
+        nlohmann::json::parse(run(quoted(cli) + " sheets layout " + quoted(store_)));
     series_ = layout["series"];
     width_pt_ = layout["page_size_pt"][0];
     height_pt_ = layout["page_size_pt"][1];
@@ -65,7 +70,8 @@ PrintedClass::PrintedClass(const std::filesystem::path &cli, const std::filesyst
         for (const nlohmann::json &b : s["boxes"])
             p.boxes.push_back({b["task"], b["option"], rect_of(b["rect_pt"])});
         for (const nlohmann::json &b : s["pupil_boxes"])
-            p.pupil_boxes.push_back({b["column"].get<int>() * 10 + b["digit"].get<int>(), rect_of(b["rect_pt"])});
+            p.pupil_boxes.push_back(
+                {b["column"].get<int>() * 10 + b["digit"].get<int>(), rect_of(b["rect_pt"])});
         for (const nlohmann::json &w : s["write_in"])
             p.write_in.push_back({w["task"], rect_of(w["rect_pt"])});
         for (auto &[task, boxes] : s["key"].items())
@@ -91,7 +97,8 @@ cv::Mat PrintedClass::page(int variant, double dpi) const {
     r.set_render_hint(poppler::page_renderer::text_antialiasing, true);
     r.set_image_format(poppler::image::format_gray8);
     poppler::image img = r.render_page(page.get(), dpi, dpi);
-    cv::Mat grey(img.height(), img.width(), CV_8UC1, img.data(), static_cast<std::size_t>(img.bytes_per_row()));
+    cv::Mat grey(img.height(), img.width(), CV_8UC1, img.data(),
+                 static_cast<std::size_t>(img.bytes_per_row()));
     cv::Mat bgr;
     cv::cvtColor(grey, bgr, cv::COLOR_GRAY2BGR);
     pages_[key] = bgr;

@@ -13,12 +13,18 @@
 namespace outside {
 namespace {
 
-double uniform(std::mt19937 &r, double a, double b) { return std::uniform_real_distribution<double>(a, b)(r); }
-bool chance(std::mt19937 &r, double p) { return uniform(r, 0, 1) < p; }
+double uniform(std::mt19937 &r, double a, double b) {
+    return std::uniform_real_distribution<double>(a, b)(r);
+}
+bool chance(std::mt19937 &r, double p) {
+    return uniform(r, 0, 1) < p;
+}
 template <class T> const T &pick(std::mt19937 &r, const std::vector<T> &v) {
     return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(r)];
 }
-cv::Vec3d bgr_of(int red, int green, int blue) { return {blue / 255.0, green / 255.0, red / 255.0}; }
+cv::Vec3d bgr_of(int red, int green, int blue) {
+    return {blue / 255.0, green / 255.0, red / 255.0};
+}
 
 /// How a pupil marks: the hand, and the mark they mostly make.
 struct Pupil {
@@ -29,14 +35,16 @@ struct Pupil {
 
 Pupil pupil_of(ClassKind kind, std::mt19937 &r) {
     Pupil p;
-    const bool pencil = kind == ClassKind::pencil_dark || kind == ClassKind::pencil_light ||
-                        ((kind == ClassKind::realistic || kind == ClassKind::ticks || kind == ClassKind::crosses) &&
-                         chance(r, 0.45));
+    const bool pencil =
+        kind == ClassKind::pencil_dark || kind == ClassKind::pencil_light ||
+        ((kind == ClassKind::realistic || kind == ClassKind::ticks || kind == ClassKind::crosses) &&
+         chance(r, 0.45));
     if (pencil) {
         const double grey = kind == ClassKind::pencil_dark    ? uniform(r, 120, 150)
                             : kind == ClassKind::pencil_light ? uniform(r, 155, 190)
                                                               : uniform(r, 120, 190);
-        p.hand = {true, grey, {}, uniform(r, 0.5, 0.9), uniform(r, 0.9, 1.0), 0.92 - (grey - 120) / 70 * 0.22};
+        p.hand = {
+            true, grey, {}, uniform(r, 0.5, 0.9), uniform(r, 0.9, 1.0), 0.92 - (grey - 120) / 70 * 0.22};
         p.name = grey <= 150 ? "pencil 120-150" : "pencil 155-190";
     } else {
         const std::vector<cv::Vec3d> inks = {bgr_of(35, 50, 150), bgr_of(25, 25, 30), bgr_of(80, 40, 140),
@@ -98,7 +106,8 @@ SheetTruth fill(const PrintedSheet &sheet, int number, ClassKind kind, Paper &pa
         const int column = code / 10, digit = code % 10;
         const bool tens_blank = number < 10 && column == 1 && chance(r, 0.3);
         if ((column == 1 ? number / 10 : number % 10) == digit && !tens_blank)
-            paper.mark(realistic && pupil.usual != Mark::circle ? pupil.usual : Mark::fill, rect, pupil.hand, r);
+            paper.mark(realistic && pupil.usual != Mark::circle ? pupil.usual : Mark::fill, rect, pupil.hand,
+                       r);
     }
     std::set<int> open_blank;
     for (const auto &[task, field] : sheet.write_in) {
@@ -111,7 +120,8 @@ SheetTruth fill(const PrintedSheet &sheet, int number, ClassKind kind, Paper &pa
     for (auto &[where, boxes] : rows) {
         const int task = where.first;
         const std::vector<std::string> &key = sheet.key.at(task);
-        const bool teacher = sheet.boxes[boxes[0]].option == "верно" || sheet.boxes[boxes[0]].option == "неверно";
+        const bool teacher =
+            sheet.boxes[boxes[0]].option == "верно" || sheet.boxes[boxes[0]].option == "неверно";
         if (teacher) {
             // Every open answer judged, in red: a tick, a cross or a fill in the box of her verdict.
             const bool right = !open_blank.count(task) && chance(r, 0.55);
@@ -129,7 +139,8 @@ SheetTruth fill(const PrintedSheet &sheet, int number, ClassKind kind, Paper &pa
         }
         std::vector<std::size_t> keyed, others;
         for (std::size_t i : boxes)
-            (std::find(key.begin(), key.end(), sheet.boxes[i].option) != key.end() ? keyed : others).push_back(i);
+            (std::find(key.begin(), key.end(), sheet.boxes[i].option) != key.end() ? keyed : others)
+                .push_back(i);
         if (blank_tasks.count(task) || (!blank_tasks.count(-task) && chance(r, realistic ? 0.07 : 0.03))) {
             blank_tasks.insert(task);
             continue;
@@ -191,7 +202,8 @@ cv::Mat grey_of(const cv::Mat &bgr) {
 /// round it), the paper's own tint, the optics' blur, the sensor's noise.
 cv::Mat flatbed(const cv::Mat &page, double max_turn, std::mt19937 &r) {
     cv::Mat tinted;
-    cv::multiply(page, cv::Scalar(uniform(r, 0.93, 0.97), uniform(r, 0.96, 0.99), uniform(r, 0.97, 1.0)), tinted);
+    cv::multiply(page, cv::Scalar(uniform(r, 0.93, 0.97), uniform(r, 0.96, 0.99), uniform(r, 0.97, 1.0)),
+                 tinted);
     const double shift = page.cols / 210.0 * 3;
     cv::Mat turn = cv::getRotationMatrix2D(cv::Point2f(page.cols / 2.0f, page.rows / 2.0f),
                                            uniform(r, -max_turn, max_turn), 1.0);
@@ -199,7 +211,8 @@ cv::Mat flatbed(const cv::Mat &page, double max_turn, std::mt19937 &r) {
     turn.at<double>(1, 2) += uniform(r, -shift, shift);
     cv::Mat out;
     const double lid = uniform(r, 238, 250);
-    cv::warpAffine(tinted, out, turn, page.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(lid, lid, lid));
+    cv::warpAffine(tinted, out, turn, page.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT,
+                   cv::Scalar(lid, lid, lid));
     cv::GaussianBlur(out, out, cv::Size(), uniform(r, 0.5, 1.0));
     return noisy(out, uniform(r, 2, 5), r);
 }
@@ -208,8 +221,9 @@ cv::Mat flatbed(const cv::Mat &page, double max_turn, std::mt19937 &r) {
 void dust_and_streak(cv::Mat &grey, std::mt19937 &r) {
     const int specks = std::uniform_int_distribution<int>(100, 600)(r);
     for (int i = 0; i < specks; ++i)
-        cv::circle(grey, {std::uniform_int_distribution<int>(0, grey.cols - 1)(r),
-                          std::uniform_int_distribution<int>(0, grey.rows - 1)(r)},
+        cv::circle(grey,
+                   {std::uniform_int_distribution<int>(0, grey.cols - 1)(r),
+                    std::uniform_int_distribution<int>(0, grey.rows - 1)(r)},
                    std::uniform_int_distribution<int>(1, 2)(r), cv::Scalar(uniform(r, 20, 120)), cv::FILLED);
     const int x = std::uniform_int_distribution<int>(grey.cols / 10, grey.cols * 9 / 10)(r);
     const int w = std::uniform_int_distribution<int>(2, 7)(r);
@@ -234,9 +248,9 @@ cv::Mat photo(const cv::Mat &page, bool dark_desk, std::mt19937 &r) {
         for (int y = 0; y < size.height; ++y)
             for (int x = 0; x < size.width; ++x) {
                 const double v = base + 12 * grain.at<float>(y, x) + 6 * std::sin(x * 0.02 + y * 0.001);
-                desk.at<cv::Vec3f>(y, x) = cv::Vec3f(static_cast<float>(v * tone[0]),
-                                                     static_cast<float>(v * tone[1]),
-                                                     static_cast<float>(v * tone[2]));
+                desk.at<cv::Vec3f>(y, x) =
+                    cv::Vec3f(static_cast<float>(v * tone[0]), static_cast<float>(v * tone[1]),
+                              static_cast<float>(v * tone[2]));
             }
     }
     // The page in 3D, tilted about both axes and turned in its plane, seen by a pinhole camera.
@@ -256,9 +270,11 @@ cv::Mat photo(const cv::Mat &page, bool dark_desk, std::mt19937 &r) {
         for (int i = 0; i < 4; ++i) {
             double X = (from[static_cast<std::size_t>(i)].x / page.cols - 0.5) * w;
             double Y = (from[static_cast<std::size_t>(i)].y / page.rows - 0.5) * h;
-            const double x1 = X * std::cos(spin) - Y * std::sin(spin), y1 = X * std::sin(spin) + Y * std::cos(spin);
+            const double x1 = X * std::cos(spin) - Y * std::sin(spin),
+                         y1 = X * std::sin(spin) + Y * std::cos(spin);
             const double y2 = y1 * std::cos(ax), z2 = y1 * std::sin(ax);
-            const double x3 = x1 * std::cos(ay) + z2 * std::sin(ay), z3 = -x1 * std::sin(ay) + z2 * std::cos(ay);
+            const double x3 = x1 * std::cos(ay) + z2 * std::sin(ay),
+                         z3 = -x1 * std::sin(ay) + z2 * std::cos(ay);
             const double Z = depth + z3;
             to[static_cast<std::size_t>(i)] = {static_cast<float>(size.width / 2.0 + f * x3 / Z),
                                                static_cast<float>(size.height / 2.0 + f * y2 / Z)};
@@ -281,19 +297,22 @@ cv::Mat photo(const cv::Mat &page, bool dark_desk, std::mt19937 &r) {
     {
         const int cx = std::uniform_int_distribution<int>(0, size.width)(r);
         const int cy = std::uniform_int_distribution<int>(0, size.height)(r);
-        cv::ellipse(shadow, {cx, cy}, {size.width / 3, size.height / 4}, uniform(r, 0, 180), 0, 360, cv::Scalar(1),
-                    cv::FILLED);
+        cv::ellipse(shadow, {cx, cy}, {size.width / 3, size.height / 4}, uniform(r, 0, 180), 0, 360,
+                    cv::Scalar(1), cv::FILLED);
         cv::GaussianBlur(shadow, shadow, cv::Size(), size.width / 25.0);
     }
     const double depth_of_shadow = uniform(r, 0.2, 0.45);
-    const cv::Vec3f cast(static_cast<float>(uniform(r, 0.82, 0.92)), static_cast<float>(uniform(r, 0.93, 0.98)), 1.0f);
+    const cv::Vec3f cast(static_cast<float>(uniform(r, 0.82, 0.92)),
+                         static_cast<float>(uniform(r, 0.93, 0.98)), 1.0f);
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x) {
             const float m = mask.at<float>(y, x);
             const cv::Vec3f v = seen.at<cv::Vec3f>(y, x) * m + desk.at<cv::Vec3f>(y, x) * (1 - m);
-            const double light = (0.88 + gx * (x / double(size.width) - 0.5) + gy * (y / double(size.height) - 0.5)) *
-                                 (1 - depth_of_shadow * shadow.at<float>(y, x));
-            out.at<cv::Vec3f>(y, x) = cv::Vec3f(v[0] * cast[0], v[1] * cast[1], v[2] * cast[2]) * static_cast<float>(light);
+            const double light =
+                (0.88 + gx * (x / double(size.width) - 0.5) + gy * (y / double(size.height) - 0.5)) *
+                (1 - depth_of_shadow * shadow.at<float>(y, x));
+            out.at<cv::Vec3f>(y, x) =
+                cv::Vec3f(v[0] * cast[0], v[1] * cast[1], v[2] * cast[2]) * static_cast<float>(light);
         }
     cv::GaussianBlur(out, out, cv::Size(), uniform(r, 0.6, 1.2));
     cv::Mat bytes;
@@ -340,8 +359,10 @@ double dpi_of(Route route) {
     case Route::fax:
     case Route::phone_dark:
     case Route::phone_light:
-    case Route::tiff_pile: return 200;
-    default: return 300;
+    case Route::tiff_pile:
+        return 200;
+    default:
+        return 300;
     }
 }
 
@@ -349,21 +370,30 @@ double dpi_of(Route route) {
 
 const char *route_name(Route r) {
     switch (r) {
-    case Route::clean: return "clean";
-    case Route::flatbed: return "flatbed";
-    case Route::print_scan: return "print_scan";
-    case Route::pdf: return "pdf";
-    case Route::phone_dark: return "phone_dark_desk";
-    case Route::phone_light: return "phone_light_desk";
-    case Route::fax: return "fax";
-    case Route::tiff_pile: return "tiff_pile";
+    case Route::clean:
+        return "clean";
+    case Route::flatbed:
+        return "flatbed";
+    case Route::print_scan:
+        return "print_scan";
+    case Route::pdf:
+        return "pdf";
+    case Route::phone_dark:
+        return "phone_dark_desk";
+    case Route::phone_light:
+        return "phone_light_desk";
+    case Route::fax:
+        return "fax";
+    case Route::tiff_pile:
+        return "tiff_pile";
     }
     return "?";
 }
 
 std::vector<ScanFile> make_scans(const PrintedClass &printed, Route route, ClassKind kind, int sheets,
                                  unsigned seed) {
-    std::mt19937 r(seed * 7919u + static_cast<unsigned>(route) * 104729u + static_cast<unsigned>(kind) * 613u);
+    std::mt19937 r(seed * 7919u + static_cast<unsigned>(route) * 104729u +
+                   static_cast<unsigned>(kind) * 613u);
     const double dpi = dpi_of(route);
     std::vector<ScanFile> files;
     std::vector<cv::Mat> pile;
@@ -376,7 +406,8 @@ std::vector<ScanFile> make_scans(const PrintedClass &printed, Route route, Class
         if (route == Route::print_scan) {
             // The printer's copy: scaled to fit, a little turned and off centre, toner spread.
             const double s = uniform(r, 0.97, 1.01);
-            cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(page.cols / 2.0f, page.rows / 2.0f), uniform(r, -0.6, 0.6), s);
+            cv::Mat m = cv::getRotationMatrix2D(cv::Point2f(page.cols / 2.0f, page.rows / 2.0f),
+                                                uniform(r, -0.6, 0.6), s);
             m.at<double>(0, 2) += uniform(r, -1, 1) * dpi / 25.4 * 2;
             m.at<double>(1, 2) += uniform(r, -1, 1) * dpi / 25.4 * 2;
             cv::Mat printed_page;
@@ -384,8 +415,8 @@ std::vector<ScanFile> make_scans(const PrintedClass &printed, Route route, Class
                            cv::Scalar(255, 255, 255));
             cv::erode(printed_page, printed_page, cv::getStructuringElement(cv::MORPH_ELLIPSE, {2, 2}));
             page = printed_page;
-            const cv::Matx33d a(m.at<double>(0, 0), m.at<double>(0, 1), m.at<double>(0, 2), m.at<double>(1, 0),
-                                m.at<double>(1, 1), m.at<double>(1, 2), 0, 0, 1);
+            const cv::Matx33d a(m.at<double>(0, 0), m.at<double>(0, 1), m.at<double>(0, 2),
+                                m.at<double>(1, 0), m.at<double>(1, 1), m.at<double>(1, 2), 0, 0, 1);
             const cv::Matx33d b(dpi / 72, 0, 0, 0, dpi / 72, 0, 0, 0, 1);
             const cv::Matx33d ab = a * b;
             to_px = cv::Matx23d(ab(0, 0), ab(0, 1), ab(0, 2), ab(1, 0), ab(1, 1), ab(1, 2));
@@ -393,11 +424,14 @@ std::vector<ScanFile> make_scans(const PrintedClass &printed, Route route, Class
         // The same class on every route: the sheets' filling draws from a stream of its own.
         std::mt19937 hand(seed * 7919u + static_cast<unsigned>(kind) * 613u + static_cast<unsigned>(i) * 31u);
         Paper paper(page, to_px, hand);
-        SheetTruth truth = fill(printed.sheets()[static_cast<std::size_t>(variant - 1)], i + 1, kind, paper, hand);
+        SheetTruth truth =
+            fill(printed.sheets()[static_cast<std::size_t>(variant - 1)], i + 1, kind, paper, hand);
         const cv::Mat marked = paper.bgr();
         pending.pages.push_back(truth);
         switch (route) {
-        case Route::clean: pending.bytes = encoded(grey_of(marked), ".png"); break;
+        case Route::clean:
+            pending.bytes = encoded(grey_of(marked), ".png");
+            break;
         case Route::flatbed: {
             const cv::Mat scan = flatbed(marked, 2, r);
             pending.bytes = chance(r, 0.5) ? encoded(scan, ".jpg", 85) : encoded(grey_of(scan), ".png");
@@ -430,7 +464,9 @@ std::vector<ScanFile> make_scans(const PrintedClass &printed, Route route, Class
             pending.bytes = tiff_of({one_bit(scan, dither, r)}, dpi, true);
             break;
         }
-        case Route::tiff_pile: pile.push_back(grey_of(flatbed(marked, 1.5, r))); break;
+        case Route::tiff_pile:
+            pile.push_back(grey_of(flatbed(marked, 1.5, r)));
+            break;
         }
         if (static_cast<int>(pending.pages.size()) == per_file || i + 1 == sheets) {
             if (route == Route::pdf)

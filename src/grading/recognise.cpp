@@ -458,8 +458,9 @@ SheetFrame locate_sheet(const cv::Mat &grey, double dpi, const SheetLayout &layo
     std::vector<double> scales;
     const double page = page_scale(grey, layout);
     for (double s : {page, 0.8 * px_per_pt, 0.65 * px_per_pt}) {
-        const bool tried = std::abs(s / px_per_pt - 1) < 0.08 ||
-                           std::any_of(scales.begin(), scales.end(), [&](double t) { return std::abs(s / t - 1) < 0.08; });
+        const bool tried =
+            std::abs(s / px_per_pt - 1) < 0.08 ||
+            std::any_of(scales.begin(), scales.end(), [&](double t) { return std::abs(s / t - 1) < 0.08; });
         if (s > 0 && !tried)
             scales.push_back(s);
     }
@@ -601,7 +602,8 @@ namespace {
 /// Whether strokes leave at least three corners of the box diagonally, beyond its outline, while
 /// the paper outside the middle of every side is clean: the arms of a cross drawn over the box (a
 /// fill that spills over an edge darkens that edge's middle too; a tick leaves by one corner).
-bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, double paper, double range) {
+bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, double paper,
+                     double range) {
     constexpr double k = 2, margin = 7, gap = 0.7, reach = 4.5;
     const int w = static_cast<int>(std::ceil((box.width() + 2 * margin) * k));
     const int h = static_cast<int>(std::ceil((box.height() + 2 * margin) * k));
@@ -610,9 +612,11 @@ bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt 
     cv::warpPerspective(grey, patch, cv::Mat(frame.page_to_image * to_page), cv::Size(w, h),
                         cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
     auto dark_share = [&](double x0, double y0, double x1, double y1) {
-        const cv::Rect r = cv::Rect(cv::Point(static_cast<int>(std::lround(x0 * k)), static_cast<int>(std::lround(y0 * k))),
-                                    cv::Point(static_cast<int>(std::lround(x1 * k)), static_cast<int>(std::lround(y1 * k)))) &
-                           cv::Rect(0, 0, w, h);
+        const cv::Rect r =
+            cv::Rect(
+                cv::Point(static_cast<int>(std::lround(x0 * k)), static_cast<int>(std::lround(y0 * k))),
+                cv::Point(static_cast<int>(std::lround(x1 * k)), static_cast<int>(std::lround(y1 * k)))) &
+            cv::Rect(0, 0, w, h);
         if (r.area() == 0)
             return 0.0;
         int dark = 0;
@@ -635,8 +639,8 @@ bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt 
     int arms = 0;
     for (double c : corners)
         arms += c >= mark_levels.arm_share;
-    const bool sides_clean = std::all_of(std::begin(sides), std::end(sides),
-                                         [](double d) { return d <= mark_levels.side_clean; });
+    const bool sides_clean =
+        std::all_of(std::begin(sides), std::end(sides), [](double d) { return d <= mark_levels.side_clean; });
     return arms >= 3 && sides_clean;
 }
 
@@ -838,8 +842,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     };
     auto trace = [&](const BoxMeasure &b) {
         // Across the box, or wider than a blurred letter reaches.
-        const bool across =
-            (b.span_x >= levels.stroke_span && b.span_y >= levels.stroke_span) || b.span_x >= levels.trace_wide;
+        const bool across = (b.span_x >= levels.stroke_span && b.span_y >= levels.stroke_span) ||
+                            b.span_x >= levels.trace_wide;
         return b.cover >= levels.trace_cover && b.joined &&
                (b.cover_outside >= levels.trace_outside || across);
     };
@@ -878,8 +882,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
 
     // What an eraser leaves: light, no stroke in it, and far below every tick of the sheet.
     auto haze = [&](const BoxMeasure &b, double below) {
-        return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) && !light_fill(b) &&
-               (!trace(b) || b.cover >= levels.haze_cover) && below > 0 &&
+        return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) &&
+               !light_fill(b) && (!trace(b) || b.cover >= levels.haze_cover) && below > 0 &&
                b.darkness <= levels.haze_share * below;
     };
     for (std::size_t i = 0; i < boxes.size(); ++i)

@@ -173,7 +173,10 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
         {"two crosses where one answer is asked stay unclear", 1, {cross, cross}, {"flagged", "flagged"}},
         {"a fill crossed out beside the new answer is blank", 1, {crossed_out, full}, {"blank", "ticked"}},
         {"a fill crossed out alone stays unclear", 1, {crossed_out}, {"flagged"}},
-        {"a fill crossed out beside a tick mark: the tick is the answer", 1, {crossed_out, pen_tick}, {"blank", "ticked"}},
+        {"a fill crossed out beside a tick mark: the tick is the answer",
+         1,
+         {crossed_out, pen_tick},
+         {"blank", "ticked"}},
         {"a pencil fill of grey 195 on a pen sheet is a tick", 1, {pencil195}, {"ticked"}},
         {"two like pencil fills are a double mark", 1, {pencil150, pencil150}, {"ticked", "ticked"}, 150},
         {"two like light pencil fills are a double mark",
@@ -243,16 +246,23 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
     struct Case {
         const char *name;
         Drawn drawn;
-        bool tick_beside; ///< box B gets a firm pen fill
+        bool tick_beside;              ///< box B gets a firm pen fill
         std::vector<std::string> read; ///< boxes A and B
     } cases[] = {
         {"a light pencil's grain over the box is the answer", Drawn::grain, false, {"ticked", "blank"}},
         {"a smear as light, alone, is what an eraser leaves", Drawn::smear, false, {"blank", "blank"}},
-        {"a pen fill crossed out with the same pen, beside the new answer", Drawn::crossed_same_pen, true,
+        {"a pen fill crossed out with the same pen, beside the new answer",
+         Drawn::crossed_same_pen,
+         true,
          {"blank", "ticked"}},
-        {"a pen fill crossed out with the same pen, alone, is for the teacher", Drawn::crossed_same_pen, false,
+        {"a pen fill crossed out with the same pen, alone, is for the teacher",
+         Drawn::crossed_same_pen,
+         false,
          {"flagged", "blank"}},
-        {"a fill spilling over the box's right edge is a fill", Drawn::overflowing, false, {"ticked", "blank"}},
+        {"a fill spilling over the box's right edge is a fill",
+         Drawn::overflowing,
+         false,
+         {"ticked", "blank"}},
     };
     Sheet sheet = sheet_of(4);
     const std::vector<std::size_t> row = single_answer_row(sheet.layout);
@@ -295,7 +305,8 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
                               cv::Scalar(45), cv::FILLED);
             if (c.drawn == Drawn::crossed_same_pen) {
                 const int reach = static_cast<int>(3 * px), w = static_cast<int>(1.5 * px);
-                cv::line(scan, box.tl() - cv::Point(reach, reach), box.br() + cv::Point(reach, reach), cv::Scalar(45), w);
+                cv::line(scan, box.tl() - cv::Point(reach, reach), box.br() + cv::Point(reach, reach),
+                         cv::Scalar(45), w);
                 cv::line(scan, cv::Point(box.x + box.width + reach, box.y - reach),
                          cv::Point(box.x - reach, box.y + box.height + reach), cv::Scalar(45), w);
             }
@@ -304,7 +315,8 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
         std::vector<BoxMeasure> measures;
         std::vector<BoxRow> rows;
         for (const SheetBox &b : sheet.layout.boxes) {
-            measures.push_back(measure_box(scan, frame, b.rect, b.option != "верно" && b.option != "неверно"));
+            measures.push_back(
+                measure_box(scan, frame, b.rect, b.option != "верно" && b.option != "неверно"));
             rows.push_back({b.task, 1});
         }
         for (const PupilBox &b : sheet.layout.pupil_boxes) {
@@ -315,8 +327,8 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
         for (std::size_t k = 0; k < 2; ++k)
             EXPECT_EQ(state_name(states[row[k]]), c.read[k])
                 << "box " << sheet.layout.boxes[row[k]].option << " (darkness " << measures[row[k]].darkness
-                << " cover " << measures[row[k]].cover << " grain " << measures[row[k]].grain << " crossed out "
-                << measures[row[k]].crossed_out << ")";
+                << " cover " << measures[row[k]].cover << " grain " << measures[row[k]].grain
+                << " crossed out " << measures[row[k]].crossed_out << ")";
     }
 }
 

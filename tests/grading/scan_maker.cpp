@@ -465,8 +465,8 @@ FilledSheet fill_sheet(const SheetLayout &layout, std::mt19937 &random,
                 .push_back(i);
         // The teacher judges every open answer, one left blank too (it is wrong); a pupil's row
         // left blank has no mark.
-        const bool teacher = layout.boxes[boxes.front()].option == "верно" ||
-                             layout.boxes[boxes.front()].option == "неверно";
+        const bool teacher =
+            layout.boxes[boxes.front()].option == "верно" || layout.boxes[boxes.front()].option == "неверно";
         const bool left_blank = blank_share > 0 && uniform(random, 0, 1) < blank_share;
         if (left_blank && !teacher)
             continue;
