@@ -95,7 +95,7 @@ std::string row_of(const std::string &option) {
 SheetTruth fill(const PrintedSheet &sheet, int number, ClassKind kind, Paper &paper, std::mt19937 &r) {
     const Pupil pupil = pupil_of(kind, r);
     const bool realistic = kind == ClassKind::realistic;
-    SheetTruth truth{sheet.variant, number, pupil.name, {}};
+    SheetTruth truth{sheet.variant, number, pupil.name, {}, {}};
     std::map<std::pair<int, std::string>, std::vector<std::size_t>> rows;
     for (std::size_t i = 0; i < sheet.boxes.size(); ++i) {
         truth.boxes.push_back({sheet.boxes[i].task, sheet.boxes[i].option, Mark::none, false});

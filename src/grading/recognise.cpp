@@ -604,7 +604,7 @@ namespace {
 /// fill that spills over an edge darkens that edge's middle too; a tick leaves by one corner).
 bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, double paper,
                      double range) {
-    constexpr double k = 2, margin = 7, gap = 0.7, reach = 4.5;
+    constexpr double k = 2, margin = 7, gap = 1.2, reach = 4.5;
     const int w = static_cast<int>(std::ceil((box.width() + 2 * margin) * k));
     const int h = static_cast<int>(std::ceil((box.height() + 2 * margin) * k));
     const cv::Matx33d to_page(1 / k, 0, box.x0 - margin, 0, 1 / k, box.y0 - margin, 0, 0, 1);
@@ -938,8 +938,11 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         std::vector<std::size_t> taken_back, marks;
         for (std::size_t i : unclear)
             (boxes[i].crossed_out ? taken_back : marks).push_back(i);
+        // (beside an answer taken back the new one must reach across its box: a blot is no answer)
         const bool all_sure = std::all_of(marks.begin(), marks.end(), [&](std::size_t i) {
-            return stroke_mark(boxes[i]) || light_fill(boxes[i]);
+            const bool across =
+                boxes[i].span_x >= levels.stroke_span && boxes[i].span_y >= levels.stroke_span;
+            return (stroke_mark(boxes[i]) || light_fill(boxes[i])) && (taken_back.empty() || across);
         });
         if (all_sure && !marks.empty() && ticks + static_cast<int>(marks.size()) <= asks) {
             for (std::size_t i : marks)
