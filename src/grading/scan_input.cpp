@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <jpeglib.h>
 #include <libdeflate.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -23,7 +24,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -321,16 +324,58 @@ void read_pdf_pages(const std::string &bytes, const std::function<void(ScanPage 
     }
 }
 
-/// A PNG of 8-bit grey pixels, not interlaced and with no transparency (what a scanner set to grey
-/// writes), decoded at once: the whole image data inflated in one go and each row's filter undone
-/// with the running values kept in registers. About three times as fast as the general reader,
-/// whose row-by-row filter loops dominate the reading of a page. Anything else, and any file that
-/// is not exactly sound (a chunk's checksum, the data's length), is left to the general reader:
-/// empty then, so that every other PNG reads, or is refused, as it always was.
-std::optional<cv::Mat> grey_png(const std::string &b) {
+/// Qt's grey of every 24-bit colour (16 MB, made once, when the first colour page comes): a colour
+/// page decoded here reads exactly as Qt's reader and conversion would give it, at the cost of a
+/// table look-up a pixel instead of the conversion's colour transform. Asked of Qt itself, so it
+/// stays Qt's grey whatever Qt's version.
+const std::uint8_t *grey_of_colour() {
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> t(std::size_t{1} << 24);
+        QImage strip(256, 256, QImage::Format_RGB32);
+        for (std::uint32_t red = 0; red < 256; ++red) {
+            for (int green = 0; green < 256; ++green) {
+                QRgb *line = reinterpret_cast<QRgb *>(strip.scanLine(green));
+                for (std::uint32_t blue = 0; blue < 256; ++blue)
+                    line[blue] = 0xFF000000u | red << 16 | static_cast<std::uint32_t>(green) << 8 | blue;
+            }
+            const QImage grey = strip.convertToFormat(QImage::Format_Grayscale8);
+            for (int green = 0; green < 256; ++green)
+                std::copy_n(grey.constScanLine(green), 256, t.data() + (red << 16 | green << 8));
+        }
+        return t;
+    }();
+    return table.data();
+}
+
+/// A row of 8-bit colour pixels (3 bytes each, red first; 4 with alpha) in grey as grey_of gives
+/// it: transparent parts over white paper, then Qt's grey of the colour.
+void colour_row_to_grey(const std::uint8_t *in, std::size_t width, int channels, std::uint8_t *out) {
+    const std::uint8_t *grey = grey_of_colour();
+    if (channels == 3) {
+        for (std::size_t x = 0; x < width; ++x, in += 3)
+            out[x] = grey[std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2]];
+        return;
+    }
+    for (std::size_t x = 0; x < width; ++x, in += 4) {
+        const unsigned a = in[3];
+        auto over_white = [a](unsigned c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+        out[x] = grey[over_white(in[0]) << 16 | over_white(in[1]) << 8 | over_white(in[2])];
+    }
+}
+
+/// A PNG of 8-bit grey, colour or colour-with-alpha pixels, not interlaced (what a scanner or a
+/// phone writes), decoded at once: the whole image data inflated in one go and each row's filter
+/// undone with the running values kept in registers, colour turned grey row by row. Several times
+/// as fast as the general reader, whose row-by-row filter loops and colour transform dominate the
+/// reading of a page. Anything else (palette, 16 bits, grey with alpha, interlaced, transparency
+/// by a tRNS chunk, a colour image with its own colour space or gamma, which Qt would honour), and
+/// any file that is not exactly sound (a chunk's checksum, the data's length), is left to the
+/// general reader: empty then, so that every other PNG reads, or is refused, as it always was.
+std::optional<cv::Mat> fast_png(const std::string &b) {
     constexpr std::size_t signature = 8;
     std::size_t at = signature;
     std::uint32_t width = 0, height = 0;
+    int channels = 0;
     std::string data;
     bool header = false, ended = false;
     while (!ended) {
@@ -345,12 +390,15 @@ std::optional<cv::Mat> grey_png(const std::string &b) {
             return std::nullopt;
         const char *body = b.data() + at + 8;
         if (!header) {
-            // Bit depth 8, colour type 0 (grey), compression and filter 0, not interlaced.
-            if (type != "IHDR" || length != 13 || body[8] != 8 || body[9] != 0 || body[10] != 0 ||
-                body[11] != 0 || body[12] != 0)
+            // Bit depth 8, colour type 0 (grey), 2 (colour) or 6 (colour and alpha), compression and
+            // filter 0, not interlaced.
+            if (type != "IHDR" || length != 13 || body[8] != 8 ||
+                (body[9] != 0 && body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 ||
+                body[12] != 0)
                 return std::nullopt;
             width = be32(b, at + 8);
             height = be32(b, at + 12);
+            channels = body[9] == 0 ? 1 : body[9] == 2 ? 3 : 4;
             header = true;
         } else if (type == "IDAT") {
             data.append(body, length);
@@ -358,13 +406,16 @@ std::optional<cv::Mat> grey_png(const std::string &b) {
             ended = true;
         } else if (type == "tRNS" || type == "IHDR" || type == "PLTE" || !(type[0] & 0x20)) {
             return std::nullopt; // transparency, or a critical chunk this reading does not know
+        } else if (channels > 1 && (type == "iCCP" || type == "gAMA" || type == "cHRM")) {
+            return std::nullopt; // a colour space of its own: Qt's conversion follows it
         }
         at += 12 + length;
     }
     if (width == 0 || height == 0 || data.empty() ||
         static_cast<std::uint64_t>(width) * height > static_cast<std::uint64_t>(max_scan_pixels))
         return std::nullopt;
-    const std::size_t row = std::size_t{width} + 1;
+    const std::size_t bpp = static_cast<std::size_t>(channels), line = std::size_t{width} * bpp,
+                      row = line + 1;
     std::vector<std::uint8_t> raw(row * height);
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
@@ -374,54 +425,181 @@ std::optional<cv::Mat> grey_png(const std::string &b) {
             LIBDEFLATE_SUCCESS ||
         got != raw.size())
         return std::nullopt;
+    std::string().swap(data);
 
     cv::Mat grey(static_cast<int>(height), static_cast<int>(width), CV_8UC1);
-    std::vector<std::uint8_t> zeros(width, 0);
+    // Colour rows are unfiltered in place (each row's raw bytes become its pixels); grey ones
+    // straight into the image.
+    std::vector<std::uint8_t> zeros(line, 0);
     const std::uint8_t *above = zeros.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t *in = raw.data() + y * row + 1;
-        std::uint8_t *out = grey.ptr<std::uint8_t>(static_cast<int>(y));
-        switch (raw[y * row]) {
-        case 0: // none
-            std::copy_n(in, width, out);
-            break;
-        case 1: { // the left neighbour
-            std::uint8_t left = 0;
-            for (std::uint32_t x = 0; x < width; ++x)
-                out[x] = left = static_cast<std::uint8_t>(in[x] + left);
-            break;
-        }
-        case 2: // the one above
-            for (std::uint32_t x = 0; x < width; ++x)
-                out[x] = static_cast<std::uint8_t>(in[x] + above[x]);
-            break;
-        case 3: { // the mean of left and above
-            unsigned left = 0;
-            for (std::uint32_t x = 0; x < width; ++x)
-                out[x] = static_cast<std::uint8_t>(left = (in[x] + ((left + above[x]) >> 1)) & 0xFF);
-            break;
-        }
-        case 4: { // whichever of left, above and above-left is nearest their gradient
-            int left = 0, corner = 0;
-            for (std::uint32_t x = 0; x < width; ++x) {
-                const int up = above[x], guess = left + up - corner;
-                const int to_left = std::abs(guess - left), to_up = std::abs(guess - up),
-                          to_corner = std::abs(guess - corner);
-                const int nearest = to_left <= to_up && to_left <= to_corner ? left
-                                    : to_up <= to_corner                     ? up
-                                                                             : corner;
-                left = (in[x] + nearest) & 0xFF;
-                out[x] = static_cast<std::uint8_t>(left);
-                corner = up;
+        std::uint8_t *in = raw.data() + y * row + 1;
+        std::uint8_t *out = channels == 1 ? grey.ptr<std::uint8_t>(static_cast<int>(y)) : in;
+        const std::uint8_t filter = raw[y * row];
+        if (channels == 1) {
+            switch (filter) {
+            case 0: // none
+                std::copy_n(in, width, out);
+                break;
+            case 1: { // the left neighbour
+                std::uint8_t left = 0;
+                for (std::uint32_t x = 0; x < width; ++x)
+                    out[x] = left = static_cast<std::uint8_t>(in[x] + left);
+                break;
             }
-            break;
-        }
-        default:
-            return std::nullopt;
+            case 2: // the one above
+                for (std::uint32_t x = 0; x < width; ++x)
+                    out[x] = static_cast<std::uint8_t>(in[x] + above[x]);
+                break;
+            case 3: { // the mean of left and above
+                unsigned left = 0;
+                for (std::uint32_t x = 0; x < width; ++x)
+                    out[x] = static_cast<std::uint8_t>(left = (in[x] + ((left + above[x]) >> 1)) & 0xFF);
+                break;
+            }
+            case 4: { // whichever of left, above and above-left is nearest their gradient
+                int left = 0, corner = 0;
+                for (std::uint32_t x = 0; x < width; ++x) {
+                    const int up = above[x], guess = left + up - corner;
+                    const int to_left = std::abs(guess - left), to_up = std::abs(guess - up),
+                              to_corner = std::abs(guess - corner);
+                    const int nearest = to_left <= to_up && to_left <= to_corner ? left
+                                        : to_up <= to_corner                     ? up
+                                                                                 : corner;
+                    left = (in[x] + nearest) & 0xFF;
+                    out[x] = static_cast<std::uint8_t>(left);
+                    corner = up;
+                }
+                break;
+            }
+            default:
+                return std::nullopt;
+            }
+        } else {
+            // The same filters over bytes, each byte's neighbours a pixel (bpp bytes) away.
+            switch (filter) {
+            case 0:
+                break;
+            case 1:
+                for (std::size_t x = bpp; x < line; ++x)
+                    out[x] = static_cast<std::uint8_t>(in[x] + out[x - bpp]);
+                break;
+            case 2:
+                for (std::size_t x = 0; x < line; ++x)
+                    out[x] = static_cast<std::uint8_t>(in[x] + above[x]);
+                break;
+            case 3:
+                for (std::size_t x = 0; x < line; ++x)
+                    out[x] = static_cast<std::uint8_t>(in[x] + ((x >= bpp ? out[x - bpp] : 0) + above[x]) / 2);
+                break;
+            case 4:
+                for (std::size_t x = 0; x < line; ++x) {
+                    const int left = x >= bpp ? out[x - bpp] : 0, up = above[x],
+                              corner = x >= bpp ? above[x - bpp] : 0, guess = left + up - corner;
+                    const int to_left = std::abs(guess - left), to_up = std::abs(guess - up),
+                              to_corner = std::abs(guess - corner);
+                    const int nearest = to_left <= to_up && to_left <= to_corner ? left
+                                        : to_up <= to_corner                     ? up
+                                                                                 : corner;
+                    out[x] = static_cast<std::uint8_t>(in[x] + nearest);
+                }
+                break;
+            default:
+                return std::nullopt;
+            }
+            colour_row_to_grey(out, width, channels, grey.ptr<std::uint8_t>(static_cast<int>(y)));
         }
         above = out;
     }
     return grey;
+}
+
+/// A JPEG page decoded at most to this many pixels on its longer side where the decoder can make
+/// it smaller by a power of two on its own (an A4 page at about 290 dpi; the reading, marks and
+/// QR code alike, needs no finer): a 600 dpi scan comes at half its size, at a quarter of the cost.
+constexpr unsigned finest_jpeg_side = 3400;
+
+struct JpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+[[noreturn]] void jpeg_failed(j_common_ptr c) {
+    std::longjmp(reinterpret_cast<JpegFailure *>(c->err)->back, 1);
+}
+
+/// A warning is corrupt data the decoder would guess its way past: left to Qt's reader, which
+/// decides about such files as it always did.
+void jpeg_warned(j_common_ptr c, int level) {
+    if (level < 0)
+        std::longjmp(reinterpret_cast<JpegFailure *>(c->err)->back, 1);
+}
+
+struct JpegOut {
+    cv::Mat grey;
+    std::vector<std::uint8_t> row;
+};
+
+/// A grey or colour (YCbCr) JPEG decoded straight to the grey page by the system's JPEG library:
+/// grey ones as they are stored, colour ones in colour then through Qt's grey (grey_of_colour), so
+/// that the page is the one Qt's reader gives; a page much finer than the reading needs is scaled
+/// down by the decoder (finest_jpeg_side). Empty for anything else (CMYK, an RGB-coded or Adobe
+/// file, a colour file with its own colour profile) and for any file the decoder finds fault
+/// with, even one it would guess its way through: those go to Qt's reader as before. Qt's
+/// reader leaves the EXIF orientation alone, and so does this.
+std::optional<cv::Mat> fast_jpeg(const std::string &b) {
+    jpeg_decompress_struct c;
+    JpegFailure failure;
+    c.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jpeg_failed;
+    failure.manager.emit_message = jpeg_warned;
+    // Everything that changes after the jump point lives behind this pointer.
+    const std::unique_ptr<JpegOut> out = std::make_unique<JpegOut>();
+    if (setjmp(failure.back)) {
+        jpeg_destroy_decompress(&c);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char *>(b.data()), static_cast<unsigned long>(b.size()));
+    jpeg_save_markers(&c, JPEG_APP0 + 2, 0xFFFF);
+    if (jpeg_read_header(&c, TRUE) != JPEG_HEADER_OK ||
+        static_cast<std::uint64_t>(c.image_width) * c.image_height > static_cast<std::uint64_t>(max_scan_pixels)) {
+        jpeg_destroy_decompress(&c);
+        return std::nullopt;
+    }
+    bool profile = false;
+    for (jpeg_saved_marker_ptr m = c.marker_list; m != nullptr; m = m->next)
+        profile = profile || (m->data_length >= 12 && std::memcmp(m->data, "ICC_PROFILE", 12) == 0);
+    const bool grey = c.jpeg_color_space == JCS_GRAYSCALE && c.num_components == 1;
+    const bool colour = c.jpeg_color_space == JCS_YCbCr && c.num_components == 3 && !profile;
+    if (!grey && !colour) {
+        jpeg_destroy_decompress(&c);
+        return std::nullopt;
+    }
+    c.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    unsigned denominator = 1;
+    const unsigned side = std::max(c.image_width, c.image_height);
+    while (denominator < 8 && side / (denominator * 2) >= finest_jpeg_side)
+        denominator *= 2;
+    c.scale_num = 1;
+    c.scale_denom = denominator;
+    jpeg_start_decompress(&c);
+    out->grey.create(static_cast<int>(c.output_height), static_cast<int>(c.output_width), CV_8UC1);
+    if (colour)
+        out->row.resize(std::size_t{c.output_width} * 3);
+    while (c.output_scanline < c.output_height) {
+        const int y = static_cast<int>(c.output_scanline);
+        JSAMPROW into = grey ? out->grey.ptr<std::uint8_t>(y) : out->row.data();
+        if (jpeg_read_scanlines(&c, &into, 1) != 1) {
+            jpeg_destroy_decompress(&c);
+            return std::nullopt;
+        }
+        if (colour)
+            colour_row_to_grey(out->row.data(), c.output_width, 3, out->grey.ptr<std::uint8_t>(y));
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    return std::move(out->grey);
 }
 
 /// An image in grey; transparent parts read as the white paper under them.
@@ -466,8 +644,8 @@ void read_image_pages(const std::string &bytes, ScanKind kind, const std::functi
     // The first size was checked from the header, each further page's is checked from its own; a
     // colour image of max_scan_pixels takes four bytes each.
     QImageReader::setAllocationLimit(static_cast<int>(max_scan_pixels * 4 / (1 << 20)) + 1);
-    if (kind == ScanKind::png) {
-        if (std::optional<cv::Mat> grey = grey_png(bytes)) {
+    if (kind == ScanKind::png || kind == ScanKind::jpeg) {
+        if (std::optional<cv::Mat> grey = kind == ScanKind::png ? fast_png(bytes) : fast_jpeg(bytes)) {
             ScanPage page;
             page.grey = std::move(*grey);
             each(page);

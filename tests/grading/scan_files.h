@@ -12,6 +12,7 @@ namespace varitask::testing {
 struct PdfScanPage {
     std::string jpeg;
     int width = 0, height = 0;
+    bool colour = false; ///< the JPEG is in colour (three components), not grey
 };
 
 /// A PDF whose pages are A4 (or the images' shape) each showing its image over the whole page.
@@ -42,7 +43,7 @@ inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages) {
         object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
         object("<< /Type /XObject /Subtype /Image /Width " + std::to_string(p.width) + " /Height " +
                std::to_string(p.height) +
-               " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+               " /ColorSpace " + (p.colour ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent 8 /Filter /DCTDecode /Length " +
                std::to_string(p.jpeg.size()) + " >>\nstream\n" + p.jpeg + "\nendstream");
     }
     const std::size_t xref = pdf.size();
