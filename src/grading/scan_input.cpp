@@ -30,6 +30,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -263,41 +264,74 @@ std::map<int, std::string> oversized_images(const std::string &bytes, long long 
     return found;
 }
 
-void read_pdf_pages(const std::string &bytes, const std::function<void(ScanPage &)> &each) {
-    poppler::set_debug_error_function(silent, nullptr);
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw Refused("is too large a PDF");
-    std::unique_ptr<poppler::document> doc(
-        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-    if (!doc)
-        throw Refused("is a PDF that cannot be read (damaged or truncated)");
-    if (doc->is_locked())
-        throw Refused("is a PDF locked with a password");
-    const int count = doc->pages();
-    if (count <= 0)
-        throw Refused("is a PDF with no pages");
-    std::map<int, std::string> oversized = oversized_images(bytes, max_pdf_image_pixels);
-    if (auto unplaced = oversized.find(0); unplaced != oversized.end())
-        throw Refused("is a PDF that holds an image of " + unplaced->second + " pixels, more than " +
-                      std::to_string(max_pdf_image_pixels / 1'000'000) +
-                      " million a scanned page has; none of its pages is read");
-    poppler::page_renderer renderer;
-    renderer.set_image_format(poppler::image::format_gray8);
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-    for (int i = 0; i < count; ++i) {
+/// A scanned PDF opened: one document for each thread that renders a page at the time, the pages
+/// that show too large an image known from the start.
+struct PdfPages {
+    std::shared_ptr<const std::string> bytes;
+    int count = 0;
+    std::map<int, std::string> oversized;
+    std::mutex lock;
+    std::vector<std::unique_ptr<poppler::document>> idle; ///< documents no thread is rendering with
+
+    std::unique_ptr<poppler::document> load() const {
+        return std::unique_ptr<poppler::document>(
+            poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size())));
+    }
+
+    explicit PdfPages(std::shared_ptr<const std::string> b) : bytes(std::move(b)) {
+        static const bool quiet = (poppler::set_debug_error_function(silent, nullptr), true);
+        (void)quiet;
+        if (bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            throw Refused("is too large a PDF");
+        std::unique_ptr<poppler::document> doc = load();
+        if (!doc)
+            throw Refused("is a PDF that cannot be read (damaged or truncated)");
+        if (doc->is_locked())
+            throw Refused("is a PDF locked with a password");
+        count = doc->pages();
+        if (count <= 0)
+            throw Refused("is a PDF with no pages");
+        oversized = oversized_images(*bytes, max_pdf_image_pixels);
+        if (auto unplaced = oversized.find(0); unplaced != oversized.end())
+            throw Refused("is a PDF that holds an image of " + unplaced->second + " pixels, more than " +
+                          std::to_string(max_pdf_image_pixels / 1'000'000) +
+                          " million a scanned page has; none of its pages is read");
+        idle.push_back(std::move(doc));
+    }
+
+    ScanPage page(int i) {
+        std::unique_ptr<poppler::document> doc;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (!idle.empty()) {
+                doc = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (!doc)
+            doc = load();
         ScanPage page;
         page.page = i + 1;
-        std::unique_ptr<poppler::page> p(doc->create_page(i));
+        if (doc)
+            render(*doc, page);
+        else
+            page.error = "cannot be read";
+        std::lock_guard<std::mutex> hold(lock);
+        if (doc)
+            idle.push_back(std::move(doc));
+        return page;
+    }
+
+    void render(poppler::document &doc, ScanPage &page) const {
+        std::unique_ptr<poppler::page> p(doc.create_page(page.page - 1));
         if (!p) {
             page.error = "cannot be read";
-            each(page);
-            continue;
+            return;
         }
         if (auto big = oversized.find(page.page); big != oversized.end()) {
             page.error = "shows an image of " + big->second + " pixels, more than " +
                          std::to_string(max_pdf_image_pixels / 1'000'000) + " million a scanned page has";
-            each(page);
-            continue;
+            return;
         }
         poppler::rectf box = p->page_rect();
         double dpi = pdf_render_dpi;
@@ -307,22 +341,22 @@ void read_pdf_pages(const std::string &bytes, const std::function<void(ScanPage 
         if (box.width() <= 0 || box.height() <= 0 || dpi < 100) {
             page.error = "is too large a page (at most " + std::to_string(max_scan_pixels / 1'000'000) +
                          " million pixels at 100 dpi)";
-            each(page);
-            continue;
+            return;
         }
+        poppler::page_renderer renderer;
+        renderer.set_image_format(poppler::image::format_gray8);
+        renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
         poppler::image img = renderer.render_page(p.get(), dpi, dpi);
         if (!img.is_valid() || img.format() != poppler::image::format_gray8) {
             page.error = "cannot be rendered";
-            each(page);
-            continue;
+            return;
         }
         cv::Mat view(img.height(), img.width(), CV_8UC1, const_cast<char *>(img.const_data()),
                      static_cast<std::size_t>(img.bytes_per_row()));
         page.grey = view.clone();
         page.dpi = dpi;
-        each(page);
     }
-}
+};
 
 /// Qt's grey of every 24-bit colour (16 MB, made once, when the first colour page comes): a colour
 /// page decoded here reads exactly as Qt's reader and conversion would give it, at the cost of a
@@ -623,62 +657,73 @@ cv::Mat grey_of(QImage image) {
     return grey;
 }
 
-/// Every image of an image file in grey, decoded by Qt's image readers: one for most files, each
-/// page of a multi-page TIFF (a school scanner's feeder writes one file for the pile). A page
-/// larger than max_scan_pixels or that cannot be decoded comes with its error; refused when the
-/// file's only image cannot be decoded. (Qt's readers rather than OpenCV's codecs: those bring a
-/// hundred libraries that every start of the program would load, grading or not.)
-void read_image_pages(const std::string &bytes, ScanKind kind, const std::function<void(ScanPage &)> &each) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    const char *format = kind == ScanKind::png    ? "png"
-                         : kind == ScanKind::jpeg ? "jpeg"
-                         : kind == ScanKind::tiff ? "tiff"
-                                                  : "bmp";
+const char *qt_format(ScanKind kind) {
+    return kind == ScanKind::png    ? "png"
+           : kind == ScanKind::jpeg ? "jpeg"
+           : kind == ScanKind::tiff ? "tiff"
+                                    : "bmp";
+}
+
+/// The number of images of an image file: one for most files, each page of a multi-page TIFF (a
+/// school scanner's feeder writes one file for the pile). Refused when this installation has no
+/// reader for the file's kind.
+int image_count(const std::string &bytes, ScanKind kind) {
+    const char *format = qt_format(kind);
     if (!QImageReader::supportedImageFormats().contains(format))
         throw Refused(
             std::string("is a ") + (kind == ScanKind::tiff ? "TIFF" : format) +
             " image, and this installation has no reader for it (the package qt6-image-formats-plugins)");
+    if (kind != ScanKind::tiff)
+        return 1;
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    return std::max(1, reader.imageCount());
+}
+
+/// Image `i` of an image file in grey, decoded here for the usual forms of a scan (fast_png,
+/// fast_jpeg) and by Qt's image readers for the rest. A page larger than max_scan_pixels or that
+/// cannot be decoded comes with its error; refused when the file's only image cannot be decoded.
+/// (Qt's readers rather than OpenCV's codecs: those bring a hundred libraries that every start of
+/// the program would load, grading or not.)
+ScanPage image_page(const std::string &bytes, ScanKind kind, int i, int count) {
+    ScanPage page;
+    page.page = i + 1;
+    if (count == 1 && (kind == ScanKind::png || kind == ScanKind::jpeg)) {
+        if (std::optional<cv::Mat> grey = kind == ScanKind::png ? fast_png(bytes) : fast_jpeg(bytes)) {
+            page.grey = std::move(*grey);
+            return page;
+        }
+    }
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, qt_format(kind));
     // The first size was checked from the header, each further page's is checked from its own; a
     // colour image of max_scan_pixels takes four bytes each.
     QImageReader::setAllocationLimit(static_cast<int>(max_scan_pixels * 4 / (1 << 20)) + 1);
-    if (kind == ScanKind::png || kind == ScanKind::jpeg) {
-        if (std::optional<cv::Mat> grey = kind == ScanKind::png ? fast_png(bytes) : fast_jpeg(bytes)) {
-            ScanPage page;
-            page.grey = std::move(*grey);
-            each(page);
-            return;
-        }
+    if (i > 0 && !reader.jumpToImage(i)) {
+        page.error = "cannot be read (the file's pages end early)";
+        page.last = true;
+        return page;
     }
-    const int count = kind == ScanKind::tiff ? std::max(1, reader.imageCount()) : 1;
-    for (int i = 0; i < count; ++i) {
-        ScanPage page;
-        page.page = i + 1;
-        if (i > 0 && !reader.jumpToImage(i)) {
-            page.error = "cannot be read (the file's pages end early)";
-            each(page);
-            return;
-        }
-        const QSize size = reader.size();
-        if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > max_scan_pixels) {
-            page.error = "is too large an image (" + std::to_string(size.width()) + " × " +
-                         std::to_string(size.height()) + " pixels; at most " +
-                         std::to_string(max_scan_pixels / 1'000'000) + " million)";
-            each(page);
-            continue;
-        }
-        QImage image = reader.read();
-        if (image.isNull()) {
-            if (count == 1)
-                throw Refused("is a damaged image that cannot be decoded");
-            page.error = "is a damaged image that cannot be decoded";
-        } else {
-            page.grey = grey_of(std::move(image));
-        }
-        each(page);
+    const QSize size = reader.size();
+    if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > max_scan_pixels) {
+        page.error = "is too large an image (" + std::to_string(size.width()) + " × " +
+                     std::to_string(size.height()) + " pixels; at most " +
+                     std::to_string(max_scan_pixels / 1'000'000) + " million)";
+        return page;
     }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (count == 1)
+            throw Refused("is a damaged image that cannot be decoded");
+        page.error = "is a damaged image that cannot be decoded";
+    } else {
+        page.grey = grey_of(std::move(image));
+    }
+    return page;
 }
 
 } // namespace
@@ -742,23 +787,60 @@ std::string read_scan_bytes(const std::filesystem::path &file) {
     return bytes;
 }
 
-void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage &)> &each) {
-    ScanKind kind = scan_kind(bytes);
+struct ScanPages::Parts {
+    std::shared_ptr<const std::string> bytes;
+    ScanKind kind = ScanKind::unknown;
+    int count = 0;
+    std::unique_ptr<PdfPages> pdf;
+};
+
+ScanPages::ScanPages(std::shared_ptr<const std::string> bytes) : parts_(std::make_unique<Parts>()) {
+    parts_->bytes = std::move(bytes);
+    const std::string &b = *parts_->bytes;
+    const ScanKind kind = parts_->kind = scan_kind(b);
     if (kind == ScanKind::unknown)
         throw Refused("is neither an image (PNG, JPEG, TIFF, BMP) nor a PDF");
     if (kind == ScanKind::pdf) {
-        read_pdf_pages(bytes, each);
+        parts_->pdf = std::make_unique<PdfPages>(parts_->bytes);
+        parts_->count = parts_->pdf->count;
         return;
     }
-    Size size = image_size(bytes, kind);
+    Size size = image_size(b, kind);
     // Compared by division: a header may claim sides whose product is beyond any integer.
     if (size.width > 0 && size.height > 0 && size.width > max_scan_pixels / size.height)
         throw Refused("is too large an image (" + std::to_string(size.width) + " × " +
                       std::to_string(size.height) + " pixels; at most " +
                       std::to_string(max_scan_pixels / 1'000'000) + " million)");
-    if (truncated(bytes, kind))
+    if (truncated(b, kind))
         throw Refused("is a truncated image (its end is missing)");
-    read_image_pages(bytes, kind, each);
+    parts_->count = image_count(b, kind);
+}
+
+ScanPages::~ScanPages() = default;
+
+ScanKind ScanPages::kind() const {
+    return parts_->kind;
+}
+
+int ScanPages::count() const {
+    return parts_->count;
+}
+
+ScanPage ScanPages::page(int index) const {
+    if (parts_->pdf)
+        return parts_->pdf->page(index);
+    return image_page(*parts_->bytes, parts_->kind, index, parts_->count);
+}
+
+void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage &)> &each) {
+    // The bytes are the caller's and outlive the pages: shared without a copy.
+    const ScanPages pages(std::shared_ptr<const std::string>(&bytes, [](const std::string *) {}));
+    for (int i = 0; i < pages.count(); ++i) {
+        ScanPage page = pages.page(i);
+        each(page);
+        if (page.last)
+            return;
+    }
 }
 
 std::string content_hash(const std::string &bytes) {

@@ -201,6 +201,7 @@ cv::Mat qt_grey(const std::string &bytes) {
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
+    QImageReader::setAllocationLimit(512);
     QImage image = QImageReader(&buffer).read();
     if (image.isNull())
         return {};
