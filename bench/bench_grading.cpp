@@ -726,7 +726,7 @@ void register_forms() {
         benchmark::RegisterBenchmark((std::string("BM_decode/") + info.name).c_str(),
                                      [info](benchmark::State &state) { run_decode(state, form_set(info)); })
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(1);
+            ->MinTime(std::getenv("BENCH_GRADING_DECODE_S") ? std::atof(std::getenv("BENCH_GRADING_DECODE_S")) : 1);
         benchmark::RegisterBenchmark((std::string("BM_form/") + info.name).c_str(),
                                      [info](benchmark::State &state) { run_set(state, form_set(info)); })
             ->Unit(benchmark::kMillisecond)

@@ -14,7 +14,6 @@
 #include <jpeglib.h>
 #include <libdeflate.h>
 #include <openssl/evp.h>
-#include <zlib.h>
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
@@ -397,6 +396,15 @@ void colour_row_to_grey(const std::uint8_t *in, std::size_t width, int channels,
     }
 }
 
+/// A row of pixels of N bytes filtered by their left neighbours, unfiltered in place with each
+/// channel's running value kept in a register.
+template <std::size_t N> void undo_left(std::uint8_t *row, std::size_t line) {
+    std::uint8_t left[N] = {};
+    for (std::size_t x = 0; x < line; x += N)
+        for (std::size_t k = 0; k < N; ++k)
+            row[x + k] = left[k] = static_cast<std::uint8_t>(row[x + k] + left[k]);
+}
+
 /// A PNG of 8-bit grey, colour or colour-with-alpha pixels, not interlaced (what a scanner or a
 /// phone writes), decoded at once: the whole image data inflated in one go and each row's filter
 /// undone with the running values kept in registers, colour turned grey row by row. Several times
@@ -419,8 +427,7 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
         if (length > b.size() - at - 12)
             return std::nullopt;
         const std::string_view type(b.data() + at + 4, 4);
-        const auto *chunk = reinterpret_cast<const Bytef *>(b.data() + at + 4);
-        if (crc32(0, chunk, length + 4) != be32(b, at + 8 + length))
+        if (libdeflate_crc32(0, b.data() + at + 4, length + 4) != be32(b, at + 8 + length))
             return std::nullopt;
         const char *body = b.data() + at + 8;
         if (!header) {
@@ -515,8 +522,10 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
             case 0:
                 break;
             case 1:
-                for (std::size_t x = bpp; x < line; ++x)
-                    out[x] = static_cast<std::uint8_t>(in[x] + out[x - bpp]);
+                if (bpp == 3)
+                    undo_left<3>(out, line);
+                else
+                    undo_left<4>(out, line);
                 break;
             case 2:
                 for (std::size_t x = 0; x < line; ++x)
