@@ -543,6 +543,8 @@ const bool taught_registered = (register_taught(), true);
 //                      of one page should be alike)
 //   BM_grade/<form>/N  grade_scans on N threads over the files on disk (wall clock), the store
 //                      written as the command does
+// BENCH_GRADING_DECODE_S=S runs each BM_decode for S seconds (for a profile of the decoding alone);
+// BENCH_GRADING_CV_THREADS=N gives OpenCV's own threads to BM_grade (default: OpenCV's choice).
 enum class Form {
     png_grey,
     png_colour,
@@ -618,7 +620,8 @@ std::string encoded_as(const cv::Mat &grey, Form form) {
         cv::imencode(".jpg", tinted(grey), bytes, {cv::IMWRITE_JPEG_QUALITY, 85});
         return str();
     case Form::jpeg_colour_progressive:
-        cv::imencode(".jpg", tinted(grey), bytes, {cv::IMWRITE_JPEG_QUALITY, 85, cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+        cv::imencode(".jpg", tinted(grey), bytes,
+                     {cv::IMWRITE_JPEG_QUALITY, 85, cv::IMWRITE_JPEG_PROGRESSIVE, 1});
         return str();
     case Form::pdf_jpeg_grey:
         cv::imencode(".jpg", grey, bytes, {cv::IMWRITE_JPEG_QUALITY, 80});
@@ -627,11 +630,13 @@ std::string encoded_as(const cv::Mat &grey, Form form) {
         cv::imencode(".jpg", tinted(grey), bytes, {cv::IMWRITE_JPEG_QUALITY, 80});
         return scanned_pdf({{str(), grey.cols, grey.rows, true}});
     case Form::tiff_grey_lzw: {
-        QImage image(grey.data, grey.cols, grey.rows, static_cast<qsizetype>(grey.step), QImage::Format_Grayscale8);
+        QImage image(grey.data, grey.cols, grey.rows, static_cast<qsizetype>(grey.step),
+                     QImage::Format_Grayscale8);
         return qt_encoded(image, "tiff", 1);
     }
     case Form::tiff_fax: {
-        QImage image(grey.data, grey.cols, grey.rows, static_cast<qsizetype>(grey.step), QImage::Format_Grayscale8);
+        QImage image(grey.data, grey.cols, grey.rows, static_cast<qsizetype>(grey.step),
+                     QImage::Format_Grayscale8);
         return qt_encoded(image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither), "tiff", 1);
     }
     }
@@ -700,15 +705,17 @@ void run_grade(benchmark::State &state, const FormInfo &info, const Set &set) {
     std::filesystem::copy_file(bench_store().file, file);
     std::vector<std::filesystem::path> scans;
     const char *ext = info.form == Form::pdf_jpeg_grey || info.form == Form::pdf_jpeg_colour ? ".pdf"
-                      : info.form == Form::tiff_grey_lzw || info.form == Form::tiff_fax   ? ".tif"
-                      : info.form == Form::png_grey || info.form == Form::png_colour     ? ".png"
-                                                                                          : ".jpg";
+                      : info.form == Form::tiff_grey_lzw || info.form == Form::tiff_fax      ? ".tif"
+                      : info.form == Form::png_grey || info.form == Form::png_colour         ? ".png"
+                                                                                             : ".jpg";
     for (std::size_t i = 0; i < set.scans.size(); ++i) {
         scans.push_back(dir.path() / ("scan" + std::to_string(100 + i) + ext));
         std::ofstream(scans.back(), std::ios::binary) << set.scans[i].bytes;
     }
     SeriesStore store = SeriesStore::open(file);
     double pages = 0, graded = 0;
+    const char *cv_threads = std::getenv("BENCH_GRADING_CV_THREADS");
+    cv::setNumThreads(cv_threads != nullptr ? std::atoi(cv_threads) : -1);
     for (auto _ : state)
         grade_scans(
             store, scans,
@@ -726,13 +733,16 @@ void register_forms() {
         benchmark::RegisterBenchmark((std::string("BM_decode/") + info.name).c_str(),
                                      [info](benchmark::State &state) { run_decode(state, form_set(info)); })
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(std::getenv("BENCH_GRADING_DECODE_S") ? std::atof(std::getenv("BENCH_GRADING_DECODE_S")) : 1);
+            ->MinTime(std::getenv("BENCH_GRADING_DECODE_S") != nullptr
+                          ? std::atof(std::getenv("BENCH_GRADING_DECODE_S"))
+                          : 1);
         benchmark::RegisterBenchmark((std::string("BM_form/") + info.name).c_str(),
                                      [info](benchmark::State &state) { run_set(state, form_set(info)); })
             ->Unit(benchmark::kMillisecond)
             ->MinTime(1);
-        benchmark::RegisterBenchmark((std::string("BM_grade/") + info.name).c_str(),
-                                     [info](benchmark::State &state) { run_grade(state, info, form_set(info)); })
+        benchmark::RegisterBenchmark(
+            (std::string("BM_grade/") + info.name).c_str(),
+            [info](benchmark::State &state) { run_grade(state, info, form_set(info)); })
             ->Arg(1)
             ->Arg(2)
             ->Arg(4)

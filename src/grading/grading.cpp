@@ -199,8 +199,8 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         std::string name, hash;
         ScanPage page;
         std::future<Reading> reading;
-        std::string bytes;     ///< a file a worker decodes itself
-        std::size_t file = 0;  ///< which file of several pages it is of (0: a single image)
+        std::string bytes;    ///< a file a worker decodes itself
+        std::size_t file = 0; ///< which file of several pages it is of (0: a single image)
     };
     // A page read on a worker, into its stored form or why it is refused.
     auto read_page = [&sheets, &series, &frame_of](Reading &read, const ScanPage &page, int assigned) {
@@ -232,7 +232,8 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
             ended = p.file;
         if (!read.page_refusal.empty()) {
             PageOutcome out{p.name, p.page.page, std::nullopt, read.page_refusal, read.page_refusal};
-            out.refusal = "the scan " + p.name + " page " + std::to_string(p.page.page) + " " + read.page_refusal;
+            out.refusal =
+                "the scan " + p.name + " page " + std::to_string(p.page.page) + " " + read.page_refusal;
             each(out);
             return;
         }

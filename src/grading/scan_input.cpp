@@ -533,7 +533,8 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
                 break;
             case 3:
                 for (std::size_t x = 0; x < line; ++x)
-                    out[x] = static_cast<std::uint8_t>(in[x] + ((x >= bpp ? out[x - bpp] : 0) + above[x]) / 2);
+                    out[x] =
+                        static_cast<std::uint8_t>(in[x] + ((x >= bpp ? out[x - bpp] : 0) + above[x]) / 2);
                 break;
             case 4:
                 for (std::size_t x = 0; x < line; ++x) {
@@ -606,7 +607,8 @@ std::optional<cv::Mat> fast_jpeg(const std::string &b) {
     jpeg_mem_src(&c, reinterpret_cast<const unsigned char *>(b.data()), static_cast<unsigned long>(b.size()));
     jpeg_save_markers(&c, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&c, TRUE) != JPEG_HEADER_OK ||
-        static_cast<std::uint64_t>(c.image_width) * c.image_height > static_cast<std::uint64_t>(max_scan_pixels)) {
+        static_cast<std::uint64_t>(c.image_width) * c.image_height >
+            static_cast<std::uint64_t>(max_scan_pixels)) {
         jpeg_destroy_decompress(&c);
         return std::nullopt;
     }

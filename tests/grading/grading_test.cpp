@@ -325,8 +325,8 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
 TEST_F(Grading, ThePagesOfAFileReadOnSeveralThreadsAsOnOne) {
     std::mt19937 random(8);
     auto page_of = [&](int variant) {
-        return make_scan(SeriesFixture::get().printed(variant), fill_sheet(layout(variant), random, clear_styles).marks,
-                         {150}, random);
+        return make_scan(SeriesFixture::get().printed(variant),
+                         fill_sheet(layout(variant), random, clear_styles).marks, {150}, random);
     };
     auto jpeg = [](const cv::Mat &grey) {
         std::vector<uchar> bytes;

@@ -246,7 +246,8 @@ cv::Mat colour_page(int width, int height, int channels) {
 
 /// A PNG written by hand: rows of `image` (1, 3 or 4 channels, in the file's order: red first),
 /// each with the filter `filter_of(row)`, the chunks `before` placed before the image data.
-std::string png_of(const cv::Mat &image, const std::function<int(int)> &filter_of, const std::string &before = {}) {
+std::string png_of(const cv::Mat &image, const std::function<int(int)> &filter_of,
+                   const std::string &before = {}) {
     auto be32 = [](std::uint32_t v) {
         return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                            static_cast<char>(v)};
@@ -262,7 +263,8 @@ std::string png_of(const cv::Mat &image, const std::function<int(int)> &filter_o
     for (int y = 0; y < image.rows; ++y) {
         const int filter = filter_of(y);
         rows += static_cast<char>(filter);
-        const std::uint8_t *row = image.ptr<std::uint8_t>(y), *above = y > 0 ? image.ptr<std::uint8_t>(y - 1) : nullptr;
+        const std::uint8_t *row = image.ptr<std::uint8_t>(y),
+                           *above = y > 0 ? image.ptr<std::uint8_t>(y - 1) : nullptr;
         for (int x = 0; x < line; ++x) {
             const int left = x >= bpp ? row[x - bpp] : 0, up = above ? above[x] : 0,
                       corner = x >= bpp && above ? above[x - bpp] : 0;
@@ -291,7 +293,7 @@ std::string png_of(const cv::Mat &image, const std::function<int(int)> &filter_o
 
 /// How a JPEG of the test is written.
 struct JpegForm {
-    J_COLOR_SPACE stored = JCS_YCbCr; ///< JCS_GRAYSCALE, JCS_YCbCr, JCS_RGB or JCS_CMYK
+    J_COLOR_SPACE stored = JCS_YCbCr;   ///< JCS_GRAYSCALE, JCS_YCbCr, JCS_RGB or JCS_CMYK
     int h_sampling = 2, v_sampling = 2; ///< of the first component (2, 2: 4:2:0; 1, 1: 4:4:4)
     bool progressive = false;
     std::vector<std::pair<int, std::string>> markers; ///< written after the header (marker, body)
@@ -331,8 +333,8 @@ std::string jpeg_of(const cv::Mat &image, const JpegForm &form) {
         if (cmyk) {
             for (int x = 0; x < image.cols; ++x)
                 for (int k = 0; k < 4; ++k)
-                    row[static_cast<std::size_t>(x * 4 + k)] =
-                        static_cast<std::uint8_t>(k < 3 ? in[x * 3 + k] : 255 - (in[x * 3] + in[x * 3 + 1]) / 2);
+                    row[static_cast<std::size_t>(x * 4 + k)] = static_cast<std::uint8_t>(
+                        k < 3 ? in[x * 3 + k] : 255 - (in[x * 3] + in[x * 3 + 1]) / 2);
             line = row.data();
         }
         jpeg_write_scanlines(&c, &line, 1);
@@ -380,9 +382,11 @@ TEST(ImageFormats, EveryDecoderGivesQtsGreyPage) {
         {"colour JPEG 4:2:2", jpeg_of(rgb, {JCS_YCbCr, 2, 1})},
         {"colour JPEG 4:4:4", jpeg_of(rgb, {JCS_YCbCr, 1, 1})},
         {"colour progressive JPEG", jpeg_of(rgb, {JCS_YCbCr, 2, 2, true})},
-        {"colour JPEG turned by EXIF", jpeg_of(rgb, {JCS_YCbCr, 2, 2, false, {{JPEG_APP0 + 1, exif_turned()}}})},
+        {"colour JPEG turned by EXIF",
+         jpeg_of(rgb, {JCS_YCbCr, 2, 2, false, {{JPEG_APP0 + 1, exif_turned()}}})},
         {"colour JPEG with a colour profile (Qt's)",
-         jpeg_of(rgb, {JCS_YCbCr, 2, 2, false, {{JPEG_APP0 + 2, std::string("ICC_PROFILE\0\x01\x01", 14) + p3}}})},
+         jpeg_of(rgb,
+                 {JCS_YCbCr, 2, 2, false, {{JPEG_APP0 + 2, std::string("ICC_PROFILE\0\x01\x01", 14) + p3}}})},
         {"RGB-coded JPEG (Qt's)", jpeg_of(rgb, {JCS_RGB, 1, 1})},
         {"CMYK JPEG (Qt's)", jpeg_of(rgb, {JCS_CMYK, 1, 1})},
         {"colour JPEG by the usual writer", encoded(".jpg", rgb)},

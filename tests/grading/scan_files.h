@@ -42,9 +42,9 @@ inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages) {
                std::to_string(n + 1) + " 0 R >>");
         object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
         object("<< /Type /XObject /Subtype /Image /Width " + std::to_string(p.width) + " /Height " +
-               std::to_string(p.height) +
-               " /ColorSpace " + (p.colour ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent 8 /Filter /DCTDecode /Length " +
-               std::to_string(p.jpeg.size()) + " >>\nstream\n" + p.jpeg + "\nendstream");
+               std::to_string(p.height) + " /ColorSpace " + (p.colour ? "/DeviceRGB" : "/DeviceGray") +
+               " /BitsPerComponent 8 /Filter /DCTDecode /Length " + std::to_string(p.jpeg.size()) +
+               " >>\nstream\n" + p.jpeg + "\nendstream");
     }
     const std::size_t xref = pdf.size();
     pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
