@@ -628,7 +628,7 @@ std::string encoded_as(const cv::Mat &grey, Form form) {
         return scanned_pdf({{str(), grey.cols, grey.rows}});
     case Form::pdf_jpeg_colour:
         cv::imencode(".jpg", tinted(grey), bytes, {cv::IMWRITE_JPEG_QUALITY, 80});
-        return scanned_pdf({{str(), grey.cols, grey.rows, true}});
+        return scanned_pdf({{str(), grey.cols, grey.rows}}, true);
     case Form::tiff_grey_lzw: {
         QImage image(grey.data, grey.cols, grey.rows, static_cast<qsizetype>(grey.step),
                      QImage::Format_Grayscale8);

@@ -296,7 +296,7 @@ struct JpegForm {
     J_COLOR_SPACE stored = JCS_YCbCr;   ///< JCS_GRAYSCALE, JCS_YCbCr, JCS_RGB or JCS_CMYK
     int h_sampling = 2, v_sampling = 2; ///< of the first component (2, 2: 4:2:0; 1, 1: 4:4:4)
     bool progressive = false;
-    std::vector<std::pair<int, std::string>> markers; ///< written after the header (marker, body)
+    std::vector<std::pair<int, std::string>> markers = {}; ///< written after the header (marker, body)
 };
 
 /// A JPEG of `image` (grey, or red, green, blue; CMYK made from it) written by the JPEG library.
@@ -376,19 +376,17 @@ TEST(ImageFormats, EveryDecoderGivesQtsGreyPage) {
         {"colour PNG with alpha, each row its own filter", png_of(rgba, each_row_its_own)},
         {"colour PNG with a gamma (Qt's)", png_of(rgb, each_row_its_own, gamma)},
         {"colour PNG by the usual writer", encoded(".png", rgb)},
-        {"grey JPEG", jpeg_of(grey, {JCS_GRAYSCALE})},
-        {"grey progressive JPEG", jpeg_of(grey, {JCS_GRAYSCALE, 1, 1, true})},
+        {"grey JPEG", jpeg_of(grey, {.stored = JCS_GRAYSCALE})},
+        {"grey progressive JPEG", jpeg_of(grey, {.stored = JCS_GRAYSCALE, .progressive = true})},
         {"colour JPEG 4:2:0", jpeg_of(rgb, {})},
-        {"colour JPEG 4:2:2", jpeg_of(rgb, {JCS_YCbCr, 2, 1})},
-        {"colour JPEG 4:4:4", jpeg_of(rgb, {JCS_YCbCr, 1, 1})},
-        {"colour progressive JPEG", jpeg_of(rgb, {JCS_YCbCr, 2, 2, true})},
-        {"colour JPEG turned by EXIF",
-         jpeg_of(rgb, {JCS_YCbCr, 2, 2, false, {{JPEG_APP0 + 1, exif_turned()}}})},
+        {"colour JPEG 4:2:2", jpeg_of(rgb, {.v_sampling = 1})},
+        {"colour JPEG 4:4:4", jpeg_of(rgb, {.h_sampling = 1, .v_sampling = 1})},
+        {"colour progressive JPEG", jpeg_of(rgb, {.progressive = true})},
+        {"colour JPEG turned by EXIF", jpeg_of(rgb, {.markers = {{JPEG_APP0 + 1, exif_turned()}}})},
         {"colour JPEG with a colour profile (Qt's)",
-         jpeg_of(rgb,
-                 {JCS_YCbCr, 2, 2, false, {{JPEG_APP0 + 2, std::string("ICC_PROFILE\0\x01\x01", 14) + p3}}})},
-        {"RGB-coded JPEG (Qt's)", jpeg_of(rgb, {JCS_RGB, 1, 1})},
-        {"CMYK JPEG (Qt's)", jpeg_of(rgb, {JCS_CMYK, 1, 1})},
+         jpeg_of(rgb, {.markers = {{JPEG_APP0 + 2, std::string("ICC_PROFILE\0\x01\x01", 14) + p3}}})},
+        {"RGB-coded JPEG (Qt's)", jpeg_of(rgb, {.stored = JCS_RGB, .h_sampling = 1, .v_sampling = 1})},
+        {"CMYK JPEG (Qt's)", jpeg_of(rgb, {.stored = JCS_CMYK, .h_sampling = 1, .v_sampling = 1})},
         {"colour JPEG by the usual writer", encoded(".jpg", rgb)},
         {"colour JPEG with damaged data", damaged},
     };

@@ -12,11 +12,11 @@ namespace varitask::testing {
 struct PdfScanPage {
     std::string jpeg;
     int width = 0, height = 0;
-    bool colour = false; ///< the JPEG is in colour (three components), not grey
 };
 
-/// A PDF whose pages are A4 (or the images' shape) each showing its image over the whole page.
-inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages) {
+/// A PDF whose pages are A4 (or the images' shape) each showing its image over the whole page;
+/// `colour`: the images are colour JPEGs (three components), not grey ones.
+inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages, bool colour = false) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     auto object = [&](const std::string &body) {
@@ -42,7 +42,7 @@ inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages) {
                std::to_string(n + 1) + " 0 R >>");
         object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
         object("<< /Type /XObject /Subtype /Image /Width " + std::to_string(p.width) + " /Height " +
-               std::to_string(p.height) + " /ColorSpace " + (p.colour ? "/DeviceRGB" : "/DeviceGray") +
+               std::to_string(p.height) + " /ColorSpace " + (colour ? "/DeviceRGB" : "/DeviceGray") +
                " /BitsPerComponent 8 /Filter /DCTDecode /Length " + std::to_string(p.jpeg.size()) +
                " >>\nstream\n" + p.jpeg + "\nendstream");
     }
