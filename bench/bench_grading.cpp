@@ -574,7 +574,7 @@ const FormInfo forms[] = {{"png_grey_300", Form::png_grey, 300},
                           {"pdf_jpeg_grey_300", Form::pdf_jpeg_grey, 300},
                           {"pdf_jpeg_colour_300", Form::pdf_jpeg_colour, 300},
                           {"tiff_grey_lzw_300", Form::tiff_grey_lzw, 300},
-                          {"tiff_fax_200", Form::tiff_fax, 200}};
+                          {"tiff_g4_fax_200", Form::tiff_fax, 200}};
 
 /// A grey scan as a colour scanner sees it: warm paper, the ink a little blue.
 cv::Mat tinted(const cv::Mat &grey) {
@@ -635,9 +635,8 @@ std::string encoded_as(const cv::Mat &grey, Form form) {
         return qt_encoded(image, "tiff", 1);
     }
     case Form::tiff_fax: {
-        QImage image(grey.data, grey.cols, grey.rows, static_cast<qsizetype>(grey.step),
-                     QImage::Format_Grayscale8);
-        return qt_encoded(image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither), "tiff", 1);
+        static TempDir through;
+        return fax_tiff({grey}, through.path() / "fax.tif");
     }
     }
     return {};

@@ -320,8 +320,8 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
     EXPECT_EQ(SeriesStore::open(file).pages().size(), 3u) << "nothing of a refused page is stored";
 }
 
-// The pages of a PDF and of a TIFF are decoded and read on several threads: every page is told,
-// graded or refused with its number, and stored in scan order exactly as on one thread.
+// The pages of a PDF and of a fax's multi-page TIFF are decoded and read on several threads: every page is
+// told, graded or refused with its number, and stored in scan order exactly as on one thread.
 TEST_F(Grading, ThePagesOfAFileReadOnSeveralThreadsAsOnOne) {
     std::mt19937 random(8);
     auto page_of = [&](int variant) {
@@ -338,8 +338,8 @@ TEST_F(Grading, ThePagesOfAFileReadOnSeveralThreadsAsOnOne) {
         pdf.push_back(jpeg(page_of(variant)));
     pdf[2].jpeg.resize(pdf[2].jpeg.size() / 3); // a page that cannot be drawn
     std::vector<cv::Mat> tiff{page_of(5), cv::Mat(page_of(5).size(), CV_8UC1, cv::Scalar(255)), page_of(6)};
-    const std::filesystem::path pile = dir.path() / "pile.tif";
-    ASSERT_TRUE(cv::imwritemulti(pile.string(), tiff));
+    // The pile as a fax's TIFF: black-and-white pages, group 4.
+    const std::filesystem::path pile = dir.write("pile.tif", fax_tiff(tiff, dir.path() / "fax.tif"));
     const std::vector<std::filesystem::path> scans{dir.write("class.pdf", scanned_pdf(pdf)), pile,
                                                    scan("last.png", 3, 4)};
 

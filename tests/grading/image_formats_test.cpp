@@ -1,5 +1,6 @@
 // One filled sheet saved in every image form a scanner or a phone writes reads as the same sheet.
 #include "grading/grading.h"
+#include "scan_files.h"
 #include "scan_maker.h"
 #include "series_fixture.h"
 
@@ -44,9 +45,13 @@ TEST(ImageFormats, EveryFormReadsAsTheSameSheet) {
             cut_out.at<cv::Vec4b>(y, x) = g > 200 ? cv::Vec4b(0, 0, 0, 0) : cv::Vec4b(g, g, g, 255);
         }
     const std::vector<std::pair<std::string, std::string>> forms{
-        {"grey.png", encoded(".png", grey)},     {"colour.jpg", encoded(".jpg", colour)},
-        {"grey.tif", encoded(".tiff", grey)},    {"colour.tif", encoded(".tiff", colour)},
-        {"colour.bmp", encoded(".bmp", colour)}, {"transparent.png", encoded(".png", cut_out)},
+        {"grey.png", encoded(".png", grey)},
+        {"colour.jpg", encoded(".jpg", colour)},
+        {"grey.tif", encoded(".tiff", grey)},
+        {"colour.tif", encoded(".tiff", colour)},
+        {"colour.bmp", encoded(".bmp", colour)},
+        {"transparent.png", encoded(".png", cut_out)},
+        {"fax.tif", fax_tiff({grey}, dir.path() / "fax.tif")},
     };
     for (const auto &[name, bytes] : forms) {
         SCOPED_TRACE(name);
