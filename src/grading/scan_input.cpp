@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QCryptographicHash>
 #include <QImage>
 #include <QImageReader>
@@ -357,33 +358,60 @@ struct PdfPages {
     }
 };
 
-/// Qt's grey of every 24-bit colour (16 MB, made once, when the first colour page comes): a colour
-/// page decoded here reads exactly as Qt's reader and conversion would give it, at the cost of a
-/// table look-up a pixel instead of the conversion's colour transform. Asked of Qt itself, so it
-/// stays Qt's grey whatever Qt's version.
-const std::uint8_t *grey_of_colour() {
-    static const std::vector<std::uint8_t> table = [] {
-        std::vector<std::uint8_t> t(std::size_t{1} << 24);
-        QImage strip(256, 256, QImage::Format_RGB32);
-        for (std::uint32_t red = 0; red < 256; ++red) {
-            for (int green = 0; green < 256; ++green) {
-                QRgb *line = reinterpret_cast<QRgb *>(strip.scanLine(green));
-                for (std::uint32_t blue = 0; blue < 256; ++blue)
-                    line[blue] = 0xFF000000u | red << 16 | static_cast<std::uint32_t>(green) << 8 | blue;
-            }
-            const QImage grey = strip.convertToFormat(QImage::Format_Grayscale8);
-            for (int green = 0; green < 256; ++green)
-                std::copy_n(grey.constScanLine(green), 256, t.data() + (red << 16 | green << 8));
+/// Qt's grey of every 24-bit colour (16 MB) in the colour space `space` (none: sRGB, as Qt takes
+/// an image without one): a colour page decoded here reads exactly as Qt's reader and conversion
+/// would give it, at the cost of a table look-up a pixel instead of the conversion's colour
+/// transform. Asked of Qt itself, so it stays Qt's grey whatever Qt's version.
+std::vector<std::uint8_t> grey_table_of(const QColorSpace &space) {
+    std::vector<std::uint8_t> t(std::size_t{1} << 24);
+    QImage strip(256, 256, QImage::Format_RGB32);
+    if (space.isValid())
+        strip.setColorSpace(space);
+    for (std::uint32_t red = 0; red < 256; ++red) {
+        for (int green = 0; green < 256; ++green) {
+            QRgb *line = reinterpret_cast<QRgb *>(strip.scanLine(green));
+            for (std::uint32_t blue = 0; blue < 256; ++blue)
+                line[blue] = 0xFF000000u | red << 16 | static_cast<std::uint32_t>(green) << 8 | blue;
         }
-        return t;
-    }();
+        const QImage grey = strip.convertToFormat(QImage::Format_Grayscale8);
+        for (int green = 0; green < 256; ++green)
+            std::copy_n(grey.constScanLine(green), 256, t.data() + (red << 16 | green << 8));
+    }
+    return t;
+}
+
+/// The table of an image without a colour profile, made once, when the first colour page comes.
+const std::uint8_t *grey_of_colour() {
+    static const std::vector<std::uint8_t> table = grey_table_of(QColorSpace());
     return table.data();
 }
 
+/// The table of an image with the colour profile `profile` (ICC bytes), made when the first page
+/// with it comes and kept for the run (a class's scanners and phones each write one profile); a
+/// profile Qt cannot use gives the plain table, as Qt then ignores it. At most three profiles are
+/// kept: a page with a fourth gets none (nullptr) and goes to Qt's reader.
+const std::uint8_t *grey_of_colour(const std::string &profile) {
+    static std::mutex lock;
+    static std::map<std::string, std::vector<std::uint8_t>> tables;
+    const std::uint8_t *plain = grey_of_colour(); // made first, outside the lock
+    std::lock_guard<std::mutex> hold(lock);
+    auto known = tables.find(profile);
+    if (known == tables.end()) {
+        if (tables.size() >= 3)
+            return nullptr;
+        const QColorSpace space =
+            QColorSpace::fromIccProfile(QByteArray(profile.data(), static_cast<qsizetype>(profile.size())));
+        if (!space.isValid())
+            return plain;
+        known = tables.emplace(profile, grey_table_of(space)).first;
+    }
+    return known->second.data();
+}
+
 /// A row of 8-bit colour pixels (3 bytes each, red first; 4 with alpha) in grey as grey_of gives
-/// it: transparent parts over white paper, then Qt's grey of the colour.
-void colour_row_to_grey(const std::uint8_t *in, std::size_t width, int channels, std::uint8_t *out) {
-    const std::uint8_t *grey = grey_of_colour();
+/// it: transparent parts over white paper, then Qt's grey of the colour (the table `grey`).
+void colour_row_to_grey(const std::uint8_t *in, std::size_t width, int channels, const std::uint8_t *grey,
+                        std::uint8_t *out) {
     if (channels == 3) {
         for (std::size_t x = 0; x < width; ++x, in += 3)
             out[x] = grey[std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2]];
@@ -551,7 +579,8 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
             default:
                 return std::nullopt;
             }
-            colour_row_to_grey(out, width, channels, grey.ptr<std::uint8_t>(static_cast<int>(y)));
+            colour_row_to_grey(out, width, channels, grey_of_colour(),
+                               grey.ptr<std::uint8_t>(static_cast<int>(y)));
         }
         above = out;
     }
@@ -582,15 +611,17 @@ void jpeg_warned(j_common_ptr c, int level) {
 struct JpegOut {
     cv::Mat grey;
     std::vector<std::uint8_t> row;
+    std::string profile;                 ///< the colour profile's bytes (ICC), if any
+    const std::uint8_t *table = nullptr; ///< Qt's grey of each colour in that profile
 };
 
 /// A grey or colour (YCbCr) JPEG decoded straight to the grey page by the system's JPEG library:
-/// grey ones as they are stored, colour ones in colour then through Qt's grey (grey_of_colour), so
-/// that the page is the one Qt's reader gives; a page much finer than the reading needs is scaled
-/// down by the decoder (finest_jpeg_side). Empty for anything else (CMYK, an RGB-coded or Adobe
-/// file, a colour file with its own colour profile) and for any file the decoder finds fault
-/// with, even one it would guess its way through: those go to Qt's reader as before. Qt's
-/// reader leaves the EXIF orientation alone, and so does this.
+/// grey ones as they are stored, colour ones in colour then through Qt's grey in the file's colour
+/// profile (grey_of_colour), so that the page is the one Qt's reader gives; a page much finer than
+/// the reading needs is scaled down by the decoder (finest_jpeg_side). Empty for anything else
+/// (CMYK, an RGB-coded or Adobe file, a colour profile in several pieces) and for any file the
+/// decoder finds fault with, even one it would guess its way through: those go to Qt's reader as
+/// before. Qt's reader leaves the EXIF orientation alone, and so does this.
 std::optional<cv::Mat> fast_jpeg(const std::string &b) {
     jpeg_decompress_struct c;
     JpegFailure failure;
@@ -612,12 +643,21 @@ std::optional<cv::Mat> fast_jpeg(const std::string &b) {
         jpeg_destroy_decompress(&c);
         return std::nullopt;
     }
-    bool profile = false;
+    // The colour profile, when the file has one: whole in one marker ("ICC_PROFILE\0", piece 1
+    // of 1, the profile).
+    int pieces = 0;
     for (jpeg_saved_marker_ptr m = c.marker_list; m != nullptr; m = m->next)
-        profile = profile || (m->data_length >= 12 && std::memcmp(m->data, "ICC_PROFILE", 12) == 0);
+        if (m->data_length >= 12 && std::memcmp(m->data, "ICC_PROFILE", 12) == 0) {
+            ++pieces;
+            if (m->data_length > 14 && m->data[12] == 1 && m->data[13] == 1)
+                out->profile.assign(reinterpret_cast<const char *>(m->data) + 14, m->data_length - 14);
+        }
     const bool grey = c.jpeg_color_space == JCS_GRAYSCALE && c.num_components == 1;
-    const bool colour = c.jpeg_color_space == JCS_YCbCr && c.num_components == 3 && !profile;
-    if (!grey && !colour) {
+    const bool colour = c.jpeg_color_space == JCS_YCbCr && c.num_components == 3 &&
+                        (pieces == 0 || (pieces == 1 && !out->profile.empty()));
+    if (colour)
+        out->table = out->profile.empty() ? grey_of_colour() : grey_of_colour(out->profile);
+    if (!grey && (!colour || out->table == nullptr)) {
         jpeg_destroy_decompress(&c);
         return std::nullopt;
     }
@@ -640,7 +680,8 @@ std::optional<cv::Mat> fast_jpeg(const std::string &b) {
             return std::nullopt;
         }
         if (colour)
-            colour_row_to_grey(out->row.data(), c.output_width, 3, out->grey.ptr<std::uint8_t>(y));
+            colour_row_to_grey(out->row.data(), c.output_width, 3, out->table,
+                               out->grey.ptr<std::uint8_t>(y));
     }
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);

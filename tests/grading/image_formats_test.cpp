@@ -358,9 +358,9 @@ std::string exif_turned() {
 
 // Every decoder of the reader gives exactly the grey page Qt's reader and conversion give: colour
 // PNGs with each row filter and with alpha, grey and colour JPEGs of every sampling, progressive,
-// with an EXIF orientation (which Qt leaves alone), and the forms left to Qt's reader (a colour
-// profile, CMYK, RGB-coded JPEG, a gamma); a file whose data is damaged reads as Qt reads it, or
-// is refused when Qt cannot decode it.
+// with an EXIF orientation (which Qt leaves alone) or a colour profile (which Qt follows), and the
+// forms left to Qt's reader (a profile in pieces, CMYK, RGB-coded JPEG, a PNG's gamma); a file whose data is
+// damaged reads as Qt reads it, or is refused when Qt cannot decode it.
 TEST(ImageFormats, EveryDecoderGivesQtsGreyPage) {
     ensure_gui_application();
     const cv::Mat rgb = colour_page(203, 157, 3), rgba = colour_page(203, 157, 4);
@@ -368,7 +368,8 @@ TEST(ImageFormats, EveryDecoderGivesQtsGreyPage) {
     cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
     auto each_row_its_own = [](int y) { return y % 5; };
     const std::string gamma = std::string("\0\0\0\x04gAMA\0\0\xb1\x8f", 12) + "\x0b\xfc\x61\x05";
-    const std::string p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile().toStdString();
+    const std::string p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile().toStdString(),
+                      srgb = QColorSpace(QColorSpace::SRgb).iccProfile().toStdString();
     std::string damaged = jpeg_of(rgb, {});
     for (std::size_t at = damaged.size() / 2; at < damaged.size() / 2 + 40; ++at)
         damaged[at] = static_cast<char>(damaged[at] ^ 0x5a);
@@ -388,8 +389,17 @@ TEST(ImageFormats, EveryDecoderGivesQtsGreyPage) {
         {"colour JPEG 4:4:4", jpeg_of(rgb, {.h_sampling = 1, .v_sampling = 1})},
         {"colour progressive JPEG", jpeg_of(rgb, {.progressive = true})},
         {"colour JPEG turned by EXIF", jpeg_of(rgb, {.markers = {{JPEG_APP0 + 1, exif_turned()}}})},
-        {"colour JPEG with a colour profile (Qt's)",
+        {"colour JPEG with a colour profile",
          jpeg_of(rgb, {.markers = {{JPEG_APP0 + 2, std::string("ICC_PROFILE\0\x01\x01", 14) + p3}}})},
+        {"colour JPEG with an sRGB profile",
+         jpeg_of(rgb, {.markers = {{JPEG_APP0 + 2, std::string("ICC_PROFILE\0\x01\x01", 14) + srgb}}})},
+        {"colour JPEG with a profile in two pieces (Qt's)",
+         jpeg_of(rgb,
+                 {.markers = {{JPEG_APP0 + 2, std::string("ICC_PROFILE\0\x01\x02", 14) + p3.substr(0, 100)},
+                              {JPEG_APP0 + 2, std::string("ICC_PROFILE\0\x02\x02", 14) + p3.substr(100)}}})},
+        {"colour JPEG with a profile Qt cannot use",
+         jpeg_of(rgb,
+                 {.markers = {{JPEG_APP0 + 2, std::string("ICC_PROFILE\0\x01\x01", 14) + "not a profile"}}})},
         {"RGB-coded JPEG (Qt's)", jpeg_of(rgb, {.stored = JCS_RGB, .h_sampling = 1, .v_sampling = 1})},
         {"CMYK JPEG (Qt's)", jpeg_of(rgb, {.stored = JCS_CMYK, .h_sampling = 1, .v_sampling = 1})},
         {"colour JPEG by the usual writer", encoded(".jpg", rgb)},
