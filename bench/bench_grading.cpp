@@ -39,6 +39,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImage>
 #include <QImageWriter>
 
@@ -551,6 +552,7 @@ enum class Form {
     jpeg_grey,
     jpeg_colour,
     jpeg_colour_progressive,
+    jpeg_colour_profiled,
     phone_jpeg,
     pdf_jpeg_grey,
     pdf_jpeg_colour,
@@ -570,6 +572,7 @@ const FormInfo forms[] = {{"png_grey_300", Form::png_grey, 300},
                           {"jpeg_colour_150", Form::jpeg_colour, 150},
                           {"jpeg_colour_600", Form::jpeg_colour, 600},
                           {"jpeg_progressive_300", Form::jpeg_colour_progressive, 300},
+                          {"jpeg_srgb_profile_300", Form::jpeg_colour_profiled, 300},
                           {"phone_jpeg", Form::phone_jpeg, 0},
                           {"pdf_jpeg_grey_300", Form::pdf_jpeg_grey, 300},
                           {"pdf_jpeg_colour_300", Form::pdf_jpeg_colour, 300},
@@ -623,6 +626,17 @@ std::string encoded_as(const cv::Mat &grey, Form form) {
         cv::imencode(".jpg", tinted(grey), bytes,
                      {cv::IMWRITE_JPEG_QUALITY, 85, cv::IMWRITE_JPEG_PROGRESSIVE, 1});
         return str();
+    case Form::jpeg_colour_profiled: {
+        // A scanner's JPEG: the sRGB profile in an APP2 marker after the start of image.
+        cv::imencode(".jpg", tinted(grey), bytes, {cv::IMWRITE_JPEG_QUALITY, 85});
+        const std::string profile = QColorSpace(QColorSpace::SRgb).iccProfile().toStdString();
+        const std::string body = std::string("ICC_PROFILE\0\x01\x01", 14) + profile;
+        const std::size_t length = body.size() + 2;
+        const std::string marker = std::string("\xff\xe2", 2) + static_cast<char>(length >> 8) +
+                                   static_cast<char>(length & 0xFF) + body;
+        std::string jpeg = str();
+        return jpeg.insert(2, marker);
+    }
     case Form::pdf_jpeg_grey:
         cv::imencode(".jpg", grey, bytes, {cv::IMWRITE_JPEG_QUALITY, 80});
         return scanned_pdf({{str(), grey.cols, grey.rows}});
