@@ -178,6 +178,14 @@ void PendingFile::close() {
     check();
 }
 
+void PendingFile::commit_as(std::filesystem::path target) {
+    if (target.parent_path() != target_.parent_path())
+        throw Refused("the file " + shown(target) + " cannot be written: it is not where " + shown(target_) +
+                      " was begun");
+    target_ = std::move(target);
+    commit();
+}
+
 void PendingFile::commit() {
     close();
     if (committed_)
@@ -200,17 +208,22 @@ void PendingFile::commit() {
 }
 
 void PendingFiles::add(const std::filesystem::path &path, std::string_view content) {
-    auto file = std::make_unique<PendingFile>(path, false);
+    auto file = std::make_shared<PendingFile>(path, false);
     file->write(content);
     file->close();
-    files_.push_back(std::move(file));
+    files_.emplace_back(std::move(file), path);
+}
+
+void PendingFiles::add_written(std::shared_ptr<PendingFile> file, const std::filesystem::path &path) {
+    file->close();
+    files_.emplace_back(std::move(file), path);
 }
 
 std::vector<std::filesystem::path> PendingFiles::commit() {
     std::vector<std::filesystem::path> written;
-    for (const auto &file : files_) {
-        file->commit();
-        written.push_back(file->target());
+    for (const auto &[file, path] : files_) {
+        file->commit_as(path);
+        written.push_back(path);
     }
     files_.clear();
     return written;
