@@ -38,13 +38,17 @@ bool is_document_file(const std::string &relative) {
 void expect_files(const std::map<std::string, std::string> &in_folder,
                   const std::map<std::string, std::string> &want,
                   const std::map<std::string, std::string> &or_else) {
-    for (const auto &[name, bytes] : want)
-        if (is_document_file(name))
+    for (const auto &[name, bytes] : want) {
+        if (is_document_file(name)) {
             EXPECT_TRUE(in_folder.count(name) != 0 && in_folder.at(name) == bytes)
                 << name << " is not as written";
-    for (const auto &[name, bytes] : in_folder)
-        if (is_document_file(name) && want.count(name) == 0)
+        }
+    }
+    for (const auto &[name, bytes] : in_folder) {
+        if (is_document_file(name) && want.count(name) == 0) {
             EXPECT_TRUE(or_else.count(name) != 0 && or_else.at(name) == bytes) << name;
+        }
+    }
 }
 
 bool is_temporary(const std::string &relative) {
