@@ -175,6 +175,7 @@ void PendingFile::close() {
         ok = false;
     }
     fd_ = -1;
+    std::string().swap(buffer_); // a closed file waiting for its rename holds no buffer
     check();
 }
 
