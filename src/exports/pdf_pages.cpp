@@ -27,36 +27,21 @@ std::filesystem::path prepared(const std::filesystem::path &file) {
 
 } // namespace
 
-/// The pending file as the writer's output device. Writes never throw inside Qt; a failure is
-/// kept by the file and reported when the document is completed.
-class PdfPages::Device : public QIODevice {
-public:
-    explicit Device(PendingFile &file) : file_(file) { open(QIODevice::WriteOnly); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override {
-        return file_.write(std::string_view(data, static_cast<std::size_t>(length))) ? length : -1;
-    }
-
-private:
-    PendingFile &file_;
-};
+/// A4 in device units, as the pages are laid out, and in points, as the PDF gives its size.
+QSize page_units() {
+    return QPageSize(QPageSize::A4).sizePixels(dots_per_inch);
+}
 
 PdfPages::PdfPages(const std::filesystem::path &file, const std::string &title)
-    : file_(prepared(file)), output_(std::make_unique<Device>(file_)), writer_(output_.get()) {
-    writer_.setResolution(dots_per_inch);
-    writer_.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    writer_.setTitle(QString::fromStdString(title));
-    writer_.setCreator(QStringLiteral("Varitask"));
+    : file_(prepared(file)), title_(title), canvas_(fonts_, page_units(), dots_per_inch),
+      document_([this](std::string_view bytes) { return file_.write(bytes); }, fonts_,
+                QPageSize(QPageSize::A4).sizePoints()) {
     left_ = mm(18);
-    width_ = writer_.width() - 2 * left_;
+    width_ = canvas_.width() - 2 * left_;
     top_ = mm(15);
-    footer_y_ = writer_.height() - mm(12);
+    footer_y_ = canvas_.height() - mm(12);
     bottom_ = footer_y_ - mm(4);
-    if (!painter_.begin(&writer_))
+    if (!painter_.begin(&canvas_))
         throw Refused("the file " + file.string() + " cannot be written as PDF");
 }
 
@@ -79,7 +64,7 @@ double PdfPages::px(double pixels) const {
 
 void PdfPages::next_bare_page() {
     if (page_started_)
-        writer_.newPage();
+        document_.add(canvas_.take_page());
     page_started_ = true;
     ++pages_;
     y = top_;
@@ -101,7 +86,7 @@ double PdfPages::text(double x, double top, const std::string &utf8, const QFont
         if (lines_.size() >= 1024)
             lines_.clear();
         auto layout =
-            std::make_shared<QTextLayout>(QString::fromStdString(utf8), device_font(font, writer_), &writer_);
+            std::make_shared<QTextLayout>(QString::fromStdString(utf8), device_font(font, canvas_), &canvas_);
         layout->setCacheEnabled(true);
         layout->setTextOption(QTextOption(align));
         layout->beginLayout();
@@ -115,20 +100,27 @@ double PdfPages::text(double x, double top, const std::string &utf8, const QFont
         found = lines_.emplace(std::move(key), layout).first;
     }
     painter_.setPen(Qt::black);
-    found->second->draw(&painter_, QPointF(x, top));
+    pdf::draw_layout(painter_, *found->second, QPointF(x, top));
     return found->second->lineAt(0).height();
 }
 
 void PdfPages::prepare_fonts() {
     for (double points : {10.0, 11.0, 12.0, 13.0})
         for (bool bold : {false, true})
-            QFontMetricsF(device_font(body_font(points, bold), writer_), &writer_)
+            QFontMetricsF(device_font(body_font(points, bold), canvas_), &canvas_)
                 .horizontalAdvance(QStringLiteral("Вариант 0123456789"));
 }
 
 void PdfPages::complete() {
-    if (painter_.isActive() && !painter_.end())
-        throw Refused("the file " + file_.target().string() + " cannot be written as PDF");
+    if (painter_.isActive()) {
+        document_.add(canvas_.take_page());
+        painter_.end();
+    }
+    if (!canvas_.failure().empty())
+        throw Refused("the file " + file_.target().string() + " cannot be written as PDF: it would hold " +
+                      canvas_.failure());
+    document_.finish(title_, "Varitask");
+    file_.check();
     file_.close();
 }
 

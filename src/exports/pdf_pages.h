@@ -4,11 +4,12 @@
 #include "exports/fonts.h"
 #include "exports/pdf_layout.h"
 #include "exports/rich_cell.h"
+#include "pdf/canvas.h"
+#include "pdf/document.h"
+#include "pdf/fonts.h"
 
 #include <QFont>
-#include <QIODevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTextLayout>
 
 #include <filesystem>
@@ -30,7 +31,7 @@ public:
     PdfPages &operator=(const PdfPages &) = delete;
 
     QPainter &painter() { return painter_; }
-    QPdfWriter &device() { return writer_; }
+    QPaintDevice &device() { return canvas_; }
     RichCell::Cache &cells() { return cells_; }
 
     /// Device units of a length in millimetres, in screen pixels (1/96 inch).
@@ -71,10 +72,11 @@ public:
     double y = 0; ///< where the next block goes
 
 private:
-    class Device;
     PendingFile file_;
-    std::unique_ptr<Device> output_;
-    QPdfWriter writer_;
+    std::string title_;
+    pdf::FontSet fonts_;
+    pdf::Canvas canvas_;
+    pdf::Document document_;
     QPainter painter_;
     RichCell::Cache cells_;
     std::map<std::tuple<std::string, FontKey, double, int>, std::shared_ptr<QTextLayout>> lines_;
