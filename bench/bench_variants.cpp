@@ -343,6 +343,39 @@ void pdf_in_parts(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 
+/// The kept series of 50 into the pupils' copies and the key, the copies' pages drawn on
+/// state.range(1) threads, with answer sheets when state.range(0) is 1.
+void pdf_threads(benchmark::State &state) {
+    ensure_gui_application();
+    WindowState s = reference_project(50);
+    Folder work("work"), out("exports");
+    QtCanvas canvas;
+    Services services{&canvas, work.path()};
+    Keep kept;
+    WindowPress press;
+    press.seed = seed;
+    press.exports = {&kept};
+    PressOutcome pressed = press_command3(s, services, press);
+    if (!pressed.refusal.empty()) {
+        state.SkipWithError(pressed.refusal.c_str());
+        return;
+    }
+    PdfSheets sheets;
+    sheets.on = state.range(0) != 0;
+    sheets.series = "BENCH";
+    reset_peak_memory();
+    for (auto _ : state) {
+        ExportSet exports;
+        exports.push_back(pdf_export(out.path() / "series.pdf", sheets, static_cast<int>(state.range(1))));
+        exports = in_background(std::move(exports));
+        for (const Variant &v : kept.variants)
+            exports.front()->add(v);
+        finish_all(exports);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kept.variants.size()));
+    state.counters["peak_MiB"] = peak_memory_mib();
+}
+
 /// The series of 50 with the PDF, and with the PDF printing answer sheets and the series store
 /// beside it (state.range(0): 0 the PDF alone, 1 with sheets and store).
 void press_with_sheets(benchmark::State &state) {
@@ -390,6 +423,11 @@ const std::int64_t all_cores = std::max(1u, std::thread::hardware_concurrency())
 } // namespace
 
 BENCHMARK(press_with_sheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(pdf_threads)
+    ->ArgsProduct({{0, 1}, {1, 2, 3, 4, 6}})
+    ->ArgNames({"sheets", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(pdf_in_parts)
     ->Arg(1)
     ->Arg(2)

@@ -1,11 +1,10 @@
 #include "exports/pdf_pages.h"
 
 #include "core/refused.h"
+#include "pdf/deflate.h"
 #include "platform/gui_app.h"
 
 #include <QFontMetricsF>
-#include <QMarginsF>
-#include <QPageLayout>
 #include <QPageSize>
 #include <QTextLayout>
 
@@ -25,24 +24,35 @@ std::filesystem::path prepared(const std::filesystem::path &file) {
     return file;
 }
 
-} // namespace
-
-/// A4 in device units, as the pages are laid out, and in points, as the PDF gives its size.
+/// A4 in device units, as the pages are laid out.
 QSize page_units() {
     return QPageSize(QPageSize::A4).sizePixels(dots_per_inch);
 }
 
-PdfPages::PdfPages(const std::filesystem::path &file, const std::string &title)
-    : file_(prepared(file)), title_(title), canvas_(fonts_, page_units(), dots_per_inch),
+} // namespace
+
+PdfFile::PdfFile(const std::filesystem::path &file, const std::string &title)
+    : file_(prepared(file)), title_(title),
       document_([this](std::string_view bytes) { return file_.write(bytes); }, fonts_,
-                QPageSize(QPageSize::A4).sizePoints()) {
+                QPageSize(QPageSize::A4).sizePoints()) {}
+
+void PdfFile::complete() {
+    if (document_.pages() == 0)
+        document_.add(pdf::Page{pdf::deflated(""), {}}); // a PDF has a page
+    document_.finish(title_, "Varitask");
+    file_.check();
+    file_.close();
+}
+
+PdfPages::PdfPages(pdf::FontSet &fonts, std::function<void(pdf::Page)> finished, std::filesystem::path file)
+    : finished_(std::move(finished)), file_(std::move(file)), canvas_(fonts, page_units(), dots_per_inch) {
     left_ = mm(18);
     width_ = canvas_.width() - 2 * left_;
     top_ = mm(15);
     footer_y_ = canvas_.height() - mm(12);
     bottom_ = footer_y_ - mm(4);
     if (!painter_.begin(&canvas_))
-        throw Refused("the file " + file.string() + " cannot be written as PDF");
+        throw Refused("the file " + file_.string() + " cannot be written as PDF");
 }
 
 PdfPages::~PdfPages() {
@@ -62,9 +72,14 @@ double PdfPages::px(double pixels) const {
     return pixels * dots_per_inch / 96.0;
 }
 
-void PdfPages::next_bare_page() {
+void PdfPages::finish_page() {
     if (page_started_)
-        document_.add(canvas_.take_page());
+        finished_(canvas_.take_page());
+    page_started_ = false;
+}
+
+void PdfPages::next_bare_page() {
+    finish_page();
     page_started_ = true;
     ++pages_;
     y = top_;
@@ -111,17 +126,9 @@ void PdfPages::prepare_fonts() {
                 .horizontalAdvance(QStringLiteral("Вариант 0123456789"));
 }
 
-void PdfPages::complete() {
-    if (painter_.isActive()) {
-        document_.add(canvas_.take_page());
-        painter_.end();
-    }
+void PdfPages::check() const {
     if (!canvas_.failure().empty())
-        throw Refused("the file " + file_.target().string() + " cannot be written as PDF: it would hold " +
-                      canvas_.failure());
-    document_.finish(title_, "Varitask");
-    file_.check();
-    file_.close();
+        throw Refused("the file " + file_.string() + " cannot be written as PDF: it would hold " + canvas_.failure());
 }
 
 } // namespace varitask

@@ -3,6 +3,7 @@
 #include "core/refused.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace varitask::pdf {
@@ -90,7 +91,9 @@ TrueTypeFont::TrueTypeFont(std::map<std::string, std::string> tables) : tables_(
     advances_.resize(static_cast<std::size_t>(glyph_count_));
     for (int g = 0; g < glyph_count_; ++g) {
         int m = std::min(g, metrics_ - 1);
-        advances_[static_cast<std::size_t>(g)] = u16(hmtx, 4 * static_cast<std::size_t>(m)) * 1000.0 / units_per_em_;
+        // To the hundredth, as the PDF's widths are written: the text's positions are reckoned from them.
+        double advance = u16(hmtx, 4 * static_cast<std::size_t>(m)) * 1000.0 / units_per_em_;
+        advances_[static_cast<std::size_t>(g)] = std::round(advance * 100) / 100;
     }
 
     characters_.assign(static_cast<std::size_t>(glyph_count_), 0);
