@@ -376,6 +376,43 @@ void pdf_threads(benchmark::State &state) {
     state.counters["peak_MiB"] = peak_memory_mib();
 }
 
+/// A long series into the PDF (the kept 50 over and over, state.range(0) variants in all, with
+/// answer sheets): the pages are written as they come, so the peak memory stays that of a short
+/// series.
+void pdf_long_series(benchmark::State &state) {
+    ensure_gui_application();
+    WindowState s = reference_project(50);
+    Folder work("work"), out("exports");
+    QtCanvas canvas;
+    Services services{&canvas, work.path()};
+    Keep kept;
+    WindowPress press;
+    press.seed = seed;
+    press.exports = {&kept};
+    PressOutcome pressed = press_command3(s, services, press);
+    if (!pressed.refusal.empty()) {
+        state.SkipWithError(pressed.refusal.c_str());
+        return;
+    }
+    PdfSheets sheets;
+    sheets.on = true;
+    sheets.series = "BENCH";
+    const std::int64_t count = state.range(0);
+    reset_peak_memory();
+    for (auto _ : state) {
+        ExportSet exports;
+        exports.push_back(pdf_export(out.path() / "series.pdf", sheets));
+        exports = in_background(std::move(exports));
+        for (std::int64_t i = 0; i < count; ++i)
+            exports.front()->add(kept.variants[static_cast<std::size_t>(i) % kept.variants.size()]);
+        finish_all(exports);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(size_of(out.path() / "series.pdf")),
+                                                 benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["peak_MiB"] = peak_memory_mib();
+}
+
 /// The series of 50 with the PDF, and with the PDF printing answer sheets and the series store
 /// beside it (state.range(0): 0 the PDF alone, 1 with sheets and store).
 void press_with_sheets(benchmark::State &state) {
@@ -426,6 +463,13 @@ BENCHMARK(press_with_sheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(pdf_threads)
     ->ArgsProduct({{0, 1}, {1, 2, 3, 4, 6}})
     ->ArgNames({"sheets", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(pdf_long_series)
+    ->Arg(500)
+    ->Arg(10000)
+    ->ArgName("variants")
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(pdf_in_parts)

@@ -16,17 +16,17 @@
 
 namespace varitask {
 
-/// Variants worked on by several threads at once (one at least), each thread with a worker of its own (made and
-/// dropped on that thread), the results taken in the order the variants came, on the caller's
-/// thread. At most a few variants a thread are in flight, so memory stays flat however long the
-/// series. A worker's failure is thrown by the next add() or finish().
-template <class Result>
-class OrderedThreads {
+/// Variants worked on by several threads at once (one at least), each thread with a worker of its own (made
+/// and dropped on that thread), the results taken in the order the variants came, on the caller's thread. At
+/// most a few variants a thread are in flight, so memory stays flat however long the series. A worker's
+/// failure is thrown by the next add() or finish().
+template <class Result> class OrderedThreads {
 public:
     using Worker = std::function<Result(const Variant &)>;
 
     OrderedThreads(int threads, std::function<Worker()> make, std::function<void(Result)> take)
-        : make_(std::move(make)), take_(std::move(take)), limit_(2 * static_cast<std::size_t>(std::max(1, threads))) {
+        : make_(std::move(make)), take_(std::move(take)),
+          limit_(2 * static_cast<std::size_t>(std::max(1, threads))) {
         for (int i = 0; i < std::max(1, threads); ++i)
             threads_.emplace_back([this] { run(); });
     }
@@ -61,8 +61,7 @@ public:
 
 private:
     /// Takes the results that are next in order until `enough`; throws a worker's failure.
-    template <class Enough>
-    void take_ready(std::unique_lock<std::mutex> &lock, Enough enough) {
+    template <class Enough> void take_ready(std::unique_lock<std::mutex> &lock, Enough enough) {
         for (;;) {
             if (failure_)
                 std::rethrow_exception(failure_);

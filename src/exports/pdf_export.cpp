@@ -106,7 +106,8 @@ struct DrawnCopy {
 class CopyDrawer {
 public:
     CopyDrawer(pdf::FontSet &fonts, const std::filesystem::path &file, PdfSheets sheets)
-        : pages_(fonts, [this](pdf::Page p) { drawn_.pages.push_back(std::move(p)); }, file),
+        : pages_(
+              fonts, [this](pdf::Page p) { drawn_.pages.push_back(std::move(p)); }, file),
           sheets_(std::move(sheets)) {}
 
     PdfPages &pages() { return pages_; }
@@ -221,7 +222,8 @@ class KeyPages {
 public:
     explicit KeyPages(const std::filesystem::path &file)
         : file_(file, phrase(wording::answers)),
-          pages_(file_.fonts(), [this](pdf::Page p) { file_.add(std::move(p)); }, file) {}
+          pages_(
+              file_.fonts(), [this](pdf::Page p) { file_.add(std::move(p)); }, file) {}
 
     void add(const Variant &v) {
         if (page_ == 0)
@@ -300,8 +302,8 @@ private:
 class PdfExport final : public SeriesSink {
 public:
     PdfExport(const std::filesystem::path &file, const PdfSheets &sheets, int threads)
-        : copies_(file, sheets, threads), key_(background_export(std::make_unique<KeyExport>(pdf_key_path(file)))) {}
-
+        : copies_(file, sheets, threads),
+          key_(background_export(std::make_unique<KeyExport>(pdf_key_path(file)))) {}
 
     void add(const Variant &v) override {
         key_->add(v); // queued: the key's thread draws it while the copies are drawn here
@@ -337,7 +339,8 @@ std::filesystem::path pdf_key_path(const std::filesystem::path &file) {
     return key;
 }
 
-std::unique_ptr<SeriesSink> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets, int threads) {
+std::unique_ptr<SeriesSink> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets,
+                                       int threads) {
     return std::make_unique<PdfExport>(file, sheets, threads);
 }
 

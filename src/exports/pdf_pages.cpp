@@ -128,7 +128,8 @@ void PdfPages::prepare_fonts() {
 
 void PdfPages::check() const {
     if (!canvas_.failure().empty())
-        throw Refused("the file " + file_.string() + " cannot be written as PDF: it would hold " + canvas_.failure());
+        throw Refused("the file " + file_.string() + " cannot be written as PDF: it would hold " +
+                      canvas_.failure());
 }
 
 } // namespace varitask

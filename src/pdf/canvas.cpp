@@ -73,6 +73,20 @@ struct ShapedRun {
     QList<QPointF> positions; // from the start of the line's base
 };
 
+/// The glyph runs of a layout from the first glyph's place on: the layout gives them in no fixed
+/// order (one a font, from a hash), and the same text must make the same page.
+QList<QGlyphRun> runs_in_order(const QTextLayout &layout) {
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    auto first = [](const QGlyphRun &r) {
+        return r.positions().isEmpty() ? QPointF() : r.positions().front();
+    };
+    std::stable_sort(runs.begin(), runs.end(), [&](const QGlyphRun &a, const QGlyphRun &b) {
+        QPointF pa = first(a), pb = first(b);
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return runs;
+}
+
 using ShapeKey = std::tuple<QString, QString, double, int, int, bool>;
 
 } // namespace
@@ -80,8 +94,8 @@ using ShapeKey = std::tuple<QString, QString, double, int, int, bool>;
 class Canvas::Engine final : public QPaintEngine {
 public:
     Engine(Canvas &canvas, FontSet &fonts)
-        : QPaintEngine(PrimitiveTransform | PainterPaths | AlphaBlend | Antialiasing | ConstantOpacity), canvas_(canvas),
-          fonts_(fonts) {
+        : QPaintEngine(PrimitiveTransform | PainterPaths | AlphaBlend | Antialiasing | ConstantOpacity),
+          canvas_(canvas), fonts_(fonts) {
         start_page();
     }
 
@@ -206,7 +220,8 @@ public:
         if (pending_) {
             // A glyph run of a layout, handed over whole by draw_runs: the painter's state is now
             // the engine's. The parts the painter may split it into are all in it.
-            glyphs(pending_->run->rawFont(), pending_->run->glyphIndexes(), pending_->run->positions(), pending_->at);
+            glyphs(pending_->run->rawFont(), pending_->run->glyphIndexes(), pending_->run->positions(),
+                   pending_->at);
             pending_.reset();
             return;
         }
@@ -220,7 +235,7 @@ public:
     }
 
     void draw_runs(QPainter &painter, const QTextLayout &layout, QPointF at) {
-        const QList<QGlyphRun> runs = layout.glyphRuns();
+        const QList<QGlyphRun> runs = runs_in_order(layout);
         for (const QGlyphRun &run : runs) {
             pending_ = Pending{&run, at};
             in_run_ = true;
@@ -358,7 +373,10 @@ private:
         if (stroke)
             set_stroke();
         const bool odd = rule == Qt::OddEvenFill;
-        ops_ += fill && stroke ? (odd ? "B*\n" : "B\n") : fill ? (odd ? "f*\n" : "f\n") : stroke ? "S\n" : "n\n";
+        ops_ += fill && stroke ? (odd ? "B*\n" : "B\n")
+                : fill         ? (odd ? "f*\n" : "f\n")
+                : stroke       ? "S\n"
+                               : "n\n";
     }
 
     void glyphs(const QRawFont &raw, const QList<quint32> &ids, const QList<QPointF> &positions, QPointF at) {
@@ -427,8 +445,12 @@ private:
     }
 
     const std::vector<ShapedRun> &shaped(const QString &text, const QFont &font) {
-        ShapeKey key{text, font.family(), font.pixelSize() > 0 ? -font.pixelSize() : font.pointSizeF(), font.weight(),
-                     static_cast<int>(font.style()), font.underline()};
+        ShapeKey key{text,
+                     font.family(),
+                     font.pixelSize() > 0 ? -font.pixelSize() : font.pointSizeF(),
+                     font.weight(),
+                     static_cast<int>(font.style()),
+                     font.underline()};
         auto found = shapes_.find(key);
         if (found != shapes_.end())
             return found->second;
@@ -440,7 +462,7 @@ private:
         line.setNumColumns(static_cast<int>(text.size()) + 1);
         layout.endLayout();
         std::vector<ShapedRun> runs;
-        for (const QGlyphRun &run : layout.glyphRuns()) {
+        for (const QGlyphRun &run : runs_in_order(layout)) {
             ShapedRun r{run.rawFont(), run.glyphIndexes(), run.positions()};
             for (QPointF &p : r.positions)
                 p.ry() -= line.ascent();

@@ -14,7 +14,8 @@ std::string deflated(std::string_view bytes) {
     if (!compressor)
         throw std::bad_alloc();
     std::string out(libdeflate_zlib_compress_bound(compressor.get(), bytes.size()), '\0');
-    std::size_t size = libdeflate_zlib_compress(compressor.get(), bytes.data(), bytes.size(), out.data(), out.size());
+    std::size_t size =
+        libdeflate_zlib_compress(compressor.get(), bytes.data(), bytes.size(), out.data(), out.size());
     out.resize(size);
     return out;
 }

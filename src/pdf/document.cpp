@@ -60,8 +60,9 @@ std::string to_unicode(const TrueTypeFont &font, const std::set<std::uint16_t> &
         out += std::to_string(n) + " beginbfchar\n";
         for (std::size_t k = i; k < i + n; ++k) {
             char32_t c = map[k].second;
-            std::string u = c > 0xffff ? hex4(0xd800 + ((c - 0x10000) >> 10)) + hex4(0xdc00 + ((c - 0x10000) & 0x3ff))
-                                       : hex4(static_cast<unsigned>(c));
+            std::string u =
+                c > 0xffff ? hex4(0xd800 + ((c - 0x10000) >> 10)) + hex4(0xdc00 + ((c - 0x10000) & 0x3ff))
+                           : hex4(static_cast<unsigned>(c));
             out += "<" + hex4(map[k].first) + "> <" + u + ">\n";
         }
         out += "endbfchar\n";
@@ -121,8 +122,9 @@ void Document::add(Page page) {
         glyphs_[font].merge(glyphs);
     }
     std::sort(fonts.begin(), fonts.end());
-    std::string dict = "<< /Type /Page /Parent " + ref(page_tree) + " /MediaBox [0 0 " + decimal(page_.width()) + " " +
-                       decimal(page_.height()) + "]\n/Resources << /ProcSet [/PDF /Text]";
+    std::string dict = "<< /Type /Page /Parent " + ref(page_tree) + " /MediaBox [0 0 " +
+                       decimal(page_.width()) + " " + decimal(page_.height()) +
+                       "]\n/Resources << /ProcSet [/PDF /Text]";
     if (!fonts.empty()) {
         dict += " /Font <<";
         for (const auto &[obj, font] : fonts)
@@ -142,8 +144,8 @@ void Document::write_font(int number, int object) {
     int cid = reserve(), descriptor = reserve(), file = reserve(), unicode = reserve();
 
     begin(object);
-    write("<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [" + ref(cid) +
-          "] /ToUnicode " + ref(unicode) + " >>\nendobj\n");
+    write("<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts [" +
+          ref(cid) + "] /ToUnicode " + ref(unicode) + " >>\nendobj\n");
 
     std::string widths;
     int last = -2;
@@ -165,11 +167,12 @@ void Document::write_font(int number, int object) {
     int flags = 32 | (font.italic() ? 64 : 0) | (font.fixed_pitch() ? 1 : 0);
     const std::vector<int> &box = font.bbox();
     begin(descriptor);
-    write("<< /Type /FontDescriptor /FontName /" + name + " /Flags " + std::to_string(flags) + " /FontBBox [" +
-          std::to_string(box[0]) + " " + std::to_string(box[1]) + " " + std::to_string(box[2]) + " " +
-          std::to_string(box[3]) + "] /ItalicAngle " + decimal(font.italic_angle()) + " /Ascent " +
-          std::to_string(font.ascent()) + " /Descent " + std::to_string(font.descent()) + " /CapHeight " +
-          std::to_string(font.cap_height()) + " /StemV 80 /FontFile2 " + ref(file) + " >>\nendobj\n");
+    write("<< /Type /FontDescriptor /FontName /" + name + " /Flags " + std::to_string(flags) +
+          " /FontBBox [" + std::to_string(box[0]) + " " + std::to_string(box[1]) + " " +
+          std::to_string(box[2]) + " " + std::to_string(box[3]) + "] /ItalicAngle " +
+          decimal(font.italic_angle()) + " /Ascent " + std::to_string(font.ascent()) + " /Descent " +
+          std::to_string(font.descent()) + " /CapHeight " + std::to_string(font.cap_height()) +
+          " /StemV 80 /FontFile2 " + ref(file) + " >>\nendobj\n");
 
     std::string program = font.subset(glyphs);
     std::string packed = deflated(program);
@@ -187,7 +190,13 @@ void Document::write_font(int number, int object) {
 }
 
 void Document::finish(const std::string &title, const std::string &creator) {
+    // In the order the pages first drew them, whichever thread read a font first: the same
+    // series gives the same bytes.
+    std::vector<std::pair<int, int>> fonts;
     for (const auto &[font, object] : font_objects_)
+        fonts.emplace_back(object, font);
+    std::sort(fonts.begin(), fonts.end());
+    for (const auto &[object, font] : fonts)
         write_font(font, object);
 
     begin(catalog);
@@ -206,11 +215,12 @@ void Document::finish(const std::string &title, const std::string &creator) {
     std::string table = "xref\n0 " + std::to_string(offsets_.size()) + "\n0000000000 65535 f \n";
     char entry[24];
     for (std::size_t i = 1; i < offsets_.size(); ++i) {
-        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[i]));
+        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
+                      static_cast<unsigned long long>(offsets_[i]));
         table += entry;
     }
-    table += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + ref(catalog) + " /Info " + ref(info) +
-             " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    table += "trailer\n<< /Size " + std::to_string(offsets_.size()) + " /Root " + ref(catalog) + " /Info " +
+             ref(info) + " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     write(table);
 }
 

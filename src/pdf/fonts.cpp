@@ -20,8 +20,8 @@ std::shared_ptr<const TrueTypeFont> read_font(const QRawFont &raw, const QString
     if (found != read.end())
         return found->second;
     std::map<std::string, std::string> tables;
-    for (const char *tag : {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cmap", "OS/2", "post", "name", "cvt ",
-                            "fpgm", "prep"}) {
+    for (const char *tag : {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cmap", "OS/2", "post", "name",
+                            "cvt ", "fpgm", "prep"}) {
         QByteArray bytes = raw.fontTable(tag);
         if (!bytes.isEmpty())
             tables.emplace(tag, bytes.toStdString());

@@ -12,7 +12,8 @@ namespace {
 std::uint16_t u16(std::string_view s, std::size_t at) {
     if (at + 2 > s.size())
         throw Refused("a font table is shorter than its contents say");
-    return static_cast<std::uint16_t>((static_cast<unsigned char>(s[at]) << 8) | static_cast<unsigned char>(s[at + 1]));
+    return static_cast<std::uint16_t>((static_cast<unsigned char>(s[at]) << 8) |
+                                      static_cast<unsigned char>(s[at + 1]));
 }
 
 std::int16_t i16(std::string_view s, std::size_t at) {
@@ -233,7 +234,8 @@ std::string TrueTypeFont::subset(const std::set<std::uint16_t> &glyphs) const {
     std::string_view hmtx = table("hmtx");
     std::string widths(hmtx.substr(0, 4 * static_cast<std::size_t>(metrics)));
     if (count > metrics)
-        widths += hmtx.substr(4 * static_cast<std::size_t>(metrics_) + 2 * static_cast<std::size_t>(metrics - metrics_),
+        widths += hmtx.substr(4 * static_cast<std::size_t>(metrics_) +
+                                  2 * static_cast<std::size_t>(metrics - metrics_),
                               2 * static_cast<std::size_t>(count - metrics));
 
     // The hinting programs are left out: the pages are printed and scaled, not drawn on a pixel grid.

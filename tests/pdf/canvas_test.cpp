@@ -56,8 +56,8 @@ void draw_scene(QPainter &p, QPaintDevice &device, int page) {
     line.endLayout();
     draw_layout(p, line, QPointF(850, 900));
 
-    QTextLayout plain(QStringLiteral("Вариант 12 от 21.12.2005"), font_of(program_fonts().serif, 13, true, device),
-                      &device);
+    QTextLayout plain(QStringLiteral("Вариант 12 от 21.12.2005"),
+                      font_of(program_fonts().serif, 13, true, device), &device);
     plain.beginLayout();
     plain.createLine().setNumColumns(100);
     plain.endLayout();
@@ -70,7 +70,8 @@ void draw_scene(QPainter &p, QPaintDevice &device, int page) {
     sans.setBold(true);
     p.setFont(sans);
     p.setPen(Qt::black);
-    p.drawText(QRectF(60, 120, 200, 20), Qt::AlignCenter | Qt::TextSingleLine, QStringLiteral("Вариант ответа А"));
+    p.drawText(QRectF(60, 120, 200, 20), Qt::AlignCenter | Qt::TextSingleLine,
+               QStringLiteral("Вариант ответа А"));
     p.setPen(QColor(176, 176, 176));
     sans.setBold(false);
     p.setFont(sans);
@@ -153,9 +154,15 @@ std::string with_ours(int pages, int threads) {
     for (std::thread &w : workers)
         w.join();
     std::string bytes;
-    Document doc([&](std::string_view b) { bytes += b; return true; }, fonts, QPageSize(QPageSize::A4).sizePoints());
+    Document doc(
+        [&](std::string_view b) {
+            bytes += b;
+            return true;
+        },
+        fonts, QPageSize(QPageSize::A4).sizePoints());
     for (int i = 0; i < pages; ++i)
-        doc.add(std::move(drawn[static_cast<std::size_t>(i % threads)][static_cast<std::size_t>(i / threads)]));
+        doc.add(
+            std::move(drawn[static_cast<std::size_t>(i % threads)][static_cast<std::size_t>(i / threads)]));
     doc.finish("Проверка", "Varitask");
     EXPECT_TRUE(doc.good());
     return bytes;
@@ -172,8 +179,10 @@ double difference(const poppler::image &a, const poppler::image &b) {
         for (int tx = 0; tx + tile <= w; tx += tile / 2) {
             double total = 0;
             for (int y = ty; y < ty + tile; ++y) {
-                const auto *ra = reinterpret_cast<const unsigned char *>(a.const_data() + y * a.bytes_per_row());
-                const auto *rb = reinterpret_cast<const unsigned char *>(b.const_data() + y * b.bytes_per_row());
+                const auto *ra =
+                    reinterpret_cast<const unsigned char *>(a.const_data() + y * a.bytes_per_row());
+                const auto *rb =
+                    reinterpret_cast<const unsigned char *>(b.const_data() + y * b.bytes_per_row());
                 for (int x = 4 * tx; x < 4 * (tx + tile); ++x)
                     total += std::abs(ra[x] - rb[x]);
             }
@@ -214,7 +223,8 @@ TEST(PdfCanvas, PagesDrawnOnSeveralThreadsJoinInOrderWithEachFontOnce) {
     ASSERT_TRUE(three.doc);
     ASSERT_EQ(three.texts.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
-        EXPECT_NE(three.texts[i].find("Задание № " + std::to_string(i + 1)), std::string::npos) << three.texts[i];
+        EXPECT_NE(three.texts[i].find("Задание № " + std::to_string(i + 1)), std::string::npos)
+            << three.texts[i];
         EXPECT_EQ(three.texts[i], one.texts[i]);
         EXPECT_EQ(difference(three.pages[i], one.pages[i]), 0);
     }
@@ -235,7 +245,8 @@ TEST(PdfDocument, AFailedWriteIsKeptAndNothingMoreIsWritten) {
     ensure_gui_application();
     FontSet fonts;
     int writes = 0;
-    Document doc([&](std::string_view) { return ++writes < 3; }, fonts, QPageSize(QPageSize::A4).sizePoints());
+    Document doc([&](std::string_view) { return ++writes < 3; }, fonts,
+                 QPageSize(QPageSize::A4).sizePoints());
     Canvas canvas(fonts, a4(), resolution);
     QPainter p(&canvas);
     draw_scene(p, canvas, 1);

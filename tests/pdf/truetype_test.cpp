@@ -35,8 +35,9 @@ std::set<std::uint16_t> glyphs_of(const QRawFont &raw, const QString &text) {
 TEST(FontSubset, KeepsEveryGlyphDrawnWithTheGlyphsItIsBuiltOf) {
     ensure_gui_application();
     const QString text = QStringLiteral("Вариант йёЁé 0123456789 x+1=");
-    for (const auto &[family, bold] : {std::pair{program_fonts().serif, false}, std::pair{program_fonts().serif, true},
-                                       std::pair{program_fonts().sans, false}}) {
+    for (const auto &[family, bold] :
+         {std::pair{program_fonts().serif, false}, std::pair{program_fonts().serif, true},
+          std::pair{program_fonts().sans, false}}) {
         SCOPED_TRACE(family.toStdString() + (bold ? " bold" : ""));
         QRawFont raw = raw_font(family, bold);
         FontSet fonts;
@@ -63,7 +64,8 @@ TEST(FontSubset, KeepsEveryGlyphDrawnWithTheGlyphsItIsBuiltOf) {
         for (QChar c : QStringLiteral("Вй0x")) {
             std::uint16_t g = *glyphs_of(raw, QString(c)).begin();
             EXPECT_EQ(font.character(g), static_cast<char32_t>(c.unicode()));
-            QPointF advance = raw.advancesForGlyphIndexes(QList<quint32>{g}, QRawFont::UseDesignMetrics).front();
+            QPointF advance =
+                raw.advancesForGlyphIndexes(QList<quint32>{g}, QRawFont::UseDesignMetrics).front();
             EXPECT_NEAR(font.advance(g) / 1000 * 100, advance.x(), 1.0 / 64); // the layout counts in 64ths
         }
     }
