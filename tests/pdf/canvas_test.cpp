@@ -5,6 +5,7 @@
 #include "platform/program_fonts.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -254,6 +255,21 @@ TEST(PdfDocument, AFailedWriteIsKeptAndNothingMoreIsWritten) {
     doc.finish("x", "Varitask");
     EXPECT_FALSE(doc.good());
     EXPECT_EQ(writes, 3);
+}
+
+// The pages hold no pictures: one drawn is not dropped in silence but reported, so that the
+// export refuses rather than print a page without it.
+TEST(PdfCanvas, AnImageDrawnIsReportedNotDropped) {
+    ensure_gui_application();
+    FontSet fonts;
+    Canvas canvas(fonts, a4(), resolution);
+    QPainter p(&canvas);
+    p.fillRect(QRectF(0, 0, 100, 100), Qt::black);
+    EXPECT_EQ(canvas.failure(), "");
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    p.drawImage(QPointF(200, 200), image);
+    EXPECT_EQ(canvas.failure(), "an image");
 }
 
 } // namespace
