@@ -343,23 +343,30 @@ void pdf_in_parts(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 
-/// The kept series of 50 into the pupils' copies and the key, the copies' pages drawn on
-/// state.range(1) threads, with answer sheets when state.range(0) is 1.
-void pdf_threads(benchmark::State &state) {
-    ensure_gui_application();
+/// The 50 variants of the reference project, kept for the exports; false (the benchmark skipped)
+/// when the press refuses.
+bool keep_series(benchmark::State &state, Keep &kept) {
     WindowState s = reference_project(50);
-    Folder work("work"), out("exports");
+    Folder work("work");
     QtCanvas canvas;
     Services services{&canvas, work.path()};
-    Keep kept;
     WindowPress press;
     press.seed = seed;
     press.exports = {&kept};
     PressOutcome pressed = press_command3(s, services, press);
-    if (!pressed.refusal.empty()) {
+    if (!pressed.refusal.empty())
         state.SkipWithError(pressed.refusal.c_str());
+    return pressed.refusal.empty();
+}
+
+/// The kept series of 50 into the pupils' copies and the key, the copies' pages drawn on
+/// state.range(1) threads, with answer sheets when state.range(0) is 1.
+void pdf_threads(benchmark::State &state) {
+    ensure_gui_application();
+    Folder out("exports");
+    Keep kept;
+    if (!keep_series(state, kept))
         return;
-    }
     PdfSheets sheets;
     sheets.on = state.range(0) != 0;
     sheets.series = "BENCH";
@@ -381,19 +388,10 @@ void pdf_threads(benchmark::State &state) {
 /// series.
 void pdf_long_series(benchmark::State &state) {
     ensure_gui_application();
-    WindowState s = reference_project(50);
-    Folder work("work"), out("exports");
-    QtCanvas canvas;
-    Services services{&canvas, work.path()};
+    Folder out("exports");
     Keep kept;
-    WindowPress press;
-    press.seed = seed;
-    press.exports = {&kept};
-    PressOutcome pressed = press_command3(s, services, press);
-    if (!pressed.refusal.empty()) {
-        state.SkipWithError(pressed.refusal.c_str());
+    if (!keep_series(state, kept))
         return;
-    }
     PdfSheets sheets;
     sheets.on = true;
     sheets.series = "BENCH";
