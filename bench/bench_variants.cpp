@@ -359,8 +359,10 @@ bool keep_series(benchmark::State &state, Keep &kept) {
     return pressed.refusal.empty();
 }
 
-/// The kept series of 50 into the pupils' copies and the key, the copies' pages drawn on
-/// state.range(1) threads, with answer sheets when state.range(0) is 1.
+/// The kept series of 50 into the pupils' copies and the key, over and over to state.range(2)
+/// variants in all, the copies' pages drawn on state.range(1) threads (0: the default), with
+/// answer sheets when state.range(0) is 1. The pages are written as they come: the peak memory of
+/// a long series stays that of a short one.
 void pdf_threads(benchmark::State &state) {
     ensure_gui_application();
     Folder out("exports");
@@ -370,36 +372,11 @@ void pdf_threads(benchmark::State &state) {
     PdfSheets sheets;
     sheets.on = state.range(0) != 0;
     sheets.series = "BENCH";
+    const std::int64_t count = state.range(2);
     reset_peak_memory();
     for (auto _ : state) {
         ExportSet exports;
         exports.push_back(pdf_export(out.path() / "series.pdf", sheets, static_cast<int>(state.range(1))));
-        exports = in_background(std::move(exports));
-        for (const Variant &v : kept.variants)
-            exports.front()->add(v);
-        finish_all(exports);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kept.variants.size()));
-    state.counters["peak_MiB"] = peak_memory_mib();
-}
-
-/// A long series into the PDF (the kept 50 over and over, state.range(0) variants in all, with
-/// answer sheets): the pages are written as they come, so the peak memory stays that of a short
-/// series.
-void pdf_long_series(benchmark::State &state) {
-    ensure_gui_application();
-    Folder out("exports");
-    Keep kept;
-    if (!keep_series(state, kept))
-        return;
-    PdfSheets sheets;
-    sheets.on = true;
-    sheets.series = "BENCH";
-    const std::int64_t count = state.range(0);
-    reset_peak_memory();
-    for (auto _ : state) {
-        ExportSet exports;
-        exports.push_back(pdf_export(out.path() / "series.pdf", sheets));
         exports = in_background(std::move(exports));
         for (std::int64_t i = 0; i < count; ++i)
             exports.front()->add(kept.variants[static_cast<std::size_t>(i) % kept.variants.size()]);
@@ -459,14 +436,13 @@ const std::int64_t all_cores = std::max(1u, std::thread::hardware_concurrency())
 
 BENCHMARK(press_with_sheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(pdf_threads)
-    ->ArgsProduct({{0, 1}, {1, 2, 3, 4, 6}})
-    ->ArgNames({"sheets", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 2, 3, 4, 6}, {50}})
+    ->ArgNames({"sheets", "threads", "variants"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(pdf_long_series)
-    ->Arg(500)
-    ->Arg(10000)
-    ->ArgName("variants")
+BENCHMARK(pdf_threads)
+    ->ArgsProduct({{1}, {0}, {500, 10000}})
+    ->ArgNames({"sheets", "threads", "variants"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
