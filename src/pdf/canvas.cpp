@@ -264,10 +264,11 @@ private:
 
     void start_page() {
         ops_.clear();
-        // Device units from the top-left corner to the PDF's points from the bottom-left one.
+        // Device units from the top-left corner to the PDF's points from the bottom-left one; the
+        // page is as high as its whole points, as its media box says (A4: 842).
         double scale = 72.0 / canvas_.resolution_;
         ops_ += std::to_string(scale).substr(0, 8) + " 0 0 -" + std::to_string(scale).substr(0, 8) + " 0 ";
-        put(ops_, canvas_.size_.height() * scale);
+        put(ops_, std::round(canvas_.size_.height() * scale));
         ops_ += " cm\nq\n";
         forget_state();
         if (clip_enabled_ && !clip_.empty())
