@@ -81,7 +81,7 @@ void RecordingCanvas::keep(const std::filesystem::path &path, double width, doub
     if (relative.empty() || *relative.begin() == "..")
         relative = path;
     std::string name = path_text(relative.generic_string());
-    PictureFile picture{name, current_, width, height, {}};
+    PictureFile picture{name, current_, width, height, {}, {}};
     auto found = index_.find(name);
     if (found != index_.end()) {
         saved_[found->second] = std::move(picture);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct Drawing {
 /// Replays a drawing on a cleared canvas, so the canvas shows exactly what was recorded.
 void replay(const Drawing &drawing, Canvas &canvas);
 
+class PendingFile;
+
 /// A picture a press writes: where (relative to the working folder, "/" as separator), what, and
 /// the part of the canvas kept (width and height 0: the whole canvas).
 struct PictureFile {
@@ -35,6 +38,9 @@ struct PictureFile {
     Drawing drawing;
     double width = 0, height = 0; ///< twips
     std::string bytes;            ///< the BMP file, when the press drew it ahead on a thread of its own
+    /// The BMP file written ahead under a temporary name beside `name` (before the press numbered
+    /// it), for the documents to put in place; none when it was not.
+    std::shared_ptr<PendingFile> file;
 };
 
 /// A canvas that draws nothing: it records every step since its last clear, and a save keeps the

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace varitask {
@@ -32,6 +35,60 @@ mode_t new_file_mode() {
     }();
     return mode;
 }
+
+/// Closes, on a thread of its own, the files that commits renamed over. Held open until then, a
+/// replaced file is freed there and not inside the rename: a file system that frees the blocks
+/// of a removed file at once (and discards them on the device, waiting for it) spends most of a
+/// rename's time so. The object is never destroyed: its thread may still run when the process ends,
+/// and what is left open then is closed by the kernel.
+class ReplacedFiles {
+public:
+    static ReplacedFiles &instance() {
+        static ReplacedFiles *files = new ReplacedFiles;
+        return *files;
+    }
+
+    /// Takes `fd` to close; closes it at once when many are waiting already, so that a long
+    /// series never holds more than a few hundred descriptors.
+    void release(int fd) {
+        {
+            std::lock_guard lock(mutex_);
+            if (waiting_.size() < most_waiting) {
+                waiting_.push_back(fd);
+                fd = -1;
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        else
+            queued_.notify_one();
+    }
+
+private:
+    static constexpr std::size_t most_waiting = 256;
+
+    ReplacedFiles() {
+        std::thread([this] { run(); }).detach();
+    }
+
+    [[noreturn]] void run() {
+        std::vector<int> closing;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                queued_.wait(lock, [&] { return !waiting_.empty(); });
+                closing.swap(waiting_);
+            }
+            for (int fd : closing)
+                ::close(fd);
+            closing.clear();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable queued_;
+    std::vector<int> waiting_;
+};
 
 } // namespace
 
@@ -118,15 +175,33 @@ void PendingFile::close() {
         ok = false;
     }
     fd_ = -1;
+    std::string().swap(buffer_); // a closed file waiting for its rename holds no buffer
     check();
+}
+
+void PendingFile::commit_as(std::filesystem::path target) {
+    if (target.parent_path() != target_.parent_path())
+        throw Refused("the file " + shown(target) + " cannot be written: it is not where " + shown(target_) +
+                      " was begun");
+    target_ = std::move(target);
+    commit();
 }
 
 void PendingFile::commit() {
     close();
     if (committed_)
         return;
-    if (std::rename(temp_.c_str(), target_.c_str()) != 0)
-        refuse(target_, errno);
+    // The file replaced, if any, is let go of elsewhere (ReplacedFiles); O_PATH opens a fifo or a
+    // device without touching it, O_NOFOLLOW holds a link itself, which the rename replaces.
+    int replaced = ::open(target_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        int error = errno;
+        if (replaced >= 0)
+            ::close(replaced);
+        refuse(target_, error);
+    }
+    if (replaced >= 0)
+        ReplacedFiles::instance().release(replaced);
     committed_ = true;
     if (lock_ >= 0)
         ::close(lock_);
@@ -134,17 +209,22 @@ void PendingFile::commit() {
 }
 
 void PendingFiles::add(const std::filesystem::path &path, std::string_view content) {
-    auto file = std::make_unique<PendingFile>(path, false);
+    auto file = std::make_shared<PendingFile>(path, false);
     file->write(content);
     file->close();
-    files_.push_back(std::move(file));
+    files_.emplace_back(std::move(file), path);
+}
+
+void PendingFiles::add_written(std::shared_ptr<PendingFile> file, const std::filesystem::path &path) {
+    file->close();
+    files_.emplace_back(std::move(file), path);
 }
 
 std::vector<std::filesystem::path> PendingFiles::commit() {
     std::vector<std::filesystem::path> written;
-    for (const auto &file : files_) {
-        file->commit();
-        written.push_back(file->target());
+    for (const auto &[file, path] : files_) {
+        file->commit_as(path);
+        written.push_back(path);
     }
     files_.clear();
     return written;

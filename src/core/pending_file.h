@@ -36,6 +36,10 @@ public:
     /// Flushes and closes the file on disk; refused, naming the file, on a failure.
     void close();
 
+    /// Renames the closed file into place under `target` instead, a name in the same folder (a
+    /// file written ahead before its final name was known); refused, naming the file, on a failure.
+    void commit_as(std::filesystem::path target);
+
     /// Renames the closed file into place; refused, naming the file, on a failure.
     void commit();
 
@@ -65,11 +69,15 @@ public:
     /// Writes the file under its temporary name; refused, naming it, when it cannot be written.
     void add(const std::filesystem::path &path, std::string_view content);
 
+    /// A file written ahead (closed), renamed into place as `path` with the others; `path` is in
+    /// the folder the file was made in.
+    void add_written(std::shared_ptr<PendingFile> file, const std::filesystem::path &path);
+
     /// Every file in place, in the order added; refused, naming the file, when a rename fails.
     std::vector<std::filesystem::path> commit();
 
 private:
-    std::vector<std::unique_ptr<PendingFile>> files_;
+    std::vector<std::pair<std::shared_ptr<PendingFile>, std::filesystem::path>> files_; // and its place
 };
 
 /// The name of the file a temporary name of this program stands for: ".kro3.html.Ab12Cd" gives

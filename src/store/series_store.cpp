@@ -181,21 +181,49 @@ std::string series_id(const PressRequest &request, std::uint64_t seed) {
     return id;
 }
 
+namespace detail {
+
+/// The inserts of one variant, prepared once for a store's whole press.
+struct AddStatements {
+    AddStatements(sqlite3 *db, const std::filesystem::path &file)
+        : variant(db, "INSERT INTO variants (number, tasks, pictures) VALUES (?, ?, ?)", file),
+          task(db,
+               "INSERT INTO tasks (variant, number, block, block_task, keyword, written, question, "
+               "expression, option_mode, key, keyed, keyed_in_order, asked_kind, asked_values, "
+               "asked_precision, asked_labels, answer, shown_equation) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               file),
+          option(db, "INSERT INTO options (variant, task, position, text) VALUES (?, ?, ?, ?)", file),
+          rule(db, "INSERT INTO option_rules (variant, task, position, rule) VALUES (?, ?, ?, ?)", file) {}
+
+    Statement variant, task, option, rule;
+    std::optional<Statement> sheet; // at the first variant with an answer sheet
+};
+
+} // namespace detail
+
 SeriesStore::SeriesStore(std::filesystem::path file, sqlite3 *db) : file_(std::move(file)), db_(db) {}
 
-SeriesStore::SeriesStore(SeriesStore &&other) noexcept
-    : file_(std::move(other.file_)), db_(std::exchange(other.db_, nullptr)) {}
+SeriesStore::SeriesStore(SeriesStore &&other) noexcept : series_id_(std::move(other.series_id_)) {
+    other.adding_.reset();
+    file_ = std::move(other.file_);
+    db_ = std::exchange(other.db_, nullptr);
+}
 
 SeriesStore &SeriesStore::operator=(SeriesStore &&other) noexcept {
     if (this != &other) {
+        adding_.reset();
+        other.adding_.reset();
         sqlite3_close(db_);
         file_ = std::move(other.file_);
         db_ = std::exchange(other.db_, nullptr);
+        series_id_ = std::move(other.series_id_);
     }
     return *this;
 }
 
 SeriesStore::~SeriesStore() {
+    adding_.reset(); // a statement left unfinalized keeps the database open
     sqlite3_close(db_);
 }
 
@@ -364,78 +392,83 @@ int SeriesStore::next_variant() const {
 void SeriesStore::add(const Variant &v, bool with_sheet) {
     if (with_sheet && series_id_.empty())
         series_id_ = summary().id;
-    in_transaction(db_, file_, [&] {
+    try {
+        in_transaction(db_, file_, [&] { add_variant(v, with_sheet); });
+    } catch (...) {
+        adding_.reset(); // prepared again, with the schema, by the next add
+        throw;
+    }
+}
+
+void SeriesStore::add_variant(const Variant &v, bool with_sheet) {
+    if (!adding_) {
         exec(db_, rules_schema, file_, "cannot be written");
-        Statement variant(db_, "INSERT INTO variants (number, tasks, pictures) VALUES (?, ?, ?)", file_);
-        variant.bind(1, static_cast<long long>(v.nom_file))
-            .bind(2, static_cast<long long>(v.tasks.size()))
-            .bind(3, v.pictures_counted)
-            .step();
-        Statement task(db_,
-                       "INSERT INTO tasks (variant, number, block, block_task, keyword, written, question, "
-                       "expression, option_mode, key, keyed, keyed_in_order, asked_kind, asked_values, "
-                       "asked_precision, asked_labels, answer, shown_equation) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       file_);
-        Statement option(db_, "INSERT INTO options (variant, task, position, text) VALUES (?, ?, ?, ?)",
-                         file_);
-        Statement rule(db_, "INSERT INTO option_rules (variant, task, position, rule) VALUES (?, ?, ?, ?)",
-                       file_);
-        for (const VariantTask &t : v.tasks) {
-            nlohmann::json keyed = nlohmann::json::array(), values = nlohmann::json::array(),
-                           labels = nlohmann::json::array();
-            for (std::size_t k : t.keyed_options)
-                keyed.push_back(k);
-            for (const Exact &e : t.asked.values)
-                values.push_back({{"text", utf8(e.text)}, {"value", e.value}});
-            for (const std::string &l : t.asked.labels)
-                labels.push_back(utf8(l));
-            task.bind(1, static_cast<long long>(v.nom_file))
+        adding_ = std::make_unique<detail::AddStatements>(db_, file_);
+    }
+    Statement &variant = adding_->variant, &task = adding_->task, &option = adding_->option,
+              &rule = adding_->rule;
+    variant.bind(1, static_cast<long long>(v.nom_file))
+        .bind(2, static_cast<long long>(v.tasks.size()))
+        .bind(3, v.pictures_counted)
+        .step();
+    variant.reset();
+    for (const VariantTask &t : v.tasks) {
+        nlohmann::json keyed = nlohmann::json::array(), values = nlohmann::json::array(),
+                       labels = nlohmann::json::array();
+        for (std::size_t k : t.keyed_options)
+            keyed.push_back(k);
+        for (const Exact &e : t.asked.values)
+            values.push_back({{"text", utf8(e.text)}, {"value", e.value}});
+        for (const std::string &l : t.asked.labels)
+            labels.push_back(utf8(l));
+        task.bind(1, static_cast<long long>(v.nom_file))
+            .bind(2, static_cast<long long>(t.number))
+            .bind(3, utf8(t.block_path))
+            .bind(4, static_cast<long long>(t.task))
+            .bind(5, t.keyword)
+            .bind(6, static_cast<long long>(t.written))
+            .bind(7, utf8(t.question))
+            .bind(8, utf8(t.expression))
+            .bind(9, static_cast<long long>(t.option_mode))
+            .bind(10, utf8(t.key))
+            .bind(11, keyed.dump())
+            .bind(12, static_cast<long long>(t.keyed_in_order))
+            .bind(13, std::string(kind_name(t.asked.kind)))
+            .bind(14, values.dump())
+            .bind(15, precision_name(t.asked))
+            .bind(16, labels.dump())
+            .bind(17, t.written ? utf8(asked_answer_text(t.asked)) : std::string())
+            .bind(18, utf8(t.shown_equation));
+        task.step();
+        for (std::size_t p = 0; p < t.options.size(); ++p) {
+            option.bind(1, static_cast<long long>(v.nom_file))
                 .bind(2, static_cast<long long>(t.number))
-                .bind(3, utf8(t.block_path))
-                .bind(4, static_cast<long long>(t.task))
-                .bind(5, t.keyword)
-                .bind(6, static_cast<long long>(t.written))
-                .bind(7, utf8(t.question))
-                .bind(8, utf8(t.expression))
-                .bind(9, static_cast<long long>(t.option_mode))
-                .bind(10, utf8(t.key))
-                .bind(11, keyed.dump())
-                .bind(12, static_cast<long long>(t.keyed_in_order))
-                .bind(13, std::string(kind_name(t.asked.kind)))
-                .bind(14, values.dump())
-                .bind(15, precision_name(t.asked))
-                .bind(16, labels.dump())
-                .bind(17, t.written ? utf8(asked_answer_text(t.asked)) : std::string())
-                .bind(18, utf8(t.shown_equation));
-            task.step();
-            for (std::size_t p = 0; p < t.options.size(); ++p) {
-                option.bind(1, static_cast<long long>(v.nom_file))
+                .bind(3, static_cast<long long>(p + 1))
+                .bind(4, utf8(t.options[p]));
+            option.step();
+            option.reset();
+            if (p < t.option_rules.size()) {
+                rule.bind(1, static_cast<long long>(v.nom_file))
                     .bind(2, static_cast<long long>(t.number))
                     .bind(3, static_cast<long long>(p + 1))
-                    .bind(4, utf8(t.options[p]));
-                option.step();
-                option.reset();
-                if (p < t.option_rules.size()) {
-                    rule.bind(1, static_cast<long long>(v.nom_file))
-                        .bind(2, static_cast<long long>(t.number))
-                        .bind(3, static_cast<long long>(p + 1))
-                        .bind(4, utf8(t.option_rules[p]));
-                    rule.step();
-                    rule.reset();
-                }
+                    .bind(4, utf8(t.option_rules[p]));
+                rule.step();
+                rule.reset();
             }
-            task.reset();
         }
-        if (with_sheet) {
-            Statement sheet(db_, "INSERT INTO sheets (variant, page, layout) VALUES (?, ?, ?)", file_);
-            SheetLayout layout = answer_sheet_layout(v, series_id_);
-            sheet.bind(1, static_cast<long long>(v.nom_file))
-                .bind(2, static_cast<long long>(layout.page))
-                .bind(3, sheet_json(layout))
-                .step();
-        }
-    });
+        task.reset();
+    }
+    if (with_sheet) {
+        if (!adding_->sheet)
+            adding_->sheet.emplace(db_, "INSERT INTO sheets (variant, page, layout) VALUES (?, ?, ?)", file_);
+        Statement &sheet = *adding_->sheet;
+        SheetLayout layout = answer_sheet_layout(v, series_id_);
+        sheet.bind(1, static_cast<long long>(v.nom_file))
+            .bind(2, static_cast<long long>(layout.page))
+            .bind(3, sheet_json(layout))
+            .step();
+        sheet.reset();
+    }
 }
 
 namespace {

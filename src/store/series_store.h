@@ -16,7 +16,8 @@
 struct sqlite3;
 namespace varitask::detail {
 class Statement;
-}
+struct AddStatements;
+} // namespace varitask::detail
 
 namespace varitask {
 
@@ -172,10 +173,14 @@ private:
     SeriesStore(std::filesystem::path file, sqlite3 *db);
     /// A variant number read from a column; refused as damage when it is no number of a variant.
     int variant_number(const detail::Statement &s, int column) const;
+    void add_variant(const Variant &v, bool with_sheet); // inside add()'s transaction
 
     std::filesystem::path file_;
     sqlite3 *db_ = nullptr;
     std::string series_id_; // read once a sheet needs it
+    /// The statements add() runs, prepared at the first variant added; they go before the
+    /// database closes, and with a move (they name the store's file as it was).
+    std::unique_ptr<detail::AddStatements> adding_;
 };
 
 /// The request as the store keeps it: what makes two presses the same series (blocks with their

@@ -130,12 +130,17 @@ void HtmlDocuments::add(const Variant &v) {
                 last_drawings_.push_back(picture);
             continue;
         }
+        const std::filesystem::path file = workdir_ / fs_path(picture.name);
+        if (picture.file && picture.file->target().parent_path() == file.parent_path()) {
+            files.add_written(picture.file, file);
+            continue;
+        }
         if (!picture.bytes.empty()) {
-            files.add(workdir_ / fs_path(picture.name), picture.bytes);
+            files.add(file, picture.bytes);
             continue;
         }
         replay(picture.drawing, canvas_);
-        files.add(workdir_ / fs_path(picture.name), canvas_.bmp_bytes(picture.width, picture.height));
+        files.add(file, canvas_.bmp_bytes(picture.width, picture.height));
     }
     files.add(workdir_ / ("kro" + v.number_text + ".html"), document_text(variant_document(v)));
     std::string answers;

@@ -4,6 +4,7 @@
 #include "variants/html_documents.h"
 
 #include "core/canvas.h"
+#include "core/files.h"
 #include "core/folder_lock.h"
 #include "core/pending_file.h"
 #include "core/refused.h"
@@ -27,8 +28,22 @@ struct Slot {
     bool done = false;
 };
 
+/// The picture's file written under a temporary name on this thread, for the documents to put in
+/// place; none when it cannot be written here (the documents write it again and say why).
+std::shared_ptr<PendingFile> written_ahead(const std::filesystem::path &file, const std::string &bytes) {
+    try {
+        auto pending = std::make_shared<PendingFile>(file, false);
+        if (!pending->write(bytes))
+            return nullptr;
+        pending->close();
+        return pending;
+    } catch (const Refused &) {
+        return nullptr;
+    }
+}
+
 /// Builds variant `number`, and with `pictures` draws its pictures' files on `canvas` (made on
-/// first use).
+/// first use) and writes them ahead in `workdir`.
 Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
                 const std::filesystem::path &workdir, const BlockTexts &blocks, const CanvasMaker &pictures,
                 std::unique_ptr<Canvas> &canvas) {
@@ -43,6 +58,7 @@ Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
                     continue; // the last drawing of the press only: drawn once, at its end
                 replay(p.drawing, *canvas);
                 p.bytes = canvas->bmp_bytes(p.width, p.height);
+                p.file = written_ahead(workdir / fs_path(p.name), p.bytes);
             }
         }
         built.variant = std::move(v);
