@@ -38,6 +38,11 @@
 #include <opencv2/core/utility.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImage>
+#include <QImageWriter>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -531,6 +536,237 @@ void register_taught() {
 }
 
 const bool taught_registered = (register_taught(), true);
+
+// Speed by the form a scan comes in. A class's sheets on the flatbed route (and a phone photo on a
+// light desk, a fax) are saved in each form a school sends, then
+//   BM_decode/<form>   only decoded to the grey page the reader takes (decode_ms per page)
+//   BM_form/<form>     decoded and read, with the figures of BM_class (the reading of every form
+//                      of one page should be alike)
+//   BM_grade/<form>/N  grade_scans on N threads over the files on disk (wall clock), the store
+//                      written as the command does
+// BENCH_GRADING_DECODE_S=S runs each BM_decode for S seconds (for a profile of the decoding alone);
+// BENCH_GRADING_CV_THREADS=N gives OpenCV's own threads to BM_grade (default: OpenCV's choice).
+enum class Form {
+    png_grey,
+    png_colour,
+    jpeg_grey,
+    jpeg_colour,
+    jpeg_colour_progressive,
+    jpeg_colour_profiled,
+    phone_jpeg,
+    pdf_jpeg_grey,
+    pdf_jpeg_colour,
+    tiff_grey_lzw,
+    tiff_fax
+};
+struct FormInfo {
+    const char *name;
+    Form form;
+    double dpi;
+};
+const FormInfo forms[] = {{"png_grey_300", Form::png_grey, 300},
+                          {"png_grey_150", Form::png_grey, 150},
+                          {"png_colour_300", Form::png_colour, 300},
+                          {"jpeg_grey_300", Form::jpeg_grey, 300},
+                          {"jpeg_colour_300", Form::jpeg_colour, 300},
+                          {"jpeg_colour_150", Form::jpeg_colour, 150},
+                          {"jpeg_colour_600", Form::jpeg_colour, 600},
+                          {"jpeg_progressive_300", Form::jpeg_colour_progressive, 300},
+                          {"jpeg_srgb_profile_300", Form::jpeg_colour_profiled, 300},
+                          {"phone_jpeg", Form::phone_jpeg, 0},
+                          {"pdf_jpeg_grey_300", Form::pdf_jpeg_grey, 300},
+                          {"pdf_jpeg_colour_300", Form::pdf_jpeg_colour, 300},
+                          {"tiff_grey_lzw_300", Form::tiff_grey_lzw, 300},
+                          {"tiff_g4_fax_200", Form::tiff_fax, 200}};
+
+/// A grey scan as a colour scanner sees it: warm paper, the ink a little blue.
+cv::Mat tinted(const cv::Mat &grey) {
+    cv::Mat colour(grey.size(), CV_8UC3);
+    for (int y = 0; y < grey.rows; ++y) {
+        const uchar *in = grey.ptr<uchar>(y);
+        cv::Vec3b *out = colour.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < grey.cols; ++x) {
+            const int g = in[x];
+            out[x] = cv::Vec3b(static_cast<uchar>(std::min(255, g * 236 / 255 + 12)),
+                               static_cast<uchar>(g * 248 / 255), static_cast<uchar>(g * 252 / 255));
+        }
+    }
+    return colour;
+}
+
+std::string qt_encoded(const QImage &image, const char *format, int compression) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (compression >= 0)
+        writer.setCompression(compression);
+    writer.write(image);
+    return data.toStdString();
+}
+
+std::string encoded_as(const cv::Mat &grey, Form form) {
+    std::vector<std::uint8_t> bytes;
+    auto str = [&] { return std::string(bytes.begin(), bytes.end()); };
+    switch (form) {
+    case Form::png_grey:
+        cv::imencode(".png", grey, bytes);
+        return str();
+    case Form::png_colour:
+        cv::imencode(".png", tinted(grey), bytes);
+        return str();
+    case Form::jpeg_grey:
+        cv::imencode(".jpg", grey, bytes, {cv::IMWRITE_JPEG_QUALITY, 85});
+        return str();
+    case Form::jpeg_colour:
+    case Form::phone_jpeg:
+        cv::imencode(".jpg", tinted(grey), bytes, {cv::IMWRITE_JPEG_QUALITY, 85});
+        return str();
+    case Form::jpeg_colour_progressive:
+        cv::imencode(".jpg", tinted(grey), bytes,
+                     {cv::IMWRITE_JPEG_QUALITY, 85, cv::IMWRITE_JPEG_PROGRESSIVE, 1});
+        return str();
+    case Form::jpeg_colour_profiled: {
+        // A scanner's JPEG: the sRGB profile in an APP2 marker after the start of image.
+        cv::imencode(".jpg", tinted(grey), bytes, {cv::IMWRITE_JPEG_QUALITY, 85});
+        const std::string profile = QColorSpace(QColorSpace::SRgb).iccProfile().toStdString();
+        const std::string body = std::string("ICC_PROFILE\0\x01\x01", 14) + profile;
+        const std::size_t length = body.size() + 2;
+        const std::string marker = std::string("\xff\xe2", 2) + static_cast<char>(length >> 8) +
+                                   static_cast<char>(length & 0xFF) + body;
+        std::string jpeg = str();
+        return jpeg.insert(2, marker);
+    }
+    case Form::pdf_jpeg_grey:
+        cv::imencode(".jpg", grey, bytes, {cv::IMWRITE_JPEG_QUALITY, 80});
+        return scanned_pdf({{str(), grey.cols, grey.rows}});
+    case Form::pdf_jpeg_colour:
+        cv::imencode(".jpg", tinted(grey), bytes, {cv::IMWRITE_JPEG_QUALITY, 80});
+        return scanned_pdf({{str(), grey.cols, grey.rows}}, true);
+    case Form::tiff_grey_lzw: {
+        QImage image(grey.data, grey.cols, grey.rows, static_cast<qsizetype>(grey.step),
+                     QImage::Format_Grayscale8);
+        return qt_encoded(image, "tiff", 1);
+    }
+    case Form::tiff_fax: {
+        static TempDir through;
+        return fax_tiff({grey}, through.path() / "fax.tif");
+    }
+    }
+    return {};
+}
+
+Set make_form_set(const FormInfo &info, int count) {
+    Store &store = bench_store();
+    std::mt19937 r(static_cast<unsigned>(std::hash<std::string>{}(info.name)) + seed_offset());
+    const Hand &hand = hands[std::size(hands) - 1];
+    Set set;
+    for (int i = 0; i < count; ++i) {
+        Made m;
+        const std::size_t at = static_cast<std::size_t>(i) % store.layouts.size();
+        m.layout = store.layouts[at];
+        m.variant = m.layout.variant;
+        const int pencil = std::uniform_real_distribution<double>(0, 1)(r) < 0.55
+                               ? -1
+                               : std::uniform_int_distribution<int>(120, 190)(r);
+        m.filled = fill_sheet(m.layout, r, hand.styles, 0.7, hand.other_share, hand.others, pencil,
+                              hand.double_share, hand.blank_share);
+        Distortion d = route_distortion(info.form == Form::phone_jpeg ? RouteKind::phone_light
+                                        : info.form == Form::tiff_fax ? RouteKind::fax
+                                                                      : RouteKind::flatbed,
+                                        r);
+        if (info.dpi > 0)
+            d.dpi = info.dpi;
+        d.jpeg_quality = 0;
+        m.bytes = encoded_as(make_scan(store.printed[at], m.filled.marks, d, r), info.form);
+        set.scans.push_back(std::move(m));
+    }
+    return set;
+}
+
+Set &form_set(const FormInfo &info) {
+    static std::map<std::string, Set> sets;
+    if (!sets.count(info.name))
+        sets[info.name] = make_form_set(info, 20);
+    return sets[info.name];
+}
+
+void run_decode(benchmark::State &state, const Set &set) {
+    cv::setNumThreads(1);
+    double pages = 0, pixels = 0;
+    for (auto _ : state)
+        for (const Made &m : set.scans)
+            read_scan_pages(m.bytes, [&](ScanPage &page) {
+                ++pages;
+                pixels += static_cast<double>(page.grey.total());
+                benchmark::DoNotOptimize(page.grey.data);
+            });
+    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    state.counters["decode_ms"] =
+        benchmark::Counter(pages / 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["mpx_per_page"] = pixels / std::max(1.0, pages) / 1e6;
+    double bytes = 0;
+    for (const Made &m : set.scans)
+        bytes += static_cast<double>(m.bytes.size());
+    state.counters["kb_per_scan"] = bytes / 1024 / static_cast<double>(set.scans.size());
+}
+
+void run_grade(benchmark::State &state, const FormInfo &info, const Set &set) {
+    const int jobs = static_cast<int>(state.range(0));
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "graded.vtseries";
+    std::filesystem::copy_file(bench_store().file, file);
+    std::vector<std::filesystem::path> scans;
+    const char *ext = info.form == Form::pdf_jpeg_grey || info.form == Form::pdf_jpeg_colour ? ".pdf"
+                      : info.form == Form::tiff_grey_lzw || info.form == Form::tiff_fax      ? ".tif"
+                      : info.form == Form::png_grey || info.form == Form::png_colour         ? ".png"
+                                                                                             : ".jpg";
+    for (std::size_t i = 0; i < set.scans.size(); ++i) {
+        scans.push_back(dir.path() / ("scan" + std::to_string(100 + i) + ext));
+        std::ofstream(scans.back(), std::ios::binary) << set.scans[i].bytes;
+    }
+    SeriesStore store = SeriesStore::open(file);
+    double pages = 0, graded = 0;
+    const char *cv_threads = std::getenv("BENCH_GRADING_CV_THREADS");
+    cv::setNumThreads(cv_threads != nullptr ? std::atoi(cv_threads) : -1);
+    for (auto _ : state)
+        grade_scans(
+            store, scans,
+            [&](const PageOutcome &o) {
+                ++pages;
+                graded += o.grade.has_value();
+            },
+            nullptr, jobs);
+    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    state.counters["graded_pct"] = 100 * graded / std::max(1.0, pages);
+}
+
+void register_forms() {
+    for (const FormInfo &info : forms) {
+        benchmark::RegisterBenchmark((std::string("BM_decode/") + info.name).c_str(),
+                                     [info](benchmark::State &state) { run_decode(state, form_set(info)); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(std::getenv("BENCH_GRADING_DECODE_S") != nullptr
+                          ? std::atof(std::getenv("BENCH_GRADING_DECODE_S"))
+                          : 1);
+        benchmark::RegisterBenchmark((std::string("BM_form/") + info.name).c_str(),
+                                     [info](benchmark::State &state) { run_set(state, form_set(info)); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1);
+        benchmark::RegisterBenchmark(
+            (std::string("BM_grade/") + info.name).c_str(),
+            [info](benchmark::State &state) { run_grade(state, info, form_set(info)); })
+            ->Arg(1)
+            ->Arg(2)
+            ->Arg(4)
+            ->Arg(8)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(1);
+    }
+}
+
+const bool forms_registered = (register_forms(), true);
 
 BENCHMARK(BM_clean_150dpi)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_clean_300dpi)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -192,12 +192,15 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         std::string identified_by;
         std::string hash;         ///< the file's, when a worker took it whole
         std::string file_refusal; ///< why the file, taken whole, is no scan
+        std::string page_refusal; ///< why the page cannot be decoded
+        bool last = false;        ///< no page of the file is read after this one
     };
     struct Pending {
         std::string name, hash;
         ScanPage page;
         std::future<Reading> reading;
-        std::string bytes; ///< a file a worker decodes itself
+        std::string bytes;    ///< a file a worker decodes itself
+        std::size_t file = 0; ///< which file of several pages it is of (0: a single image)
     };
     // A page read on a worker, into its stored form or why it is refused.
     auto read_page = [&sheets, &series, &frame_of](Reading &read, const ScanPage &page, int assigned) {
@@ -216,14 +219,24 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
     WorkQueue workers(jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     const std::size_t most_waiting = 2 * static_cast<std::size_t>(workers.size());
     auto stopped = [&] { return stop != nullptr && stop->load(); };
+    std::size_t files = 0, ended = 0; // files of several pages begun; the last whose pages ended early
 
     // The oldest page stored and heard of, in scan order.
     auto finish_oldest = [&] {
         Reading read = pending.front().reading.get();
         Pending p = std::move(pending.front());
         pending.pop_front();
-        if (stopped())
+        if (stopped() || (p.file != 0 && p.file == ended))
             return;
+        if (read.last)
+            ended = p.file;
+        if (!read.page_refusal.empty()) {
+            PageOutcome out{p.name, p.page.page, std::nullopt, read.page_refusal, read.page_refusal};
+            out.refusal =
+                "the scan " + p.name + " page " + std::to_string(p.page.page) + " " + read.page_refusal;
+            each(out);
+            return;
+        }
         if (!read.file_refusal.empty()) {
             each(
                 {p.name, 0, std::nullopt, "the scan " + p.name + " " + read.file_refusal, read.file_refusal});
@@ -289,7 +302,7 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
             // One image: hashed, decoded and read on a worker, while the next files are.
             while (pending.size() >= most_waiting)
                 finish_oldest();
-            pending.push_back(Pending{name, "", ScanPage{}, {}, std::move(bytes)});
+            pending.push_back(Pending{name, "", ScanPage{}, {}, std::move(bytes), 0});
             Pending *p = &pending.back();
             const int assigned = assigned_to(1);
             p->reading = workers.run<Reading>([p, assigned, &read_page] {
@@ -307,35 +320,40 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
             });
             continue;
         }
+        // Several pages (a PDF, a TIFF): opened here, each page decoded and read on a worker.
         const std::string hash = content_hash(bytes);
+        std::shared_ptr<const ScanPages> pages;
         try {
-            read_scan_pages(bytes, [&](ScanPage &page) {
-                if (stopped())
-                    throw Refused("");
-                if (!page.error.empty()) {
-                    finish_all();
-                    PageOutcome out{name, page.page, std::nullopt, page.error, page.error};
-                    out.refusal =
-                        "the scan " + name + " page " + std::to_string(page.page) + " " + page.error;
-                    each(out);
-                    return;
-                }
-                while (pending.size() >= most_waiting)
-                    finish_oldest();
-                pending.push_back(Pending{name, hash, page, {}, {}});
-                const ScanPage *image = &pending.back().page;
-                const int assigned = assigned_to(page.page);
-                pending.back().reading = workers.run<Reading>([image, assigned, &read_page] {
-                    Reading read;
-                    read_page(read, *image, assigned);
-                    return read;
-                });
-            });
+            pages = std::make_shared<const ScanPages>(std::make_shared<const std::string>(std::move(bytes)));
         } catch (const Refused &e) {
-            if (stopped())
-                break;
             finish_all();
             each({name, 0, std::nullopt, "the scan " + name + " " + e.what(), e.what()});
+            continue;
+        }
+        const std::size_t file = ++files;
+        for (int i = 0; i < pages->count() && !stopped(); ++i) {
+            while (pending.size() >= most_waiting)
+                finish_oldest();
+            if (ended == file)
+                break;
+            pending.push_back(Pending{name, hash, ScanPage{}, {}, {}, file});
+            Pending *p = &pending.back();
+            p->page.page = i + 1;
+            const int assigned = assigned_to(i + 1);
+            p->reading = workers.run<Reading>([p, pages, i, assigned, &read_page] {
+                Reading read;
+                try {
+                    p->page = pages->page(i);
+                } catch (const Refused &e) {
+                    read.file_refusal = e.what();
+                    return read;
+                }
+                read.page_refusal = p->page.error;
+                read.last = p->page.last;
+                if (read.page_refusal.empty())
+                    read_page(read, p->page, assigned);
+                return read;
+            });
         }
     }
     finish_all();

@@ -7,13 +7,14 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QCryptographicHash>
 #include <QImage>
 #include <QImageReader>
 
+#include <jpeglib.h>
 #include <libdeflate.h>
 #include <openssl/evp.h>
-#include <zlib.h>
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
@@ -23,10 +24,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -260,41 +264,74 @@ std::map<int, std::string> oversized_images(const std::string &bytes, long long 
     return found;
 }
 
-void read_pdf_pages(const std::string &bytes, const std::function<void(ScanPage &)> &each) {
-    poppler::set_debug_error_function(silent, nullptr);
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw Refused("is too large a PDF");
-    std::unique_ptr<poppler::document> doc(
-        poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-    if (!doc)
-        throw Refused("is a PDF that cannot be read (damaged or truncated)");
-    if (doc->is_locked())
-        throw Refused("is a PDF locked with a password");
-    const int count = doc->pages();
-    if (count <= 0)
-        throw Refused("is a PDF with no pages");
-    std::map<int, std::string> oversized = oversized_images(bytes, max_pdf_image_pixels);
-    if (auto unplaced = oversized.find(0); unplaced != oversized.end())
-        throw Refused("is a PDF that holds an image of " + unplaced->second + " pixels, more than " +
-                      std::to_string(max_pdf_image_pixels / 1'000'000) +
-                      " million a scanned page has; none of its pages is read");
-    poppler::page_renderer renderer;
-    renderer.set_image_format(poppler::image::format_gray8);
-    renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-    for (int i = 0; i < count; ++i) {
+/// A scanned PDF opened: one document for each thread that renders a page at the time, the pages
+/// that show too large an image known from the start.
+struct PdfPages {
+    std::shared_ptr<const std::string> bytes;
+    int count = 0;
+    std::map<int, std::string> oversized;
+    std::mutex lock;
+    std::vector<std::unique_ptr<poppler::document>> idle; ///< documents no thread is rendering with
+
+    std::unique_ptr<poppler::document> load() const {
+        return std::unique_ptr<poppler::document>(
+            poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size())));
+    }
+
+    explicit PdfPages(std::shared_ptr<const std::string> b) : bytes(std::move(b)) {
+        static const bool quiet = (poppler::set_debug_error_function(silent, nullptr), true);
+        (void)quiet;
+        if (bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            throw Refused("is too large a PDF");
+        std::unique_ptr<poppler::document> doc = load();
+        if (!doc)
+            throw Refused("is a PDF that cannot be read (damaged or truncated)");
+        if (doc->is_locked())
+            throw Refused("is a PDF locked with a password");
+        count = doc->pages();
+        if (count <= 0)
+            throw Refused("is a PDF with no pages");
+        oversized = oversized_images(*bytes, max_pdf_image_pixels);
+        if (auto unplaced = oversized.find(0); unplaced != oversized.end())
+            throw Refused("is a PDF that holds an image of " + unplaced->second + " pixels, more than " +
+                          std::to_string(max_pdf_image_pixels / 1'000'000) +
+                          " million a scanned page has; none of its pages is read");
+        idle.push_back(std::move(doc));
+    }
+
+    ScanPage page(int i) {
+        std::unique_ptr<poppler::document> doc;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (!idle.empty()) {
+                doc = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (!doc)
+            doc = load();
         ScanPage page;
         page.page = i + 1;
-        std::unique_ptr<poppler::page> p(doc->create_page(i));
+        if (doc)
+            render(*doc, page);
+        else
+            page.error = "cannot be read";
+        std::lock_guard<std::mutex> hold(lock);
+        if (doc)
+            idle.push_back(std::move(doc));
+        return page;
+    }
+
+    void render(poppler::document &doc, ScanPage &page) const {
+        std::unique_ptr<poppler::page> p(doc.create_page(page.page - 1));
         if (!p) {
             page.error = "cannot be read";
-            each(page);
-            continue;
+            return;
         }
         if (auto big = oversized.find(page.page); big != oversized.end()) {
             page.error = "shows an image of " + big->second + " pixels, more than " +
                          std::to_string(max_pdf_image_pixels / 1'000'000) + " million a scanned page has";
-            each(page);
-            continue;
+            return;
         }
         poppler::rectf box = p->page_rect();
         double dpi = pdf_render_dpi;
@@ -304,33 +341,111 @@ void read_pdf_pages(const std::string &bytes, const std::function<void(ScanPage 
         if (box.width() <= 0 || box.height() <= 0 || dpi < 100) {
             page.error = "is too large a page (at most " + std::to_string(max_scan_pixels / 1'000'000) +
                          " million pixels at 100 dpi)";
-            each(page);
-            continue;
+            return;
         }
+        poppler::page_renderer renderer;
+        renderer.set_image_format(poppler::image::format_gray8);
+        renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
         poppler::image img = renderer.render_page(p.get(), dpi, dpi);
         if (!img.is_valid() || img.format() != poppler::image::format_gray8) {
             page.error = "cannot be rendered";
-            each(page);
-            continue;
+            return;
         }
         cv::Mat view(img.height(), img.width(), CV_8UC1, const_cast<char *>(img.const_data()),
                      static_cast<std::size_t>(img.bytes_per_row()));
         page.grey = view.clone();
         page.dpi = dpi;
-        each(page);
+    }
+};
+
+/// Qt's grey of every 24-bit colour (16 MB) in the colour space `space` (none: sRGB, as Qt takes
+/// an image without one): a colour page decoded here reads exactly as Qt's reader and conversion
+/// would give it, at the cost of a table look-up a pixel instead of the conversion's colour
+/// transform. Asked of Qt itself, so it stays Qt's grey whatever Qt's version.
+std::vector<std::uint8_t> grey_table_of(const QColorSpace &space) {
+    std::vector<std::uint8_t> t(std::size_t{1} << 24);
+    QImage strip(256, 256, QImage::Format_RGB32);
+    if (space.isValid())
+        strip.setColorSpace(space);
+    for (std::uint32_t red = 0; red < 256; ++red) {
+        for (int green = 0; green < 256; ++green) {
+            QRgb *line = reinterpret_cast<QRgb *>(strip.scanLine(green));
+            for (std::uint32_t blue = 0; blue < 256; ++blue)
+                line[blue] = 0xFF000000u | red << 16 | static_cast<std::uint32_t>(green) << 8 | blue;
+        }
+        const QImage grey = strip.convertToFormat(QImage::Format_Grayscale8);
+        for (int green = 0; green < 256; ++green)
+            std::copy_n(grey.constScanLine(green), 256, t.data() + (red << 16 | green << 8));
+    }
+    return t;
+}
+
+/// The table of an image without a colour profile, made once, when the first colour page comes.
+const std::uint8_t *grey_of_colour() {
+    static const std::vector<std::uint8_t> table = grey_table_of(QColorSpace());
+    return table.data();
+}
+
+/// The table of an image with the colour profile `profile` (ICC bytes), made when the first page
+/// with it comes and kept for the run (a class's scanners and phones each write one profile); a
+/// profile Qt cannot use gives the plain table, as Qt then ignores it. At most three profiles are
+/// kept: a page with a fourth gets none (nullptr) and goes to Qt's reader.
+const std::uint8_t *grey_of_colour(const std::string &profile) {
+    static std::mutex lock;
+    static std::map<std::string, std::vector<std::uint8_t>> tables;
+    const std::uint8_t *plain = grey_of_colour(); // made first, outside the lock
+    std::lock_guard<std::mutex> hold(lock);
+    auto known = tables.find(profile);
+    if (known == tables.end()) {
+        if (tables.size() >= 3)
+            return nullptr;
+        const QColorSpace space =
+            QColorSpace::fromIccProfile(QByteArray(profile.data(), static_cast<qsizetype>(profile.size())));
+        if (!space.isValid())
+            return plain;
+        known = tables.emplace(profile, grey_table_of(space)).first;
+    }
+    return known->second.data();
+}
+
+/// A row of 8-bit colour pixels (3 bytes each, red first; 4 with alpha) in grey as grey_of gives
+/// it: transparent parts over white paper, then Qt's grey of the colour (the table `grey`).
+void colour_row_to_grey(const std::uint8_t *in, std::size_t width, int channels, const std::uint8_t *grey,
+                        std::uint8_t *out) {
+    if (channels == 3) {
+        for (std::size_t x = 0; x < width; ++x, in += 3)
+            out[x] = grey[std::uint32_t{in[0]} << 16 | std::uint32_t{in[1]} << 8 | in[2]];
+        return;
+    }
+    for (std::size_t x = 0; x < width; ++x, in += 4) {
+        const unsigned a = in[3];
+        auto over_white = [a](unsigned c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+        out[x] = grey[over_white(in[0]) << 16 | over_white(in[1]) << 8 | over_white(in[2])];
     }
 }
 
-/// A PNG of 8-bit grey pixels, not interlaced and with no transparency (what a scanner set to grey
-/// writes), decoded at once: the whole image data inflated in one go and each row's filter undone
-/// with the running values kept in registers. About three times as fast as the general reader,
-/// whose row-by-row filter loops dominate the reading of a page. Anything else, and any file that
-/// is not exactly sound (a chunk's checksum, the data's length), is left to the general reader:
-/// empty then, so that every other PNG reads, or is refused, as it always was.
-std::optional<cv::Mat> grey_png(const std::string &b) {
+/// A row of pixels of N bytes filtered by their left neighbours, unfiltered in place with each
+/// channel's running value kept in a register.
+template <std::size_t N> void undo_left(std::uint8_t *row, std::size_t line) {
+    std::uint8_t left[N] = {};
+    for (std::size_t x = 0; x < line; x += N)
+        for (std::size_t k = 0; k < N; ++k)
+            row[x + k] = left[k] = static_cast<std::uint8_t>(row[x + k] + left[k]);
+}
+
+/// A PNG of 8-bit grey, colour or colour-with-alpha pixels, not interlaced (what a scanner or a
+/// phone writes), decoded at once: the whole image data inflated in one go and each row's filter
+/// undone with the running values kept in registers, colour turned grey row by row. Several times
+/// as fast as the general reader, whose row-by-row filter loops and colour transform dominate the
+/// reading of a page. Anything else (palette, 16 bits, grey with alpha, interlaced, transparency
+/// by a tRNS chunk, a colour image with its own colour space or gamma, which Qt would honour), and
+/// any file that is not exactly sound (a chunk's checksum, the data's length), is left to the
+/// general reader: empty then, so that every other PNG reads, or is refused, as it always was.
+std::optional<cv::Mat> fast_png(const std::string &b) {
     constexpr std::size_t signature = 8;
     std::size_t at = signature;
     std::uint32_t width = 0, height = 0;
+    int channels = 0;
     std::string data;
     bool header = false, ended = false;
     while (!ended) {
@@ -340,17 +455,19 @@ std::optional<cv::Mat> grey_png(const std::string &b) {
         if (length > b.size() - at - 12)
             return std::nullopt;
         const std::string_view type(b.data() + at + 4, 4);
-        const auto *chunk = reinterpret_cast<const Bytef *>(b.data() + at + 4);
-        if (crc32(0, chunk, length + 4) != be32(b, at + 8 + length))
+        if (libdeflate_crc32(0, b.data() + at + 4, length + 4) != be32(b, at + 8 + length))
             return std::nullopt;
         const char *body = b.data() + at + 8;
         if (!header) {
-            // Bit depth 8, colour type 0 (grey), compression and filter 0, not interlaced.
-            if (type != "IHDR" || length != 13 || body[8] != 8 || body[9] != 0 || body[10] != 0 ||
-                body[11] != 0 || body[12] != 0)
+            // Bit depth 8, colour type 0 (grey), 2 (colour) or 6 (colour and alpha), compression and
+            // filter 0, not interlaced.
+            if (type != "IHDR" || length != 13 || body[8] != 8 ||
+                (body[9] != 0 && body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 ||
+                body[12] != 0)
                 return std::nullopt;
             width = be32(b, at + 8);
             height = be32(b, at + 12);
+            channels = body[9] == 0 ? 1 : body[9] == 2 ? 3 : 4;
             header = true;
         } else if (type == "IDAT") {
             data.append(body, length);
@@ -358,13 +475,16 @@ std::optional<cv::Mat> grey_png(const std::string &b) {
             ended = true;
         } else if (type == "tRNS" || type == "IHDR" || type == "PLTE" || !(type[0] & 0x20)) {
             return std::nullopt; // transparency, or a critical chunk this reading does not know
+        } else if (channels > 1 && (type == "iCCP" || type == "gAMA" || type == "cHRM")) {
+            return std::nullopt; // a colour space of its own: Qt's conversion follows it
         }
         at += 12 + length;
     }
     if (width == 0 || height == 0 || data.empty() ||
         static_cast<std::uint64_t>(width) * height > static_cast<std::uint64_t>(max_scan_pixels))
         return std::nullopt;
-    const std::size_t row = std::size_t{width} + 1;
+    const std::size_t bpp = static_cast<std::size_t>(channels), line = std::size_t{width} * bpp,
+                      row = line + 1;
     std::vector<std::uint8_t> raw(row * height);
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
@@ -374,54 +494,198 @@ std::optional<cv::Mat> grey_png(const std::string &b) {
             LIBDEFLATE_SUCCESS ||
         got != raw.size())
         return std::nullopt;
+    std::string().swap(data);
 
     cv::Mat grey(static_cast<int>(height), static_cast<int>(width), CV_8UC1);
-    std::vector<std::uint8_t> zeros(width, 0);
+    // Colour rows are unfiltered in place (each row's raw bytes become its pixels); grey ones
+    // straight into the image.
+    std::vector<std::uint8_t> zeros(line, 0);
     const std::uint8_t *above = zeros.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t *in = raw.data() + y * row + 1;
-        std::uint8_t *out = grey.ptr<std::uint8_t>(static_cast<int>(y));
-        switch (raw[y * row]) {
-        case 0: // none
-            std::copy_n(in, width, out);
-            break;
-        case 1: { // the left neighbour
-            std::uint8_t left = 0;
-            for (std::uint32_t x = 0; x < width; ++x)
-                out[x] = left = static_cast<std::uint8_t>(in[x] + left);
-            break;
-        }
-        case 2: // the one above
-            for (std::uint32_t x = 0; x < width; ++x)
-                out[x] = static_cast<std::uint8_t>(in[x] + above[x]);
-            break;
-        case 3: { // the mean of left and above
-            unsigned left = 0;
-            for (std::uint32_t x = 0; x < width; ++x)
-                out[x] = static_cast<std::uint8_t>(left = (in[x] + ((left + above[x]) >> 1)) & 0xFF);
-            break;
-        }
-        case 4: { // whichever of left, above and above-left is nearest their gradient
-            int left = 0, corner = 0;
-            for (std::uint32_t x = 0; x < width; ++x) {
-                const int up = above[x], guess = left + up - corner;
-                const int to_left = std::abs(guess - left), to_up = std::abs(guess - up),
-                          to_corner = std::abs(guess - corner);
-                const int nearest = to_left <= to_up && to_left <= to_corner ? left
-                                    : to_up <= to_corner                     ? up
-                                                                             : corner;
-                left = (in[x] + nearest) & 0xFF;
-                out[x] = static_cast<std::uint8_t>(left);
-                corner = up;
+        std::uint8_t *in = raw.data() + y * row + 1;
+        std::uint8_t *out = channels == 1 ? grey.ptr<std::uint8_t>(static_cast<int>(y)) : in;
+        const std::uint8_t filter = raw[y * row];
+        if (channels == 1) {
+            switch (filter) {
+            case 0: // none
+                std::copy_n(in, width, out);
+                break;
+            case 1: { // the left neighbour
+                std::uint8_t left = 0;
+                for (std::uint32_t x = 0; x < width; ++x)
+                    out[x] = left = static_cast<std::uint8_t>(in[x] + left);
+                break;
             }
-            break;
-        }
-        default:
-            return std::nullopt;
+            case 2: // the one above
+                for (std::uint32_t x = 0; x < width; ++x)
+                    out[x] = static_cast<std::uint8_t>(in[x] + above[x]);
+                break;
+            case 3: { // the mean of left and above
+                unsigned left = 0;
+                for (std::uint32_t x = 0; x < width; ++x)
+                    out[x] = static_cast<std::uint8_t>(left = (in[x] + ((left + above[x]) >> 1)) & 0xFF);
+                break;
+            }
+            case 4: { // whichever of left, above and above-left is nearest their gradient
+                int left = 0, corner = 0;
+                for (std::uint32_t x = 0; x < width; ++x) {
+                    const int up = above[x], guess = left + up - corner;
+                    const int to_left = std::abs(guess - left), to_up = std::abs(guess - up),
+                              to_corner = std::abs(guess - corner);
+                    const int nearest = to_left <= to_up && to_left <= to_corner ? left
+                                        : to_up <= to_corner                     ? up
+                                                                                 : corner;
+                    left = (in[x] + nearest) & 0xFF;
+                    out[x] = static_cast<std::uint8_t>(left);
+                    corner = up;
+                }
+                break;
+            }
+            default:
+                return std::nullopt;
+            }
+        } else {
+            // The same filters over bytes, each byte's neighbours a pixel (bpp bytes) away.
+            switch (filter) {
+            case 0:
+                break;
+            case 1:
+                if (bpp == 3)
+                    undo_left<3>(out, line);
+                else
+                    undo_left<4>(out, line);
+                break;
+            case 2:
+                for (std::size_t x = 0; x < line; ++x)
+                    out[x] = static_cast<std::uint8_t>(in[x] + above[x]);
+                break;
+            case 3:
+                for (std::size_t x = 0; x < line; ++x)
+                    out[x] =
+                        static_cast<std::uint8_t>(in[x] + ((x >= bpp ? out[x - bpp] : 0) + above[x]) / 2);
+                break;
+            case 4:
+                for (std::size_t x = 0; x < line; ++x) {
+                    const int left = x >= bpp ? out[x - bpp] : 0, up = above[x],
+                              corner = x >= bpp ? above[x - bpp] : 0, guess = left + up - corner;
+                    const int to_left = std::abs(guess - left), to_up = std::abs(guess - up),
+                              to_corner = std::abs(guess - corner);
+                    const int nearest = to_left <= to_up && to_left <= to_corner ? left
+                                        : to_up <= to_corner                     ? up
+                                                                                 : corner;
+                    out[x] = static_cast<std::uint8_t>(in[x] + nearest);
+                }
+                break;
+            default:
+                return std::nullopt;
+            }
+            colour_row_to_grey(out, width, channels, grey_of_colour(),
+                               grey.ptr<std::uint8_t>(static_cast<int>(y)));
         }
         above = out;
     }
     return grey;
+}
+
+/// A JPEG page decoded at most to this many pixels on its longer side where the decoder can make
+/// it smaller by a power of two on its own (an A4 page at about 290 dpi; the reading, marks and
+/// QR code alike, needs no finer): a 600 dpi scan comes at half its size, at a quarter of the cost.
+constexpr unsigned finest_jpeg_side = 3400;
+
+struct JpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+[[noreturn]] void jpeg_failed(j_common_ptr c) {
+    std::longjmp(reinterpret_cast<JpegFailure *>(c->err)->back, 1);
+}
+
+/// A warning is corrupt data the decoder would guess its way past: left to Qt's reader, which
+/// decides about such files as it always did.
+void jpeg_warned(j_common_ptr c, int level) {
+    if (level < 0)
+        std::longjmp(reinterpret_cast<JpegFailure *>(c->err)->back, 1);
+}
+
+struct JpegOut {
+    cv::Mat grey;
+    std::vector<std::uint8_t> row;
+    std::string profile;                 ///< the colour profile's bytes (ICC), if any
+    const std::uint8_t *table = nullptr; ///< Qt's grey of each colour in that profile
+};
+
+/// A grey or colour (YCbCr) JPEG decoded straight to the grey page by the system's JPEG library:
+/// grey ones as they are stored, colour ones in colour then through Qt's grey in the file's colour
+/// profile (grey_of_colour), so that the page is the one Qt's reader gives; a page much finer than
+/// the reading needs is scaled down by the decoder (finest_jpeg_side). Empty for anything else
+/// (CMYK, an RGB-coded or Adobe file, a colour profile in several pieces) and for any file the
+/// decoder finds fault with, even one it would guess its way through: those go to Qt's reader as
+/// before. Qt's reader leaves the EXIF orientation alone, and so does this.
+std::optional<cv::Mat> fast_jpeg(const std::string &b) {
+    jpeg_decompress_struct c;
+    JpegFailure failure;
+    c.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jpeg_failed;
+    failure.manager.emit_message = jpeg_warned;
+    // Everything that changes after the jump point lives behind this pointer.
+    const std::unique_ptr<JpegOut> out = std::make_unique<JpegOut>();
+    if (setjmp(failure.back)) {
+        jpeg_destroy_decompress(&c);
+        return std::nullopt;
+    }
+    jpeg_create_decompress(&c);
+    jpeg_mem_src(&c, reinterpret_cast<const unsigned char *>(b.data()), static_cast<unsigned long>(b.size()));
+    jpeg_save_markers(&c, JPEG_APP0 + 2, 0xFFFF);
+    if (jpeg_read_header(&c, TRUE) != JPEG_HEADER_OK ||
+        static_cast<std::uint64_t>(c.image_width) * c.image_height >
+            static_cast<std::uint64_t>(max_scan_pixels)) {
+        jpeg_destroy_decompress(&c);
+        return std::nullopt;
+    }
+    // The colour profile, when the file has one: whole in one marker ("ICC_PROFILE\0", piece 1
+    // of 1, the profile).
+    int pieces = 0;
+    for (jpeg_saved_marker_ptr m = c.marker_list; m != nullptr; m = m->next)
+        if (m->data_length >= 12 && std::memcmp(m->data, "ICC_PROFILE", 12) == 0) {
+            ++pieces;
+            if (m->data_length > 14 && m->data[12] == 1 && m->data[13] == 1)
+                out->profile.assign(reinterpret_cast<const char *>(m->data) + 14, m->data_length - 14);
+        }
+    const bool grey = c.jpeg_color_space == JCS_GRAYSCALE && c.num_components == 1;
+    const bool colour = c.jpeg_color_space == JCS_YCbCr && c.num_components == 3 &&
+                        (pieces == 0 || (pieces == 1 && !out->profile.empty()));
+    if (colour)
+        out->table = out->profile.empty() ? grey_of_colour() : grey_of_colour(out->profile);
+    if (!grey && (!colour || out->table == nullptr)) {
+        jpeg_destroy_decompress(&c);
+        return std::nullopt;
+    }
+    c.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    unsigned denominator = 1;
+    const unsigned side = std::max(c.image_width, c.image_height);
+    while (denominator < 8 && side / (denominator * 2) >= finest_jpeg_side)
+        denominator *= 2;
+    c.scale_num = 1;
+    c.scale_denom = denominator;
+    jpeg_start_decompress(&c);
+    out->grey.create(static_cast<int>(c.output_height), static_cast<int>(c.output_width), CV_8UC1);
+    if (colour)
+        out->row.resize(std::size_t{c.output_width} * 3);
+    while (c.output_scanline < c.output_height) {
+        const int y = static_cast<int>(c.output_scanline);
+        JSAMPROW into = grey ? out->grey.ptr<std::uint8_t>(y) : out->row.data();
+        if (jpeg_read_scanlines(&c, &into, 1) != 1) {
+            jpeg_destroy_decompress(&c);
+            return std::nullopt;
+        }
+        if (colour)
+            colour_row_to_grey(out->row.data(), c.output_width, 3, out->table,
+                               out->grey.ptr<std::uint8_t>(y));
+    }
+    jpeg_finish_decompress(&c);
+    jpeg_destroy_decompress(&c);
+    return std::move(out->grey);
 }
 
 /// An image in grey; transparent parts read as the white paper under them.
@@ -445,62 +709,73 @@ cv::Mat grey_of(QImage image) {
     return grey;
 }
 
-/// Every image of an image file in grey, decoded by Qt's image readers: one for most files, each
-/// page of a multi-page TIFF (a school scanner's feeder writes one file for the pile). A page
-/// larger than max_scan_pixels or that cannot be decoded comes with its error; refused when the
-/// file's only image cannot be decoded. (Qt's readers rather than OpenCV's codecs: those bring a
-/// hundred libraries that every start of the program would load, grading or not.)
-void read_image_pages(const std::string &bytes, ScanKind kind, const std::function<void(ScanPage &)> &each) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    const char *format = kind == ScanKind::png    ? "png"
-                         : kind == ScanKind::jpeg ? "jpeg"
-                         : kind == ScanKind::tiff ? "tiff"
-                                                  : "bmp";
+const char *qt_format(ScanKind kind) {
+    return kind == ScanKind::png    ? "png"
+           : kind == ScanKind::jpeg ? "jpeg"
+           : kind == ScanKind::tiff ? "tiff"
+                                    : "bmp";
+}
+
+/// The number of images of an image file: one for most files, each page of a multi-page TIFF (a
+/// school scanner's feeder writes one file for the pile). Refused when this installation has no
+/// reader for the file's kind.
+int image_count(const std::string &bytes, ScanKind kind) {
+    const char *format = qt_format(kind);
     if (!QImageReader::supportedImageFormats().contains(format))
         throw Refused(
             std::string("is a ") + (kind == ScanKind::tiff ? "TIFF" : format) +
             " image, and this installation has no reader for it (the package qt6-image-formats-plugins)");
+    if (kind != ScanKind::tiff)
+        return 1;
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    return std::max(1, reader.imageCount());
+}
+
+/// Image `i` of an image file in grey, decoded here for the usual forms of a scan (fast_png,
+/// fast_jpeg) and by Qt's image readers for the rest. A page larger than max_scan_pixels or that
+/// cannot be decoded comes with its error; refused when the file's only image cannot be decoded.
+/// (Qt's readers rather than OpenCV's codecs: those bring a hundred libraries that every start of
+/// the program would load, grading or not.)
+ScanPage image_page(const std::string &bytes, ScanKind kind, int i, int count) {
+    ScanPage page;
+    page.page = i + 1;
+    if (count == 1 && (kind == ScanKind::png || kind == ScanKind::jpeg)) {
+        if (std::optional<cv::Mat> grey = kind == ScanKind::png ? fast_png(bytes) : fast_jpeg(bytes)) {
+            page.grey = std::move(*grey);
+            return page;
+        }
+    }
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, qt_format(kind));
     // The first size was checked from the header, each further page's is checked from its own; a
     // colour image of max_scan_pixels takes four bytes each.
     QImageReader::setAllocationLimit(static_cast<int>(max_scan_pixels * 4 / (1 << 20)) + 1);
-    if (kind == ScanKind::png) {
-        if (std::optional<cv::Mat> grey = grey_png(bytes)) {
-            ScanPage page;
-            page.grey = std::move(*grey);
-            each(page);
-            return;
-        }
+    if (i > 0 && !reader.jumpToImage(i)) {
+        page.error = "cannot be read (the file's pages end early)";
+        page.last = true;
+        return page;
     }
-    const int count = kind == ScanKind::tiff ? std::max(1, reader.imageCount()) : 1;
-    for (int i = 0; i < count; ++i) {
-        ScanPage page;
-        page.page = i + 1;
-        if (i > 0 && !reader.jumpToImage(i)) {
-            page.error = "cannot be read (the file's pages end early)";
-            each(page);
-            return;
-        }
-        const QSize size = reader.size();
-        if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > max_scan_pixels) {
-            page.error = "is too large an image (" + std::to_string(size.width()) + " × " +
-                         std::to_string(size.height()) + " pixels; at most " +
-                         std::to_string(max_scan_pixels / 1'000'000) + " million)";
-            each(page);
-            continue;
-        }
-        QImage image = reader.read();
-        if (image.isNull()) {
-            if (count == 1)
-                throw Refused("is a damaged image that cannot be decoded");
-            page.error = "is a damaged image that cannot be decoded";
-        } else {
-            page.grey = grey_of(std::move(image));
-        }
-        each(page);
+    const QSize size = reader.size();
+    if (size.isValid() && static_cast<std::int64_t>(size.width()) * size.height() > max_scan_pixels) {
+        page.error = "is too large an image (" + std::to_string(size.width()) + " × " +
+                     std::to_string(size.height()) + " pixels; at most " +
+                     std::to_string(max_scan_pixels / 1'000'000) + " million)";
+        return page;
     }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (count == 1)
+            throw Refused("is a damaged image that cannot be decoded");
+        page.error = "is a damaged image that cannot be decoded";
+    } else {
+        page.grey = grey_of(std::move(image));
+    }
+    return page;
 }
 
 } // namespace
@@ -564,23 +839,60 @@ std::string read_scan_bytes(const std::filesystem::path &file) {
     return bytes;
 }
 
-void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage &)> &each) {
-    ScanKind kind = scan_kind(bytes);
+struct ScanPages::Parts {
+    std::shared_ptr<const std::string> bytes;
+    ScanKind kind = ScanKind::unknown;
+    int count = 0;
+    std::unique_ptr<PdfPages> pdf;
+};
+
+ScanPages::ScanPages(std::shared_ptr<const std::string> bytes) : parts_(std::make_unique<Parts>()) {
+    parts_->bytes = std::move(bytes);
+    const std::string &b = *parts_->bytes;
+    const ScanKind kind = parts_->kind = scan_kind(b);
     if (kind == ScanKind::unknown)
         throw Refused("is neither an image (PNG, JPEG, TIFF, BMP) nor a PDF");
     if (kind == ScanKind::pdf) {
-        read_pdf_pages(bytes, each);
+        parts_->pdf = std::make_unique<PdfPages>(parts_->bytes);
+        parts_->count = parts_->pdf->count;
         return;
     }
-    Size size = image_size(bytes, kind);
+    Size size = image_size(b, kind);
     // Compared by division: a header may claim sides whose product is beyond any integer.
     if (size.width > 0 && size.height > 0 && size.width > max_scan_pixels / size.height)
         throw Refused("is too large an image (" + std::to_string(size.width) + " × " +
                       std::to_string(size.height) + " pixels; at most " +
                       std::to_string(max_scan_pixels / 1'000'000) + " million)");
-    if (truncated(bytes, kind))
+    if (truncated(b, kind))
         throw Refused("is a truncated image (its end is missing)");
-    read_image_pages(bytes, kind, each);
+    parts_->count = image_count(b, kind);
+}
+
+ScanPages::~ScanPages() = default;
+
+ScanKind ScanPages::kind() const {
+    return parts_->kind;
+}
+
+int ScanPages::count() const {
+    return parts_->count;
+}
+
+ScanPage ScanPages::page(int index) const {
+    if (parts_->pdf)
+        return parts_->pdf->page(index);
+    return image_page(*parts_->bytes, parts_->kind, index, parts_->count);
+}
+
+void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage &)> &each) {
+    // The bytes are the caller's and outlive the pages: shared without a copy.
+    const ScanPages pages(std::shared_ptr<const std::string>(&bytes, [](const std::string *) {}));
+    for (int i = 0; i < pages.count(); ++i) {
+        ScanPage page = pages.page(i);
+        each(page);
+        if (page.last)
+            return;
+    }
 }
 
 std::string content_hash(const std::string &bytes) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct ScanPage {
     cv::Mat grey;      ///< empty when the page cannot be read
     double dpi = 0;    ///< known for a rendered PDF page, 0 for an image (estimated from its size)
     std::string error; ///< why the page cannot be read (empty when it can)
+    bool last = false; ///< the file's pages end here whatever it claims (read no further)
 };
 
 /// What kind of file a scan is, from its first bytes.
@@ -47,6 +49,26 @@ std::string read_scan_bytes(const std::filesystem::path &file);
 /// no scan: not an image or PDF, truncated, too large, a PDF with no pages. A page that alone is
 /// broken comes with its `error` set, and the pages after it still come.
 void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage &)> &each);
+
+/// A scan's pages, each decoded when asked on whatever thread asks (a PDF page rendered, an image
+/// of a TIFF decoded): the pages of one file read on several threads at once. Opening refuses
+/// what read_scan_pages refuses of the file as a whole; page(i) gives what read_scan_pages gives
+/// as its page i + 1, and refuses a single image that cannot be decoded.
+class ScanPages {
+public:
+    explicit ScanPages(std::shared_ptr<const std::string> bytes);
+    ~ScanPages();
+    ScanPages(const ScanPages &) = delete;
+    ScanPages &operator=(const ScanPages &) = delete;
+    ScanKind kind() const;
+    int count() const;
+    /// The page of index `index` (0-based); safe to call from several threads at once.
+    ScanPage page(int index) const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
 
 /// The content hash of a scan's bytes (SHA-256, hex): the same scan under another name is the
 /// same scan.

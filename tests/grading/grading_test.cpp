@@ -320,6 +320,60 @@ TEST_F(Grading, ScansThatAreNoSheetsOfTheSeriesAreNamedAndTheRestIsGraded) {
     EXPECT_EQ(SeriesStore::open(file).pages().size(), 3u) << "nothing of a refused page is stored";
 }
 
+// The pages of a PDF and of a fax's multi-page TIFF are decoded and read on several threads: every page is
+// told, graded or refused with its number, and stored in scan order exactly as on one thread.
+TEST_F(Grading, ThePagesOfAFileReadOnSeveralThreadsAsOnOne) {
+    std::mt19937 random(8);
+    auto page_of = [&](int variant) {
+        return make_scan(SeriesFixture::get().printed(variant),
+                         fill_sheet(layout(variant), random, clear_styles).marks, {150}, random);
+    };
+    auto jpeg = [](const cv::Mat &grey) {
+        std::vector<uchar> bytes;
+        cv::imencode(".jpg", grey, bytes, {cv::IMWRITE_JPEG_QUALITY, 85});
+        return PdfScanPage{std::string(bytes.begin(), bytes.end()), grey.cols, grey.rows};
+    };
+    std::vector<PdfScanPage> pdf;
+    for (int variant : {1, 2, 3, 4})
+        pdf.push_back(jpeg(page_of(variant)));
+    pdf[2].jpeg.resize(pdf[2].jpeg.size() / 3); // a page that cannot be drawn
+    std::vector<cv::Mat> tiff{page_of(5), cv::Mat(page_of(5).size(), CV_8UC1, cv::Scalar(255)), page_of(6)};
+    // The pile as a fax's TIFF: black-and-white pages, group 4.
+    const std::filesystem::path pile = dir.write("pile.tif", fax_tiff(tiff, dir.path() / "fax.tif"));
+    const std::vector<std::filesystem::path> scans{dir.write("class.pdf", scanned_pdf(pdf)), pile,
+                                                   scan("last.png", 3, 4)};
+
+    std::vector<std::string> told;
+    for (int jobs : {1, 3, 8}) {
+        SCOPED_TRACE(jobs);
+        TempDir own;
+        SeriesStore store = SeriesStore::open(SeriesFixture::get().copy_to(own.path()));
+        std::string lines;
+        grade_scans(
+            store, scans,
+            [&](const PageOutcome &o) {
+                lines += o.file.substr(o.file.rfind('/') + 1) + " " + std::to_string(o.page) + ": " +
+                         (o.grade ? "variant " + std::to_string(o.grade->variant) + " score " +
+                                        std::to_string(o.grade->score)
+                                  : o.reason) +
+                         "\n";
+            },
+            nullptr, jobs);
+        for (const SeriesStore::PageReading &p : store.pages())
+            lines += "stored " + std::to_string(p.variant) + " " + std::to_string(p.page) + "\n";
+        told.push_back(lines);
+    }
+    EXPECT_NE(told[0].find("class.pdf 2: variant 2"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("class.pdf 3: "), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("class.pdf 3: variant"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("class.pdf 4: variant 4"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("pile.tif 2: "), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("pile.tif 3: variant 6"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("last.png 1: variant 3"), std::string::npos) << told[0];
+    EXPECT_EQ(told[1], told[0]);
+    EXPECT_EQ(told[2], told[0]);
+}
+
 TEST_F(Grading, AStoredPageIsReadAgainFromItsScanWhileItIsTheSameScan) {
     std::filesystem::path a = scan("a.png", 2, 5, {150, 2, 1, 0, 0, 90});
     grade({a});

@@ -1,8 +1,14 @@
 #pragma once
 // Scans as files: a PDF of scanned pages written by hand (each page one JPEG image), as a
-// scanner's PDF is.
+// scanner's PDF is; a fax's TIFF of black-and-white pages.
+
+#include <opencv2/core.hpp>
+#include <tiffio.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,8 +20,9 @@ struct PdfScanPage {
     int width = 0, height = 0;
 };
 
-/// A PDF whose pages are A4 (or the images' shape) each showing its image over the whole page.
-inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages) {
+/// A PDF whose pages are A4 (or the images' shape) each showing its image over the whole page;
+/// `colour`: the images are colour JPEGs (three components), not grey ones.
+inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages, bool colour = false) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     auto object = [&](const std::string &body) {
@@ -41,9 +48,9 @@ inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages) {
                std::to_string(n + 1) + " 0 R >>");
         object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
         object("<< /Type /XObject /Subtype /Image /Width " + std::to_string(p.width) + " /Height " +
-               std::to_string(p.height) +
-               " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode /Length " +
-               std::to_string(p.jpeg.size()) + " >>\nstream\n" + p.jpeg + "\nendstream");
+               std::to_string(p.height) + " /ColorSpace " + (colour ? "/DeviceRGB" : "/DeviceGray") +
+               " /BitsPerComponent 8 /Filter /DCTDecode /Length " + std::to_string(p.jpeg.size()) +
+               " >>\nstream\n" + p.jpeg + "\nendstream");
     }
     const std::size_t xref = pdf.size();
     pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
@@ -55,6 +62,42 @@ inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages) {
     pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
            std::to_string(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+/// The grey pages in black and white (below 128 black) as one TIFF of 1-bit pages at 200 dpi,
+/// compressed as a fax machine does (CCITT group 4, black the ones), written through `file`.
+inline std::string fax_tiff(const std::vector<cv::Mat> &pages, const std::filesystem::path &file) {
+    TIFF *tiff = TIFFOpen(file.string().c_str(), "w");
+    if (tiff == nullptr)
+        return {};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const cv::Mat &page = pages[i];
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(page.cols));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(page.rows));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(page.rows));
+        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 200.0f);
+        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 200.0f);
+        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(i),
+                     static_cast<std::uint16_t>(pages.size()));
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(page.cols + 7) / 8);
+        for (int y = 0; y < page.rows; ++y) {
+            std::fill(row.begin(), row.end(), 0);
+            for (int x = 0; x < page.cols; ++x)
+                if (page.at<std::uint8_t>(y, x) < 128)
+                    row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0);
+        }
+        TIFFWriteDirectory(tiff);
+    }
+    TIFFClose(tiff);
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace varitask::testing
