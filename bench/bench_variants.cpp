@@ -343,6 +343,51 @@ void pdf_in_parts(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 
+/// The 50 variants of the reference project, kept for the exports; false (the benchmark skipped)
+/// when the press refuses.
+bool keep_series(benchmark::State &state, Keep &kept) {
+    WindowState s = reference_project(50);
+    Folder work("work");
+    QtCanvas canvas;
+    Services services{&canvas, work.path()};
+    WindowPress press;
+    press.seed = seed;
+    press.exports = {&kept};
+    PressOutcome pressed = press_command3(s, services, press);
+    if (!pressed.refusal.empty())
+        state.SkipWithError(pressed.refusal.c_str());
+    return pressed.refusal.empty();
+}
+
+/// The kept series of 50 into the pupils' copies and the key, over and over to state.range(2)
+/// variants in all, the copies' pages drawn on state.range(1) threads (0: the default), with
+/// answer sheets when state.range(0) is 1. The pages are written as they come: the peak memory of
+/// a long series stays that of a short one.
+void pdf_threads(benchmark::State &state) {
+    ensure_gui_application();
+    Folder out("exports");
+    Keep kept;
+    if (!keep_series(state, kept))
+        return;
+    PdfSheets sheets;
+    sheets.on = state.range(0) != 0;
+    sheets.series = "BENCH";
+    const std::int64_t count = state.range(2);
+    reset_peak_memory();
+    for (auto _ : state) {
+        ExportSet exports;
+        exports.push_back(pdf_export(out.path() / "series.pdf", sheets, static_cast<int>(state.range(1))));
+        exports = in_background(std::move(exports));
+        for (std::int64_t i = 0; i < count; ++i)
+            exports.front()->add(kept.variants[static_cast<std::size_t>(i) % kept.variants.size()]);
+        finish_all(exports);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(size_of(out.path() / "series.pdf")),
+                                                 benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["peak_MiB"] = peak_memory_mib();
+}
+
 /// The series of 50 with the PDF, and with the PDF printing answer sheets and the series store
 /// beside it (state.range(0): 0 the PDF alone, 1 with sheets and store).
 void press_with_sheets(benchmark::State &state) {
@@ -390,6 +435,17 @@ const std::int64_t all_cores = std::max(1u, std::thread::hardware_concurrency())
 } // namespace
 
 BENCHMARK(press_with_sheets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(pdf_threads)
+    ->ArgsProduct({{0, 1}, {1, 2, 3, 4, 6}, {50}})
+    ->ArgNames({"sheets", "threads", "variants"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(pdf_threads)
+    ->ArgsProduct({{1}, {0}, {500, 10000}})
+    ->ArgNames({"sheets", "threads", "variants"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(pdf_in_parts)
     ->Arg(1)
     ->Arg(2)

@@ -5,6 +5,7 @@
 #include "core/refused.h"
 #include "exports/answer_sheet.h"
 #include "exports/background_export.h"
+#include "exports/ordered_threads.h"
 #include "exports/pdf_layout.h"
 #include "exports/pdf_pages.h"
 #include "variants/wording.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace varitask {
 namespace {
@@ -92,13 +95,26 @@ private:
     double label_ = 0, cell_ = 0;
 };
 
-/// The pupils' copies: every variant from a new page.
-class PupilCopies {
-public:
-    PupilCopies(const std::filesystem::path &file, PdfSheets sheets)
-        : pages_(file, phrase(wording::copies)), sheets_(std::move(sheets)) {}
+/// One variant of the pupils' copies, drawn: its pages, and which of them is its answer sheet.
+struct DrawnCopy {
+    std::vector<pdf::Page> pages;
+    int sheet_page = 0; ///< of these pages, from 1; 0: none
+    int variant = 0;
+};
 
-    void add(const Variant &v) {
+/// Draws the pupils' copy of a variant, every variant from a new page, on one thread.
+class CopyDrawer {
+public:
+    CopyDrawer(pdf::FontSet &fonts, const std::filesystem::path &file, PdfSheets sheets)
+        : pages_(
+              fonts, [this](pdf::Page p) { drawn_.pages.push_back(std::move(p)); }, file),
+          sheets_(std::move(sheets)) {}
+
+    PdfPages &pages() { return pages_; }
+
+    DrawnCopy draw(const Variant &v) {
+        drawn_ = {};
+        first_page_ = pages_.page_number() + 1;
         page_ = 0;
         next_page(v);
         double h = pages_.text(pages_.left(), pages_.y, title_line(v), body_font(13, true));
@@ -128,21 +144,21 @@ public:
             painter.scale(scale, scale);
             draw_answer_sheet(painter, layout);
             painter.restore();
-            (*sheets_.pages)[layout.variant] = pages_.page_number();
-            pages_.check();
-            return;
+            drawn_.sheet_page = pages_.page_number() - first_page_ + 1;
+            drawn_.variant = layout.variant;
+        } else {
+            AnswerSheet sheet(pages_, static_cast<int>(v.tasks.size()));
+            double gap = pages_.mm(6);
+            if (gap + sheet.height() > pages_.room())
+                next_page(v);
+            else
+                pages_.y += gap;
+            sheet.draw(pages_.y);
         }
-        AnswerSheet sheet(pages_, static_cast<int>(v.tasks.size()));
-        double gap = pages_.mm(6);
-        if (gap + sheet.height() > pages_.room())
-            next_page(v);
-        else
-            pages_.y += gap;
-        sheet.draw(pages_.y);
+        pages_.finish_page();
         pages_.check();
+        return std::move(drawn_);
     }
-
-    PdfPages &pages() { return pages_; }
 
 private:
     void next_page(const Variant &v) {
@@ -150,15 +166,64 @@ private:
         pages_.next_page(phrase(wording::variant_page, v.number_text, std::to_string(page_)));
     }
 
+    DrawnCopy drawn_;
     PdfPages pages_;
     PdfSheets sheets_;
-    int page_ = 0;
+    int page_ = 0, first_page_ = 1;
+};
+
+/// The threads that draw the pupils' copies by default: two where there are two cores. Beside a
+/// press, whose builders and pages of HTML take the other cores, more gain nothing; alone (a kept
+/// series exported again) two draw the series in three quarters of the time of one.
+int copy_threads(int asked) {
+    return asked > 0 ? asked : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+}
+
+/// The pupils' copies: the variants drawn on several threads, their pages written as they come.
+class PupilCopies {
+public:
+    PupilCopies(const std::filesystem::path &file, const PdfSheets &sheets, int threads)
+        : file_(file, phrase(wording::copies)), sheets_(sheets),
+          threads_(
+              copy_threads(threads),
+              [this] {
+                  auto drawer = std::make_shared<CopyDrawer>(file_.fonts(), file_.target(), sheets_);
+                  drawer->pages().prepare_fonts();
+                  return [drawer](const Variant &v) { return drawer->draw(v); };
+              },
+              [this](DrawnCopy drawn) { join(std::move(drawn)); }) {}
+
+    void add(const Variant &v) { threads_.add(v); }
+
+    PdfFile &file() { return file_; }
+
+    void complete() {
+        threads_.finish();
+        file_.complete();
+    }
+
+private:
+    void join(DrawnCopy drawn) {
+        int before = file_.pages();
+        for (pdf::Page &page : drawn.pages)
+            file_.add(std::move(page));
+        if (drawn.sheet_page > 0)
+            (*sheets_.pages)[drawn.variant] = before + drawn.sheet_page;
+        file_.check();
+    }
+
+    PdfFile file_;
+    PdfSheets sheets_;
+    OrderedThreads<DrawnCopy> threads_;
 };
 
 /// The key of every variant: a table of task, key letters and the answer as the pupil sees it.
 class KeyPages {
 public:
-    explicit KeyPages(const std::filesystem::path &file) : pages_(file, phrase(wording::answers)) {}
+    explicit KeyPages(const std::filesystem::path &file)
+        : file_(file, phrase(wording::answers)),
+          pages_(
+              file_.fonts(), [this](pdf::Page p) { file_.add(std::move(p)); }, file) {}
 
     void add(const Variant &v) {
         if (page_ == 0)
@@ -188,9 +253,17 @@ public:
             pages_.y += std::min(row->height(), fit);
         }
         pages_.check();
+        file_.check();
     }
 
     PdfPages &pages() { return pages_; }
+    PdfFile &file() { return file_; }
+
+    void complete() {
+        pages_.finish_page();
+        pages_.check();
+        file_.complete();
+    }
 
 private:
     void next_page() {
@@ -199,6 +272,7 @@ private:
         pages_.next_page(phrase(wording::key_page, std::to_string(page_)));
     }
 
+    PdfFile file_;
     PdfPages pages_;
     int page_ = 0;
     bool first_on_page_ = true;
@@ -211,25 +285,25 @@ public:
 
     void prepare() override { key_.pages().prepare_fonts(); }
     void add(const Variant &v) override { key_.add(v); }
-    void complete() override { key_.pages().complete(); }
+    void complete() override { key_.complete(); }
 
     std::vector<std::filesystem::path> commit() override {
-        key_.pages().commit();
-        return {key_.pages().target()};
+        key_.file().commit();
+        return {key_.file().target()};
     }
 
 private:
     KeyPages key_;
 };
 
-/// The copies on the caller's thread, the key beside them on a thread of its own: the key no
-/// longer waits for the copies' pages, and both files are completed (and reach the disk) at once.
+/// The copies drawn on threads of their own and written on the caller's, the key beside them on a
+/// thread of its own: the key does not wait for the copies' pages, and both files are completed
+/// (and reach the disk) at once.
 class PdfExport final : public SeriesSink {
 public:
-    PdfExport(const std::filesystem::path &file, const PdfSheets &sheets)
-        : copies_(file, sheets), key_(background_export(std::make_unique<KeyExport>(pdf_key_path(file)))) {}
-
-    void prepare() override { copies_.pages().prepare_fonts(); }
+    PdfExport(const std::filesystem::path &file, const PdfSheets &sheets, int threads)
+        : copies_(file, sheets, threads),
+          key_(background_export(std::make_unique<KeyExport>(pdf_key_path(file)))) {}
 
     void add(const Variant &v) override {
         key_->add(v); // queued: the key's thread draws it while the copies are drawn here
@@ -239,16 +313,16 @@ public:
 
     void complete() override {
         if (variants_ == 0)
-            throw Refused("no variant was built for " + shown(copies_.pages().target()));
+            throw Refused("no variant was built for " + shown(copies_.file().target()));
         key_->begin_complete();
-        copies_.pages().complete();
+        copies_.complete();
         key_->complete();
     }
 
     std::vector<std::filesystem::path> commit() override {
-        copies_.pages().commit();
+        copies_.file().commit();
         std::vector<std::filesystem::path> key = key_->commit();
-        return {copies_.pages().target(), key.front()};
+        return {copies_.file().target(), key.front()};
     }
 
 private:
@@ -265,8 +339,9 @@ std::filesystem::path pdf_key_path(const std::filesystem::path &file) {
     return key;
 }
 
-std::unique_ptr<SeriesSink> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets) {
-    return std::make_unique<PdfExport>(file, sheets);
+std::unique_ptr<SeriesSink> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets,
+                                       int threads) {
+    return std::make_unique<PdfExport>(file, sheets, threads);
 }
 
 } // namespace varitask

@@ -20,7 +20,9 @@ struct PdfSheets {
 
 /// The pupils' copies of a series, FILE.pdf (A4, each variant from a new page), and the key of
 /// every variant beside it, FILE_otv.pdf. Refused, naming the path, when either cannot be created.
-std::unique_ptr<SeriesSink> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets = {});
+/// The copies' pages are drawn on `threads` threads (0: two, one on a single core).
+std::unique_ptr<SeriesSink> pdf_export(const std::filesystem::path &file, const PdfSheets &sheets = {},
+                                       int threads = 0);
 
 /// The key PDF that goes with FILE.pdf: FILE_otv.pdf in the same folder.
 std::filesystem::path pdf_key_path(const std::filesystem::path &file);

@@ -1,11 +1,10 @@
 #include "exports/pdf_pages.h"
 
 #include "core/refused.h"
+#include "pdf/deflate.h"
 #include "platform/gui_app.h"
 
 #include <QFontMetricsF>
-#include <QMarginsF>
-#include <QPageLayout>
 #include <QPageSize>
 #include <QTextLayout>
 
@@ -25,39 +24,35 @@ std::filesystem::path prepared(const std::filesystem::path &file) {
     return file;
 }
 
+/// A4 in device units, as the pages are laid out.
+QSize page_units() {
+    return QPageSize(QPageSize::A4).sizePixels(dots_per_inch);
+}
+
 } // namespace
 
-/// The pending file as the writer's output device. Writes never throw inside Qt; a failure is
-/// kept by the file and reported when the document is completed.
-class PdfPages::Device : public QIODevice {
-public:
-    explicit Device(PendingFile &file) : file_(file) { open(QIODevice::WriteOnly); }
-    bool isSequential() const override { return true; }
+PdfFile::PdfFile(const std::filesystem::path &file, const std::string &title)
+    : file_(prepared(file)), title_(title),
+      document_([this](std::string_view bytes) { return file_.write(bytes); }, fonts_,
+                QPageSize(QPageSize::A4).sizePoints()) {}
 
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override {
-        return file_.write(std::string_view(data, static_cast<std::size_t>(length))) ? length : -1;
-    }
+void PdfFile::complete() {
+    if (document_.pages() == 0)
+        document_.add(pdf::Page{pdf::deflated(""), {}}); // a PDF has a page
+    document_.finish(title_, "Varitask");
+    file_.check();
+    file_.close();
+}
 
-private:
-    PendingFile &file_;
-};
-
-PdfPages::PdfPages(const std::filesystem::path &file, const std::string &title)
-    : file_(prepared(file)), output_(std::make_unique<Device>(file_)), writer_(output_.get()) {
-    writer_.setResolution(dots_per_inch);
-    writer_.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    writer_.setTitle(QString::fromStdString(title));
-    writer_.setCreator(QStringLiteral("Varitask"));
+PdfPages::PdfPages(pdf::FontSet &fonts, std::function<void(pdf::Page)> finished, std::filesystem::path file)
+    : finished_(std::move(finished)), file_(std::move(file)), canvas_(fonts, page_units(), dots_per_inch) {
     left_ = mm(18);
-    width_ = writer_.width() - 2 * left_;
+    width_ = canvas_.width() - 2 * left_;
     top_ = mm(15);
-    footer_y_ = writer_.height() - mm(12);
+    footer_y_ = canvas_.height() - mm(12);
     bottom_ = footer_y_ - mm(4);
-    if (!painter_.begin(&writer_))
-        throw Refused("the file " + file.string() + " cannot be written as PDF");
+    if (!painter_.begin(&canvas_))
+        throw Refused("the file " + file_.string() + " cannot be written as PDF");
 }
 
 PdfPages::~PdfPages() {
@@ -77,9 +72,14 @@ double PdfPages::px(double pixels) const {
     return pixels * dots_per_inch / 96.0;
 }
 
-void PdfPages::next_bare_page() {
+void PdfPages::finish_page() {
     if (page_started_)
-        writer_.newPage();
+        finished_(canvas_.take_page());
+    page_started_ = false;
+}
+
+void PdfPages::next_bare_page() {
+    finish_page();
     page_started_ = true;
     ++pages_;
     y = top_;
@@ -101,7 +101,7 @@ double PdfPages::text(double x, double top, const std::string &utf8, const QFont
         if (lines_.size() >= 1024)
             lines_.clear();
         auto layout =
-            std::make_shared<QTextLayout>(QString::fromStdString(utf8), device_font(font, writer_), &writer_);
+            std::make_shared<QTextLayout>(QString::fromStdString(utf8), device_font(font, canvas_), &canvas_);
         layout->setCacheEnabled(true);
         layout->setTextOption(QTextOption(align));
         layout->beginLayout();
@@ -115,21 +115,21 @@ double PdfPages::text(double x, double top, const std::string &utf8, const QFont
         found = lines_.emplace(std::move(key), layout).first;
     }
     painter_.setPen(Qt::black);
-    found->second->draw(&painter_, QPointF(x, top));
+    pdf::draw_layout(painter_, *found->second, QPointF(x, top));
     return found->second->lineAt(0).height();
 }
 
 void PdfPages::prepare_fonts() {
     for (double points : {10.0, 11.0, 12.0, 13.0})
         for (bool bold : {false, true})
-            QFontMetricsF(device_font(body_font(points, bold), writer_), &writer_)
+            QFontMetricsF(device_font(body_font(points, bold), canvas_), &canvas_)
                 .horizontalAdvance(QStringLiteral("Вариант 0123456789"));
 }
 
-void PdfPages::complete() {
-    if (painter_.isActive() && !painter_.end())
-        throw Refused("the file " + file_.target().string() + " cannot be written as PDF");
-    file_.close();
+void PdfPages::check() const {
+    if (!canvas_.failure().empty())
+        throw Refused("the file " + file_.string() + " cannot be written as PDF: it would hold " +
+                      canvas_.failure());
 }
 
 } // namespace varitask

@@ -3,6 +3,7 @@
 #include "core/cp1251.h"
 #include "exports/fonts.h"
 #include "exports/painter_canvas.h"
+#include "pdf/canvas.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -662,7 +663,7 @@ double RichCell::height() const {
 void RichCell::draw(QPainter &painter, QPointF at) const {
     painter.setPen(Qt::black);
     for (const Laid::Text &t : laid_->texts)
-        t.layout->draw(&painter, at + t.at);
+        pdf::draw_layout(painter, *t.layout, at + t.at);
     for (const Laid::Formula &f : laid_->formulas) {
         painter.save();
         draw_picture(painter, *f.picture, at + f.at, f.scale);
