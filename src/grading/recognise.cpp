@@ -602,8 +602,11 @@ namespace {
 /// Whether strokes leave at least three corners of the box diagonally, beyond its outline, while
 /// the paper outside the middle of every side is clean: the arms of a cross drawn over the box (a
 /// fill that spills over an edge darkens that edge's middle too; a tick leaves by one corner).
+/// Also counts, into `near_arms`, the corners that strokes leave just past the outline while the
+/// middles of the sides beside them are clean at the same distance (`near_sides`: their darkest
+/// share): a cross whose arms barely leave the box.
 bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, double paper,
-                     double range) {
+                     double range, int &near_arms, double &near_sides) {
     constexpr double k = 2, margin = 7, gap = 1.2, reach = 4.5;
     const int w = static_cast<int>(std::ceil((box.width() + 2 * margin) * k));
     const int h = static_cast<int>(std::ceil((box.height() + 2 * margin) * k));
@@ -636,6 +639,21 @@ bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt 
                              dark_share(l + third_x, b + out, r - third_x, b + gap + reach),
                              dark_share(l - gap - reach, t + third_y, l - out, b - third_y),
                              dark_share(r + out, t + third_y, r + gap + reach, b - third_y)};
+    // Just past the outline: the corners against the middles of the sides, at the same distance
+    // (a fill that spills over an edge darkens its middle as much as its corners).
+    const double g = mark_levels.near_gap_pt, n = mark_levels.near_reach_pt;
+    const double near_corners[4] = {dark_share(l - g - n, t - g - n, l - g, t - g),
+                                    dark_share(r + g, t - g - n, r + g + n, t - g),
+                                    dark_share(l - g - n, b + g, l - g, b + g + n),
+                                    dark_share(r + g, b + g, r + g + n, b + g + n)};
+    const double near_side[4] = {dark_share(l + third_x, t - g - n, r - third_x, t - g),
+                                 dark_share(l + third_x, b + g, r - third_x, b + g + n),
+                                 dark_share(l - g - n, t + third_y, l - g, b - third_y),
+                                 dark_share(r + g, t + third_y, r + g + n, b - third_y)};
+    near_sides = *std::max_element(std::begin(near_side), std::end(near_side));
+    near_arms = 0;
+    for (double c : near_corners)
+        near_arms += c >= mark_levels.arm_share && c >= mark_levels.near_contrast * near_sides;
     int arms = 0;
     for (double c : corners)
         arms += c >= mark_levels.arm_share;
@@ -773,7 +791,7 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
     // A fill crossed out with the pen that filled it is no darker than the fill: the cross shows
     // where its arms leave the box's corners, over paper that is clean along the sides.
     if (!m.crossed_out && m.cover >= mark_levels.crossed_cover && m.cover_core >= mark_levels.crossed_core)
-        m.crossed_out = arms_at_corners(grey, frame, box, paper, range);
+        m.crossed_out = arms_at_corners(grey, frame, box, paper, range, m.near_arms, m.near_sides);
     return m;
 }
 
@@ -816,14 +834,17 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     // What a box is alone: an even fill of any pencil's grey; a firm fill (pen, or most of the
     // box dark); a stroke mark drawn on a clean box (✓, X, a scribble across it); a trace of
     // graphite that holds together (not blank, however light).
+    // A fill whose corners show the arms of a cross just past the outline may be an answer taken
+    // back: not a tick, whatever else it is.
+    auto crossing = [&](const BoxMeasure &b) { return b.near_arms >= levels.near_arms; };
     auto even_fill = [&](const BoxMeasure &b) {
-        return !b.crossed_out && b.cover >= levels.fill_cover && b.cover_core >= levels.fill_body &&
+        return !b.crossed_out && !crossing(b) && b.cover >= levels.fill_cover && b.cover_core >= levels.fill_body &&
                b.ink >= levels.fill_ink && b.darkness > blank_top;
     };
-    auto firm_fill = [](const BoxMeasure &b) {
+    auto firm_fill = [&](const BoxMeasure &b) {
         // (the body seen in the smoothed box too: a fax's dither leaves holes in every dark area)
         return b.dark >= 0.40 && std::max(b.solid, b.cover_core) >= 0.06 && b.darkness >= 0.35 &&
-               !b.crossed_out;
+               !b.crossed_out && !crossing(b);
     };
     std::vector<double> away;
     for (const BoxMeasure &b : boxes)
@@ -847,13 +868,30 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         return b.cover >= levels.trace_cover && b.joined &&
                (b.cover_outside >= levels.trace_outside || across);
     };
+    // The sheet's quiet boxes: what paper, dust and the scan leave in a box no one marked.
+    std::vector<double> quiet;
+    for (const BoxMeasure &b : boxes)
+        if (b.darkness <= blank_top)
+            quiet.push_back(b.cover);
+    double quiet_cover = 0;
+    if (!quiet.empty()) {
+        auto at = quiet.begin() + static_cast<std::ptrdiff_t>(levels.faint_quantile * (quiet.size() - 1));
+        std::nth_element(quiet.begin(), at, quiet.end());
+        quiet_cover = *at;
+    }
+    auto faint_stroke = [&](const BoxMeasure &b) {
+        const bool reaches = std::max(b.span_x, b.span_y) >= levels.faint_reach;
+        const bool both_ways = std::min(b.span_x, b.span_y) >= levels.faint_reach;
+        return b.cover >= std::max(levels.faint_cover, levels.faint_noise * quiet_cover) &&
+               (b.joined || both_ways) && (reaches || b.cover_outside >= levels.faint_outside);
+    };
     // Grain of graphite over most of the box: a pencil's light fill, not an eraser's smooth smear.
     std::vector<double> grain;
     for (const BoxMeasure &b : boxes)
         grain.push_back(b.grain);
     const double base_grain = median(grain);
     auto light_fill = [&](const BoxMeasure &b) {
-        return !b.crossed_out && b.cover >= levels.light_fill_cover && b.span_x >= levels.light_span &&
+        return !b.crossed_out && !crossing(b) && b.cover >= levels.light_fill_cover && b.span_x >= levels.light_span &&
                b.span_y >= levels.light_span && b.joined && b.darkness > blank_top &&
                b.grain >= std::max(levels.light_grain, levels.light_grain_share * base_grain);
     };
@@ -864,7 +902,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         if (firm_fill(b) || even_fill(b)) {
             states[i] = BoxState::ticked;
             marked.push_back(b.darkness);
-        } else if (b.darkness <= blank_top && b.light <= base_light + 0.15 && b.dark <= 0.05 && !trace(b)) {
+        } else if (b.darkness <= blank_top && b.light <= base_light + 0.15 && b.dark <= 0.05 && !trace(b) &&
+                   !faint_stroke(b)) {
             states[i] = BoxState::blank;
         }
     }
@@ -883,7 +922,7 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     // What an eraser leaves: light, no stroke in it, and far below every tick of the sheet.
     auto haze = [&](const BoxMeasure &b, double below) {
         return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) &&
-               !light_fill(b) && (!trace(b) || b.cover >= levels.haze_cover) && below > 0 &&
+               !light_fill(b) && ((!trace(b) && !faint_stroke(b)) || b.cover >= levels.haze_cover) && below > 0 &&
                b.darkness <= levels.haze_share * below;
     };
     for (std::size_t i = 0; i < boxes.size(); ++i)

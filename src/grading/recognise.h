@@ -80,6 +80,15 @@ struct MarkLevels {
     /// the outline), at most this share is dark.
     double side_clean = 0.02;
     double overshoot_pt = 2.0;
+    /// Just past the outline's ink (from near_gap_pt, near_reach_pt wide) a cross whose arms
+    /// barely leave the box darkens the corners (arm_share of them at least) near_contrast times
+    /// as much as the middles of the sides; a fill spilling over its edges, or a hatching's
+    /// overshoot, darkens both alike, and a tick leaves by one corner. A fill with near_arms such
+    /// corners is never a tick: it is flagged unless its row decides it.
+    double near_gap_pt = 1.0;
+    double near_reach_pt = 1.5;
+    double near_contrast = 3.0;
+    int near_arms = 3;
     /// A light pencil fill: graphite caught by the paper's tooth over at least this share of the
     /// box, reaching across it (light_span) and holding together. An eraser's smear is smooth and
     /// lighter than ink_floor almost everywhere; a pencil's fill is grain, much of it above.
@@ -89,6 +98,17 @@ struct MarkLevels {
     /// sheet's usual grain (its blank boxes': the scan's own noise). A smear or a flat grey is not.
     double light_grain = 0.045;
     double light_grain_share = 1.4;
+    /// A faint stroke (a light pencil's ✓ or X whose graphite mostly stays under ink_floor
+    /// after smoothing): what is left above it covers at least faint_cover of the box and
+    /// faint_noise times what the sheet's quietest boxes show (their faint_quantile: paper, dust,
+    /// a scanner's streak), holds together (or reaches faint_reach across and down), and reaches
+    /// faint_reach one way or lies partly beyond the letter's place (faint_outside). An eraser's
+    /// leftovers are specks in the letter's place, smaller both ways. Such a box is never blank.
+    double faint_cover = 0.025;
+    double faint_noise = 3.0;
+    double faint_quantile = 0.75;
+    double faint_reach = 0.6;
+    double faint_outside = 0.015;
     /// A light scribble covering at least this share of the box is a stroke mark though no paper
     /// is left beside its strokes.
     double scribble_cover = 0.65;
@@ -135,6 +155,8 @@ struct BoxMeasure {
     double cover_outside = 0;      ///< share of the box covered beyond the letter's place
     double away = 0;               ///< mean darkness of the paper away from the covered part
     double grain = 0; ///< how much the box varies at the scale of the paper's tooth (see measure_box)
+    int near_arms = 0;      ///< corners of a fill that strokes leave just past the outline (see measure_box)
+    double near_sides = 0;  ///< the darkest share beside the middles of the sides at that distance
 };
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter);
 

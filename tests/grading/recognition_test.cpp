@@ -242,7 +242,7 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
 // corners), against an overflowing fill. Box A of a one-answer row of a pen sheet, 300 dpi.
 TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
     ensure_gui_application();
-    enum class Drawn { grain, smear, crossed_same_pen, overflowing };
+    enum class Drawn { grain, smear, crossed_same_pen, crossed_close, overflowing, faint_tick };
     struct Case {
         const char *name;
         Drawn drawn;
@@ -257,6 +257,14 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
          {"blank", "ticked"}},
         {"a pen fill crossed out with the same pen, alone, is for the teacher",
          Drawn::crossed_same_pen,
+         false,
+         {"flagged", "blank"}},
+        {"a pen fill crossed out with arms that barely leave its corners is no tick",
+         Drawn::crossed_close,
+         false,
+         {"flagged", "blank"}},
+        {"a faint pencil tick mark, hardly above the paper, alone, is for the teacher",
+         Drawn::faint_tick,
          false,
          {"flagged", "blank"}},
         {"a fill spilling over the box's right edge is a fill",
@@ -298,13 +306,22 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
                     else if (caught(random))
                         p = std::min<std::uint8_t>(p, 185);
                 }
+        } else if (c.drawn == Drawn::faint_tick) {
+            // Two thin strokes of a hard pencil pressed lightly, down to the bottom and up to
+            // the far corner: most of the line lighter than graphite is usually read.
+            const cv::Point start(inside.x + inside.width / 8, inside.y + inside.height / 2),
+                bottom(inside.x + inside.width * 3 / 8, inside.y + inside.height - 2),
+                end(inside.x + inside.width - 2, inside.y + 2);
+            cv::line(scan, start, bottom, cv::Scalar(200), 2);
+            cv::line(scan, bottom, end, cv::Scalar(200), 2);
         } else {
             cv::rectangle(scan, inside, cv::Scalar(45), cv::FILLED);
             if (c.drawn == Drawn::overflowing)
                 cv::rectangle(scan, cv::Rect(box.x + box.width / 2, box.y + 3, box.width, box.height - 6),
                               cv::Scalar(45), cv::FILLED);
-            if (c.drawn == Drawn::crossed_same_pen) {
-                const int reach = static_cast<int>(3 * px), w = static_cast<int>(1.5 * px);
+            if (c.drawn == Drawn::crossed_same_pen || c.drawn == Drawn::crossed_close) {
+                const int reach = static_cast<int>((c.drawn == Drawn::crossed_close ? 1.5 : 3) * px),
+                          w = static_cast<int>(1.5 * px);
                 cv::line(scan, box.tl() - cv::Point(reach, reach), box.br() + cv::Point(reach, reach),
                          cv::Scalar(45), w);
                 cv::line(scan, cv::Point(box.x + box.width + reach, box.y - reach),
@@ -328,6 +345,7 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
             EXPECT_EQ(state_name(states[row[k]]), c.read[k])
                 << "box " << sheet.layout.boxes[row[k]].option << " (darkness " << measures[row[k]].darkness
                 << " cover " << measures[row[k]].cover << " grain " << measures[row[k]].grain
+                << " span " << measures[row[k]].span_x << "/" << measures[row[k]].span_y
                 << " crossed out " << measures[row[k]].crossed_out << ")";
     }
 }
