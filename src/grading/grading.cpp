@@ -142,7 +142,9 @@ SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string
     r.identified_by = frame.identified_by;
     std::vector<BoxMeasure> measures;
     std::vector<BoxRow> rows;
+    std::vector<bool> pupils; // the pupil's answers, not the teacher's verdicts nor the number
     for (const SheetBox &b : layout->boxes) {
+        pupils.push_back(!is_verdict_box(b.option));
         measures.push_back(measure_box(page.grey, frame, b.rect, !is_verdict_box(b.option)));
         r.boxes.push_back({std::to_string(b.task), b.option, 0, ""});
         // A position of an ordered key asks one answer; a task asks as many as its key has (the
@@ -159,6 +161,8 @@ SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string
         rows.push_back({pupil_row_code(b), 1});
     }
     std::vector<BoxState> states = decide_boxes(measures, rows);
+    if (one_bit_page(page.grey) && flag_rows_a_threshold_may_have_lost(measures, rows, pupils, states) > 0)
+        r.note = "черно-белый скан: светлый карандаш мог пропасть";
     for (std::size_t i = 0; i < r.boxes.size(); ++i) {
         r.boxes[i].darkness = measures[i].darkness;
         r.boxes[i].state = state_name(states[i]);
@@ -259,7 +263,8 @@ void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &s
         r.hash = p.hash;
         std::vector<std::string> others = store.graded_elsewhere(r.variant, r.sheet_page, p.hash);
         if (!others.empty())
-            r.note = "вариант " + std::to_string(r.variant) + " уже проверен по скану " + others.front();
+            r.note = "вариант " + std::to_string(r.variant) + " уже проверен по скану " + others.front() +
+                     (r.note.empty() ? "" : "; " + r.note);
         {
             std::lock_guard<std::mutex> hold(store_lock);
             store.put_page(r);

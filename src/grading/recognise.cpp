@@ -993,4 +993,51 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     return states;
 }
 
+bool one_bit_page(const cv::Mat &grey) {
+    if (grey.empty() || grey.type() != CV_8UC1)
+        return false;
+    // Every few pixels is enough: a grey scan has grey in any part of its paper.
+    std::size_t seen = 0, grey_pixels = 0;
+    for (int y = 0; y < grey.rows; y += 3) {
+        const std::uint8_t *row = grey.ptr<std::uint8_t>(y);
+        for (int x = y % 3; x < grey.cols; x += 3) {
+            ++seen;
+            grey_pixels += row[x] != 0 && row[x] != 255;
+        }
+    }
+    return seen > 0 && grey_pixels * 1000 <= seen;
+}
+
+int flag_rows_a_threshold_may_have_lost(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows,
+                                        const std::vector<bool> &pupils, std::vector<BoxState> &states) {
+    auto pupils_box = [&](std::size_t i) {
+        return i < rows.size() && i < pupils.size() && i < states.size() && pupils[i] && rows[i].row >= 0 &&
+               rows[i].asks > 0;
+    };
+    std::vector<double> ink;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (pupils_box(i) && states[i] == BoxState::ticked)
+            ink.push_back(boxes[i].ink);
+    if (!ink.empty()) {
+        auto mid = ink.begin() + static_cast<std::ptrdiff_t>(ink.size() / 2);
+        std::nth_element(ink.begin(), mid, ink.end());
+        if (*mid >= mark_levels.one_bit_firm_ink)
+            return 0;
+    }
+    std::map<int, std::vector<std::size_t>> by_row;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        if (pupils_box(i))
+            by_row[rows[i].row].push_back(i);
+    int flagged = 0;
+    for (const auto &[row, members] : by_row) {
+        if (!std::all_of(members.begin(), members.end(),
+                         [&](std::size_t i) { return states[i] == BoxState::blank; }))
+            continue;
+        for (std::size_t i : members)
+            states[i] = BoxState::flagged;
+        ++flagged;
+    }
+    return flagged;
+}
+
 } // namespace varitask

@@ -128,6 +128,10 @@ struct MarkLevels {
     double like_share = 0.6;
     /// A tick far fainter than the sheet's firm marks (their median) is not sure, below this share.
     double firm_share = 0.45;
+    /// On a page of black and white only, a pupil whose ticked boxes' ink (their median) is below
+    /// this wrote in pencil: its threshold leaves a pencil's strokes broken and grainy (ink
+    /// 0.17-0.35), a pen's solid (0.4-1).
+    double one_bit_firm_ink = 0.45;
 };
 inline constexpr MarkLevels mark_levels{};
 
@@ -179,5 +183,15 @@ struct BoxRow {
 /// marked (a half-erased mark alone, a cross beside a clear tick, a box with no row) is flagged,
 /// never guessed.
 std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows);
+
+/// Whether the page holds black and white only (a fax, a 1-bit scan): a light mark may be lost
+/// under its threshold without a trace.
+bool one_bit_page(const cv::Mat &grey);
+
+/// On such a page, where the pupil's marks are not firm (see one_bit_firm_ink), a row of the
+/// pupil's own (`pupils`) read wholly blank may hold a pencil mark the page lost: its boxes are
+/// flagged, not read as a blank answer. Returns how many rows were flagged.
+int flag_rows_a_threshold_may_have_lost(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows,
+                                        const std::vector<bool> &pupils, std::vector<BoxState> &states);
 
 } // namespace varitask
