@@ -883,6 +883,7 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         const bool reaches = std::max(b.span_x, b.span_y) >= levels.faint_reach;
         const bool both_ways = std::min(b.span_x, b.span_y) >= levels.faint_reach;
         return b.cover >= std::max(levels.faint_cover, levels.faint_noise * quiet_cover) &&
+               b.away <= base_away + levels.clean_away &&
                (b.joined || both_ways) && (reaches || b.cover_outside >= levels.faint_outside);
     };
     // Grain of graphite over most of the box: a pencil's light fill, not an eraser's smooth smear.

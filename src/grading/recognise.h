@@ -102,8 +102,9 @@ struct MarkLevels {
     /// after smoothing): what is left above it covers at least faint_cover of the box and
     /// faint_noise times what the sheet's quietest boxes show (their faint_quantile: paper, dust,
     /// a scanner's streak), holds together (or reaches faint_reach across and down), and reaches
-    /// faint_reach one way or lies partly beyond the letter's place (faint_outside). An eraser's
-    /// leftovers are specks in the letter's place, smaller both ways. Such a box is never blank.
+    /// faint_reach one way or lies partly beyond the letter's place (faint_outside), on paper as
+    /// clean as a stroke mark's (clean_away). An eraser's leftovers are specks in the letter's
+    /// place, smaller both ways, or a smear greying the whole box. Such a box is never blank.
     double faint_cover = 0.025;
     double faint_noise = 3.0;
     double faint_quantile = 0.75;

@@ -350,5 +350,52 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
     }
 }
 
+// A black-and-white page (a fax) loses a light pencil mark under its threshold. Three rows of
+// the pupil's (two boxes each) and a teacher's verdict row; the pupil's ticked boxes show how
+// the threshold left their strokes: broken and grainy (pencil) or solid (pen).
+TEST(OneBitPages, ARowReadBlankOfAPencilPupilIsFlagged) {
+    cv::Mat fax(40, 40, CV_8UC1, cv::Scalar(255)), grey = fax.clone();
+    fax(cv::Rect(5, 5, 10, 10)) = 0;
+    grey(cv::Rect(5, 5, 10, 10)) = 120;
+    EXPECT_TRUE(one_bit_page(fax));
+    EXPECT_FALSE(one_bit_page(grey));
+
+    const std::vector<BoxRow> rows{{1, 1}, {1, 1}, {2, 1}, {2, 1}, {3, 1}, {3, 1}, {4, 1}, {4, 1}};
+    const std::vector<bool> pupils{true, true, true, true, true, true, false, false};
+    using S = BoxState;
+    struct Case {
+        const char *name;
+        double ink; ///< of the pupil's ticked boxes
+        std::vector<S> read, flagged;
+    } cases[] = {
+        {"a pencil pupil's blank row is flagged, the verdict row is the teacher's",
+         0.25,
+         {S::ticked, S::blank, S::blank, S::blank, S::blank, S::ticked, S::blank, S::blank},
+         {S::ticked, S::blank, S::flagged, S::flagged, S::blank, S::ticked, S::blank, S::blank}},
+        {"a pen pupil's blank row is blank",
+         0.8,
+         {S::ticked, S::blank, S::blank, S::blank, S::blank, S::ticked, S::blank, S::blank},
+         {S::ticked, S::blank, S::blank, S::blank, S::blank, S::ticked, S::blank, S::blank}},
+        {"a row already unclear stays as it was",
+         0.25,
+         {S::ticked, S::blank, S::flagged, S::blank, S::blank, S::ticked, S::blank, S::blank},
+         {S::ticked, S::blank, S::flagged, S::blank, S::blank, S::ticked, S::blank, S::blank}},
+        {"nothing ticked at all: every row may have been lost",
+         0.8,
+         {S::blank, S::blank, S::blank, S::blank, S::blank, S::blank, S::blank, S::blank},
+         {S::flagged, S::flagged, S::flagged, S::flagged, S::flagged, S::flagged, S::blank, S::blank}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BoxMeasure> boxes(rows.size());
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            boxes[i].ink = c.read[i] == S::ticked ? c.ink : 0;
+        std::vector<BoxState> states = c.read;
+        flag_rows_a_threshold_may_have_lost(boxes, rows, pupils, states);
+        for (std::size_t i = 0; i < states.size(); ++i)
+            EXPECT_EQ(state_name(states[i]), state_name(c.flagged[i])) << "box " << i;
+    }
+}
+
 } // namespace
 } // namespace varitask::testing
