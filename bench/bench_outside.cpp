@@ -80,7 +80,8 @@ std::string measured(const varitask::BoxMeasure &m) {
     std::snprintf(
         line, sizeof line,
         "darkness %.3f dark %.3f solid %.3f light %.3f beside %.3f cross %d crossed_out %d cover %.3f "
-        "ink %.3f span %.2f/%.2f joined %d core %.3f outside %.3f away %.3f grain %.4f near_arms %d near_sides %.3f",
+        "ink %.3f span %.2f/%.2f joined %d core %.3f outside %.3f away %.3f grain %.4f near_arms %d "
+        "near_sides %.3f",
         m.darkness, m.dark, m.solid, m.light, m.beside, m.cross, m.crossed_out, m.cover, m.ink, m.span_x,
         m.span_y, m.joined, m.cover_core, m.cover_outside, m.away, m.grain, m.near_arms, m.near_sides);
     return line;
@@ -181,7 +182,7 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
                         if (dump)
                             std::fprintf(stderr, "    %s\n", measures[p][{b.task, b.option}].c_str());
                     } else if (dump && (b.state == "flagged" || (dump_all && it->mark != Mark::none) ||
-                                     (dump_blank && it->mark == Mark::none && !it->teacher))) {
+                                        (dump_blank && it->mark == Mark::none && !it->teacher))) {
                         std::fprintf(stderr, "%s: %s sheet %d task %d %s: %s (%s), darkness %.3f\n",
                                      route_name(route), b.state.c_str(), truth.pupil, it->task,
                                      it->option.c_str(), mark_name(it->mark),

@@ -642,10 +642,9 @@ bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt 
     // Just past the outline: the corners against the middles of the sides, at the same distance
     // (a fill that spills over an edge darkens its middle as much as its corners).
     const double g = mark_levels.near_gap_pt, n = mark_levels.near_reach_pt;
-    const double near_corners[4] = {dark_share(l - g - n, t - g - n, l - g, t - g),
-                                    dark_share(r + g, t - g - n, r + g + n, t - g),
-                                    dark_share(l - g - n, b + g, l - g, b + g + n),
-                                    dark_share(r + g, b + g, r + g + n, b + g + n)};
+    const double near_corners[4] = {
+        dark_share(l - g - n, t - g - n, l - g, t - g), dark_share(r + g, t - g - n, r + g + n, t - g),
+        dark_share(l - g - n, b + g, l - g, b + g + n), dark_share(r + g, b + g, r + g + n, b + g + n)};
     const double near_side[4] = {dark_share(l + third_x, t - g - n, r - third_x, t - g),
                                  dark_share(l + third_x, b + g, r - third_x, b + g + n),
                                  dark_share(l - g - n, t + third_y, l - g, b - third_y),
@@ -838,8 +837,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     // back: not a tick, whatever else it is.
     auto crossing = [&](const BoxMeasure &b) { return b.near_arms >= levels.near_arms; };
     auto even_fill = [&](const BoxMeasure &b) {
-        return !b.crossed_out && !crossing(b) && b.cover >= levels.fill_cover && b.cover_core >= levels.fill_body &&
-               b.ink >= levels.fill_ink && b.darkness > blank_top;
+        return !b.crossed_out && !crossing(b) && b.cover >= levels.fill_cover &&
+               b.cover_core >= levels.fill_body && b.ink >= levels.fill_ink && b.darkness > blank_top;
     };
     auto firm_fill = [&](const BoxMeasure &b) {
         // (the body seen in the smoothed box too: a fax's dither leaves holes in every dark area)
@@ -883,8 +882,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         const bool reaches = std::max(b.span_x, b.span_y) >= levels.faint_reach;
         const bool both_ways = std::min(b.span_x, b.span_y) >= levels.faint_reach;
         return b.cover >= std::max(levels.faint_cover, levels.faint_noise * quiet_cover) &&
-               b.away <= base_away + levels.clean_away &&
-               (b.joined || both_ways) && (reaches || b.cover_outside >= levels.faint_outside);
+               b.away <= base_away + levels.clean_away && (b.joined || both_ways) &&
+               (reaches || b.cover_outside >= levels.faint_outside);
     };
     // Grain of graphite over most of the box: a pencil's light fill, not an eraser's smooth smear.
     std::vector<double> grain;
@@ -892,8 +891,9 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         grain.push_back(b.grain);
     const double base_grain = median(grain);
     auto light_fill = [&](const BoxMeasure &b) {
-        return !b.crossed_out && !crossing(b) && b.cover >= levels.light_fill_cover && b.span_x >= levels.light_span &&
-               b.span_y >= levels.light_span && b.joined && b.darkness > blank_top &&
+        return !b.crossed_out && !crossing(b) && b.cover >= levels.light_fill_cover &&
+               b.span_x >= levels.light_span && b.span_y >= levels.light_span && b.joined &&
+               b.darkness > blank_top &&
                b.grain >= std::max(levels.light_grain, levels.light_grain_share * base_grain);
     };
 
@@ -923,8 +923,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     // What an eraser leaves: light, no stroke in it, and far below every tick of the sheet.
     auto haze = [&](const BoxMeasure &b, double below) {
         return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) &&
-               !light_fill(b) && ((!trace(b) && !faint_stroke(b)) || b.cover >= levels.haze_cover) && below > 0 &&
-               b.darkness <= levels.haze_share * below;
+               !light_fill(b) && ((!trace(b) && !faint_stroke(b)) || b.cover >= levels.haze_cover) &&
+               below > 0 && b.darkness <= levels.haze_share * below;
     };
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (states[i] == BoxState::flagged && haze(boxes[i], faintest))

@@ -159,9 +159,9 @@ struct BoxMeasure {
     double cover_core = 0;         ///< share of the box deep inside the covered part (a fill's body)
     double cover_outside = 0;      ///< share of the box covered beyond the letter's place
     double away = 0;               ///< mean darkness of the paper away from the covered part
-    double grain = 0; ///< how much the box varies at the scale of the paper's tooth (see measure_box)
-    int near_arms = 0;      ///< corners of a fill that strokes leave just past the outline (see measure_box)
-    double near_sides = 0;  ///< the darkest share beside the middles of the sides at that distance
+    double grain = 0;      ///< how much the box varies at the scale of the paper's tooth (see measure_box)
+    int near_arms = 0;     ///< corners of a fill that strokes leave just past the outline (see measure_box)
+    double near_sides = 0; ///< the darkest share beside the middles of the sides at that distance
 };
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter);
 

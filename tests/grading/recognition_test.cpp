@@ -344,9 +344,9 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
         for (std::size_t k = 0; k < 2; ++k)
             EXPECT_EQ(state_name(states[row[k]]), c.read[k])
                 << "box " << sheet.layout.boxes[row[k]].option << " (darkness " << measures[row[k]].darkness
-                << " cover " << measures[row[k]].cover << " grain " << measures[row[k]].grain
-                << " span " << measures[row[k]].span_x << "/" << measures[row[k]].span_y
-                << " crossed out " << measures[row[k]].crossed_out << ")";
+                << " cover " << measures[row[k]].cover << " grain " << measures[row[k]].grain << " span "
+                << measures[row[k]].span_x << "/" << measures[row[k]].span_y << " crossed out "
+                << measures[row[k]].crossed_out << ")";
     }
 }
 
