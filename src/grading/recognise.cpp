@@ -1006,7 +1006,22 @@ bool one_bit_page(const cv::Mat &grey) {
             grey_pixels += row[x] != 0 && row[x] != 255;
         }
     }
-    return seen > 0 && grey_pixels * 1000 <= seen;
+    if (seen == 0 || grey_pixels * 1000 > seen)
+        return false;
+    // A fixed threshold leaves black in clumps (print, ink); error diffusion renders grey as
+    // scattered dots, and a light mark is kept as their density.
+    std::size_t black = 0, scattered = 0;
+    for (int y = 1; y + 1 < grey.rows; y += 3) {
+        const std::uint8_t *up = grey.ptr<std::uint8_t>(y - 1), *row = grey.ptr<std::uint8_t>(y),
+                           *down = grey.ptr<std::uint8_t>(y + 1);
+        for (int x = 1 + y % 3; x + 1 < grey.cols; x += 3) {
+            if (row[x] != 0)
+                continue;
+            ++black;
+            scattered += (up[x] == 0) + (down[x] == 0) + (row[x - 1] == 0) + (row[x + 1] == 0) <= 1;
+        }
+    }
+    return black > 0 && static_cast<double>(scattered) / black <= mark_levels.one_bit_scattered;
 }
 
 int flag_rows_a_threshold_may_have_lost(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows,

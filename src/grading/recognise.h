@@ -133,6 +133,10 @@ struct MarkLevels {
     /// this wrote in pencil: its threshold leaves a pencil's strokes broken and grainy (ink
     /// 0.17-0.35), a pen's solid (0.4-1).
     double one_bit_firm_ink = 0.45;
+    /// ... and a page whose black pixels are scattered (at most one black neighbour) more than
+    /// this share is dithered (error diffusion: half of its black or more), not thresholded (print
+    /// and ink in clumps: about 1 %): light marks are kept in it as dots, not lost.
+    double one_bit_scattered = 0.1;
 };
 inline constexpr MarkLevels mark_levels{};
 
@@ -185,8 +189,8 @@ struct BoxRow {
 /// never guessed.
 std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows);
 
-/// Whether the page holds black and white only (a fax, a 1-bit scan): a light mark may be lost
-/// under its threshold without a trace.
+/// Whether the page holds black and white only at a fixed threshold (a fax, a 1-bit scan): a
+/// light mark may be lost under it without a trace. A dithered page is not such a page.
 bool one_bit_page(const cv::Mat &grey);
 
 /// On such a page, where the pupil's marks are not firm (see one_bit_firm_ink), a row of the

@@ -357,8 +357,14 @@ TEST(OneBitPages, ARowReadBlankOfAPencilPupilIsFlagged) {
     cv::Mat fax(40, 40, CV_8UC1, cv::Scalar(255)), grey = fax.clone();
     fax(cv::Rect(5, 5, 10, 10)) = 0;
     grey(cv::Rect(5, 5, 10, 10)) = 120;
+    cv::Mat dithered = fax.clone(); // a grey rendered as scattered dots keeps its light marks
+    for (int y = 20; y < 36; ++y)
+        for (int x = 20; x < 36; ++x)
+            dithered.at<std::uint8_t>(y, x) = (x + y) % 2 == 0 && y % 2 == 0 ? 0 : 255;
+    dithered(cv::Rect(5, 5, 10, 10)) = 255;
     EXPECT_TRUE(one_bit_page(fax));
     EXPECT_FALSE(one_bit_page(grey));
+    EXPECT_FALSE(one_bit_page(dithered));
 
     const std::vector<BoxRow> rows{{1, 1}, {1, 1}, {2, 1}, {2, 1}, {3, 1}, {3, 1}, {4, 1}, {4, 1}};
     const std::vector<bool> pupils{true, true, true, true, true, true, false, false};
