@@ -106,11 +106,11 @@ TEST(ImageFormats, EveryPageOfAMultiPageTiffIsRead) {
     }
 }
 
-/// A PNG of grey pixels written row by row with the filter `filter_of(row)` gives it (0 none,
-/// 1 left, 2 above, 3 their mean, 4 the nearest of left, above and above-left), and the chunks
-/// given placed before the image data.
-std::string grey_png(const cv::Mat &grey, const std::function<int(int)> &filter_of,
-                     const std::string &before = {}) {
+/// A PNG written by hand: rows of `image` (1, 3 or 4 channels, in the file's order: red first),
+/// each with the filter `filter_of(row)`, the chunks `before` placed before the image data
+/// (0 none, 1 left, 2 above, 3 their mean, 4 the nearest of left, above and above-left).
+std::string png_of(const cv::Mat &image, const std::function<int(int)> &filter_of,
+                   const std::string &before = {}) {
     auto be32 = [](std::uint32_t v) {
         return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                            static_cast<char>(v)};
@@ -121,20 +121,23 @@ std::string grey_png(const cv::Mat &grey, const std::function<int(int)> &filter_
                be32(static_cast<std::uint32_t>(
                    crc32(0, reinterpret_cast<const Bytef *>(typed.data()), static_cast<uInt>(typed.size()))));
     };
+    const int bpp = image.channels(), line = image.cols * bpp;
     std::string rows;
-    for (int y = 0; y < grey.rows; ++y) {
+    for (int y = 0; y < image.rows; ++y) {
         const int filter = filter_of(y);
         rows += static_cast<char>(filter);
-        for (int x = 0; x < grey.cols; ++x) {
-            const int left = x > 0 ? grey.at<uchar>(y, x - 1) : 0, up = y > 0 ? grey.at<uchar>(y - 1, x) : 0,
-                      corner = x > 0 && y > 0 ? grey.at<uchar>(y - 1, x - 1) : 0;
+        const std::uint8_t *row = image.ptr<std::uint8_t>(y),
+                           *above = y > 0 ? image.ptr<std::uint8_t>(y - 1) : nullptr;
+        for (int x = 0; x < line; ++x) {
+            const int left = x >= bpp ? row[x - bpp] : 0, up = above ? above[x] : 0,
+                      corner = x >= bpp && above ? above[x - bpp] : 0;
             const int guess = left + up - corner, to_left = std::abs(guess - left),
                       to_up = std::abs(guess - up), to_corner = std::abs(guess - corner);
             const int nearest = to_left <= to_up && to_left <= to_corner ? left
                                 : to_up <= to_corner                     ? up
                                                                          : corner;
             const int predicted[] = {0, left, up, (left + up) / 2, nearest};
-            rows += static_cast<char>((grey.at<uchar>(y, x) - predicted[filter]) & 0xFF);
+            rows += static_cast<char>((row[x] - predicted[filter]) & 0xFF);
         }
     }
     std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
@@ -143,8 +146,10 @@ std::string grey_png(const cv::Mat &grey, const std::function<int(int)> &filter_
                         reinterpret_cast<const Bytef *>(rows.data()), static_cast<uLong>(rows.size()), 6),
               Z_OK);
     packed.resize(packed_size);
-    const std::string header = be32(static_cast<std::uint32_t>(grey.cols)) +
-                               be32(static_cast<std::uint32_t>(grey.rows)) + std::string("\x08\0\0\0\0", 5);
+    const char colour_type = bpp == 1 ? 0 : bpp == 3 ? 2 : 6;
+    const std::string header = be32(static_cast<std::uint32_t>(image.cols)) +
+                               be32(static_cast<std::uint32_t>(image.rows)) + std::string("\x08", 1) +
+                               colour_type + std::string("\0\0\0", 3);
     // The image data in two chunks, as writers that flush as they go leave it.
     const std::size_t half = packed.size() / 2;
     return std::string("\x89PNG\r\n\x1a\n") + chunk("IHDR", header) + before +
@@ -172,7 +177,7 @@ TEST(ImageFormats, GreyPngsReadPixelForPixel) {
     };
     for (const auto &[name, filter_of] : filters) {
         SCOPED_TRACE(name);
-        const cv::Mat read = only_page(grey_png(grey, filter_of));
+        const cv::Mat read = only_page(png_of(grey, filter_of));
         ASSERT_EQ(read.size(), grey.size());
         EXPECT_EQ(cv::countNonZero(read != grey), 0);
     }
@@ -180,7 +185,7 @@ TEST(ImageFormats, GreyPngsReadPixelForPixel) {
     // Grey 0 transparent: those pixels are the white paper.
     const std::string transparent_black =
         std::string("\0\0\0\x02tRNS\0\0", 10) + std::string("\x76\x8f\x35\x56", 4);
-    std::string with_transparency = grey_png(
+    std::string with_transparency = png_of(
         grey, [](int y) { return y % 5; }, transparent_black);
     const std::size_t trns = with_transparency.find("tRNS");
     ASSERT_NE(trns, std::string::npos);
@@ -195,7 +200,7 @@ TEST(ImageFormats, GreyPngsReadPixelForPixel) {
     EXPECT_EQ(cv::countNonZero(read != expected), 0);
 
     // A byte of the image data changed: its checksum no longer holds.
-    std::string damaged = grey_png(grey, [](int) { return 4; });
+    std::string damaged = png_of(grey, [](int) { return 4; });
     damaged[damaged.find("IDAT") + 20] ^= 0x10;
     EXPECT_THROW(only_page(damaged), Refused);
 }
@@ -247,53 +252,6 @@ cv::Mat colour_page(int width, int height, int channels) {
                 p[3] = static_cast<std::uint8_t>(x % 3 == 0 ? 255 : (x * 7 + y * 13) % 256);
         }
     return page;
-}
-
-/// A PNG written by hand: rows of `image` (1, 3 or 4 channels, in the file's order: red first),
-/// each with the filter `filter_of(row)`, the chunks `before` placed before the image data.
-std::string png_of(const cv::Mat &image, const std::function<int(int)> &filter_of,
-                   const std::string &before = {}) {
-    auto be32 = [](std::uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                           static_cast<char>(v)};
-    };
-    auto chunk = [&](const std::string &type, const std::string &body) {
-        const std::string typed = type + body;
-        return be32(static_cast<std::uint32_t>(body.size())) + typed +
-               be32(static_cast<std::uint32_t>(
-                   crc32(0, reinterpret_cast<const Bytef *>(typed.data()), static_cast<uInt>(typed.size()))));
-    };
-    const int bpp = image.channels(), line = image.cols * bpp;
-    std::string rows;
-    for (int y = 0; y < image.rows; ++y) {
-        const int filter = filter_of(y);
-        rows += static_cast<char>(filter);
-        const std::uint8_t *row = image.ptr<std::uint8_t>(y),
-                           *above = y > 0 ? image.ptr<std::uint8_t>(y - 1) : nullptr;
-        for (int x = 0; x < line; ++x) {
-            const int left = x >= bpp ? row[x - bpp] : 0, up = above ? above[x] : 0,
-                      corner = x >= bpp && above ? above[x - bpp] : 0;
-            const int guess = left + up - corner, to_left = std::abs(guess - left),
-                      to_up = std::abs(guess - up), to_corner = std::abs(guess - corner);
-            const int nearest = to_left <= to_up && to_left <= to_corner ? left
-                                : to_up <= to_corner                     ? up
-                                                                         : corner;
-            const int predicted[] = {0, left, up, (left + up) / 2, nearest};
-            rows += static_cast<char>((row[x] - predicted[filter]) & 0xFF);
-        }
-    }
-    std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
-    uLongf packed_size = static_cast<uLongf>(packed.size());
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(packed.data()), &packed_size,
-                        reinterpret_cast<const Bytef *>(rows.data()), static_cast<uLong>(rows.size()), 6),
-              Z_OK);
-    packed.resize(packed_size);
-    const char colour_type = bpp == 1 ? 0 : bpp == 3 ? 2 : 6;
-    const std::string header = be32(static_cast<std::uint32_t>(image.cols)) +
-                               be32(static_cast<std::uint32_t>(image.rows)) + std::string("\x08", 1) +
-                               colour_type + std::string("\0\0\0", 3);
-    return std::string("\x89PNG\r\n\x1a\n") + chunk("IHDR", header) + before + chunk("IDAT", packed) +
-           chunk("IEND", "");
 }
 
 /// How a JPEG of the test is written.
