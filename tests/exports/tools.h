@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace varitask::testing {
@@ -14,17 +15,28 @@ inline bool have_tool(const std::string &name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-/// What a command prints on stdout.
-inline std::string output_of(const std::string &command) {
+/// What a shell command printed on stdout, and its exit status (-1 when it did not exit).
+struct CommandRun {
+    int status = -1;
     std::string out;
+};
+
+inline CommandRun run_command(const std::string &command) {
+    CommandRun r;
     if (std::FILE *pipe = ::popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer;
         std::size_t n;
         while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            out.append(buffer.data(), n);
-        ::pclose(pipe);
+            r.out.append(buffer.data(), n);
+        const int status = ::pclose(pipe);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    return out;
+    return r;
+}
+
+/// What a command prints on stdout.
+inline std::string output_of(const std::string &command) {
+    return run_command(command).out;
 }
 
 inline std::string quoted(const std::filesystem::path &path) {

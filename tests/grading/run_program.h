@@ -1,10 +1,11 @@
 #pragma once
 // The program itself run from a test: its exit status and stdout, stderr to a file.
 
-#include <cstdio>
+#include "../exports/tools.h"
+
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 namespace varitask::testing {
@@ -20,15 +21,8 @@ inline Outcome run(const std::vector<std::string> &args, const std::filesystem::
     for (const std::string &a : args)
         command += " '" + a + "'";
     command += " 2>'" + err.string() + "'";
-    Outcome r;
-    FILE *pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    CommandRun ran = run_command(command);
+    return {ran.status, std::move(ran.out)};
 }
 
 } // namespace varitask::testing

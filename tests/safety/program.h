@@ -1,12 +1,12 @@
 #pragma once
 // The program run as a teacher runs it, on files in a fresh folder: its exit status, what it
 // printed, and what it left on the disk.
+#include "../exports/tools.h"
 #include "../tasks/temp_dir.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 namespace varitask::testing {
@@ -33,15 +33,8 @@ inline Ran run_program(const std::filesystem::path &folder, const std::vector<st
     for (const std::string &a : args)
         command += " " + shell_quoted(a);
     command += " 2>" + shell_quoted(err) + " " + tail;
-    Ran r;
-    FILE *pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.out.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = TempDir::read(err);
+    CommandRun ran = run_command(command);
+    Ran r{ran.status, std::move(ran.out), TempDir::read(err)};
     std::filesystem::remove(err);
     return r;
 }
@@ -57,18 +50,7 @@ inline std::string pdf_text(const std::filesystem::path &pdf, int first = 0, int
     if (first > 0)
         command += " -f " + std::to_string(first) + " -l " + std::to_string(last);
     command += " " + shell_quoted(pdf.string()) + " -";
-    std::string text;
-    FILE *pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
-inline bool have_tool(const std::string &name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+    return output_of(command);
 }
 
 } // namespace varitask::testing
