@@ -547,13 +547,16 @@ int Canvas::metric(PaintDeviceMetric metric) const {
 
 void draw_layout(QPainter &painter, const QTextLayout &layout, QPointF at) {
     auto *canvas = dynamic_cast<Canvas *>(painter.device());
-    // Glyph runs stand on the line's base: raised and lowered parts are drawn by the layout
-    // itself, a part at a time.
+    // Glyph runs stand on the line's base and carry no underline where it belongs (the painter
+    // puts a run's underline at the line's start: "≥" printed as ">" with a stroke elsewhere):
+    // raised, lowered and underlined parts are drawn by the layout itself, a part at a time.
     const QList<QTextLayout::FormatRange> formats = layout.formats();
-    bool level = std::all_of(formats.begin(), formats.end(), [](const QTextLayout::FormatRange &r) {
-        return r.format.verticalAlignment() == QTextCharFormat::AlignNormal;
-    });
-    if (canvas && level)
+    bool plain =
+        !layout.font().underline() &&
+        std::all_of(formats.begin(), formats.end(), [](const QTextLayout::FormatRange &r) {
+            return r.format.verticalAlignment() == QTextCharFormat::AlignNormal && !r.format.fontUnderline();
+        });
+    if (canvas && plain)
         canvas->draw_runs(painter, layout, at);
     else
         layout.draw(&painter, at);

@@ -42,7 +42,8 @@ QFont font_of(const QString &family, double points, bool bold, const QPaintDevic
     return QFont(f, &device);
 }
 
-/// What the documents' pages hold: laid-out lines with a bold part and a raised one, a text
+/// What the documents' pages hold: laid-out lines with a bold part, a raised one and an
+/// underlined one, a text
 /// drawn by the painter in a box of a scaled painter (as the answer sheet is), grey text, a
 /// frame, thin lines, fills, and a clipped text.
 void draw_scene(QPainter &p, QPaintDevice &device, int page) {
@@ -56,6 +57,17 @@ void draw_scene(QPainter &p, QPaintDevice &device, int page) {
     line.createLine().setNumColumns(200);
     line.endLayout();
     draw_layout(p, line, QPointF(850, 900));
+
+    // "≥" as the blocks write it: ">" underlined, the stroke under that sign and nowhere else.
+    const QString relation = QStringLiteral("неравенство x-3>0");
+    QTextLayout underlined(relation, font_of(program_fonts().serif, 12, false, device), &device);
+    QTextCharFormat under;
+    under.setFontUnderline(true);
+    underlined.setFormats({{static_cast<int>(relation.indexOf(QLatin1Char('>'))), 1, under}});
+    underlined.beginLayout();
+    underlined.createLine().setNumColumns(100);
+    underlined.endLayout();
+    draw_layout(p, underlined, QPointF(850, 1160));
 
     QTextLayout plain(QStringLiteral("Вариант 12 от 21.12.2005"),
                       font_of(program_fonts().serif, 13, true, device), &device);
