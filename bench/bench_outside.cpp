@@ -10,15 +10,18 @@
 //   flagged_pct     sheets the teacher has to look at
 //   pages_per_s     pages read a second on one core (decoding included)
 // and silent errors by hand (silent_pen, silent_pencil_dark, silent_pencil_light: counts).
-// OUTSIDE_DUMP=1 lists every silent error, flagged box and flagged sheet with its truth;
+// OUTSIDE_DUMP=1 lists every silent error, flagged box and flagged sheet with its truth, and
+// after each set a tally of what flagged its sheets (OUTSIDE_TALLY=1: the tally alone);
 // OUTSIDE_KEEP=DIR writes the scan files there to look at.
 #include "grading/grading.h"
+#include "sheets/box_name.h"
 #include "outside/outside_scans.h"
 #include "platform/gui_app.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,6 +37,7 @@ const bool dump = std::getenv("OUTSIDE_DUMP") != nullptr;
 const bool dump_all = dump && std::string(std::getenv("OUTSIDE_DUMP")) == "all";
 // OUTSIDE_DUMP=blank: also every unmarked box (the sheet's own noise).
 const bool dump_blank = dump && std::string(std::getenv("OUTSIDE_DUMP")) == "blank";
+const bool tally_causes = dump || std::getenv("OUTSIDE_TALLY") != nullptr;
 
 struct ClassPrint {
     std::filesystem::path dir;
@@ -91,6 +95,96 @@ std::string hand_key(const std::string &hand) {
     return hand == "pen" ? "pen" : hand == "pencil 120-150" ? "pencil_dark" : "pencil_light";
 }
 
+const char *kind_name(ClassKind kind) {
+    switch (kind) {
+    case ClassKind::realistic:
+        return "class";
+    case ClassKind::pen:
+        return "pen";
+    case ClassKind::pencil_dark:
+        return "pencil 120-150";
+    case ClassKind::pencil_light:
+        return "pencil 155-190";
+    case ClassKind::ticks:
+        return "ticks";
+    case ClassKind::crosses:
+        return "crosses";
+    }
+    return "";
+}
+
+/// The row of a task box: its position for an ordered key, else the task as a whole.
+std::string row_of(const std::string &option) {
+    const std::size_t colon = option.find(':');
+    return colon == std::string::npos ? "" : option.substr(0, colon);
+}
+
+/// What made a graded sheet one for the teacher, by the truth of its unclear boxes: a cause per
+/// flagged box (its mark, the hand, and what stands beside it in its row), the pupil's number, an
+/// open answer not judged, the page's note.
+std::set<std::string> flag_causes(const varitask::SeriesStore::PageReading &r, const varitask::SheetGrade &g,
+                                  const varitask::SheetLayout &layout, const SheetTruth &truth) {
+    std::set<std::string> causes;
+    if (!r.note.empty())
+        causes.insert("page note: " + r.note);
+    if (!g.pupil)
+        causes.insert("pupil number");
+    std::map<std::pair<std::string, std::string>, const BoxTruth *> truth_of;
+    for (const BoxTruth &b : truth.boxes)
+        truth_of[{std::to_string(b.task), b.option}] = &b;
+    for (const varitask::TaskGrade &t : g.tasks) {
+        if (!t.flagged)
+            continue;
+        if (!t.note.empty())
+            causes.insert("open answer: " + t.note);
+        const std::string task = std::to_string(t.task);
+        const auto key = layout.key.find(t.task);
+        for (const varitask::SeriesStore::BoxReading &b : r.boxes) {
+            if (b.task != task || b.state != "flagged")
+                continue;
+            const auto it = truth_of.find({b.task, b.option});
+            if (it == truth_of.end())
+                continue;
+            const BoxTruth &bt = *it->second;
+            if (bt.teacher) {
+                causes.insert(std::string("teacher's ") + mark_name(bt.mark));
+                continue;
+            }
+            // The rest of its row.
+            int meant_in_row = 0;
+            bool stray_beside = false, taken_back_beside = false;
+            for (const BoxTruth &o : truth.boxes) {
+                if (o.task != bt.task || row_of(o.option) != row_of(bt.option))
+                    continue;
+                meant_in_row += meant(o.mark);
+                if (&o != &bt) {
+                    stray_beside |= o.mark == Mark::dot || o.mark == Mark::stray;
+                    taken_back_beside |= o.mark == Mark::erased || o.mark == Mark::crossed_out;
+                }
+            }
+            const int asks = key == layout.key.end()               ? 0
+                             : varitask::is_ordered_box(bt.option) ? 1
+                                                                   : static_cast<int>(key->second.size());
+            std::string cause = mark_name(bt.mark);
+            if (bt.mark == Mark::none)
+                cause = r.note.empty() ? "blank box" : "blank box, 1-bit page";
+            else if (meant(bt.mark) && meant_in_row > asks)
+                cause = "double mark";
+            else if (meant(bt.mark) && stray_beside)
+                cause += " beside a dot/stray";
+            else if (meant(bt.mark) && taken_back_beside)
+                cause += " beside an answer taken back";
+            causes.insert(cause + " (" + hand_key(truth.hand) + ")");
+        }
+    }
+    return causes;
+}
+
+/// Sheets a cause is found on, and those it alone flagged (what a rule for it would take back).
+struct CauseTally {
+    int sheets = 0, alone = 0;
+};
+
 void run_outside(benchmark::State &state, Route route, ClassKind kind) {
     cv::setNumThreads(1);
     ClassPrint &c = the_class();
@@ -100,6 +194,8 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
     double pages = 0, sheets = 0, identified = 0, wrong_variant = 0, wrong_pupil = 0, marked = 0, silent = 0,
            flagged = 0;
     std::map<std::string, double> silent_by_hand;
+    std::map<std::string, CauseTally> tally;
+    std::map<std::string, std::pair<int, int>> flagged_by_hand; // hand → flagged, sheets
     bool counted = false;
     for (auto _ : state) {
         for (const ScanFile &f : files) {
@@ -151,6 +247,17 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
                 const varitask::SheetLayout layout = *store.sheet_layout(r.variant, r.sheet_page);
                 const varitask::SheetGrade g = varitask::grade_sheet(r, layout, {});
                 flagged += g.needs_review();
+                ++flagged_by_hand[hand_key(truth.hand)].second;
+                if (g.needs_review()) {
+                    ++flagged_by_hand[hand_key(truth.hand)].first;
+                    const std::set<std::string> causes = flag_causes(r, g, layout, truth);
+                    for (const std::string &cause : causes) {
+                        ++tally[cause].sheets;
+                        tally[cause].alone += causes.size() == 1;
+                    }
+                    if (causes.empty())
+                        ++tally["(none found)"].alone;
+                }
                 if (dump)
                     for (const std::string &why : g.flags)
                         std::fprintf(stderr, "%s: sheet %d (%s) flagged: %s\n", route_name(route),
@@ -193,6 +300,17 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
             }
         }
         counted = true;
+    }
+    if (tally_causes) {
+        std::fprintf(stderr, "%s, %s: flagged sheets by cause (sheets with it / flagged by it alone), of %.0f:\n",
+                     kind_name(kind), route_name(route), identified);
+        std::vector<std::pair<std::string, CauseTally>> order(tally.begin(), tally.end());
+        std::sort(order.begin(), order.end(),
+                  [](const auto &a, const auto &b) { return a.second.sheets > b.second.sheets; });
+        for (const auto &[cause, t] : order)
+            std::fprintf(stderr, "  %3d %3d  %s\n", t.sheets, t.alone, cause.c_str());
+        for (const auto &[hand, n] : flagged_by_hand)
+            std::fprintf(stderr, "  hand %s: %d of %d sheets flagged\n", hand.c_str(), n.first, n.second);
     }
     state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
     state.counters["identified_pct"] = sheets > 0 ? 100 * identified / sheets : 0;
