@@ -160,8 +160,9 @@ SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string
         r.boxes.push_back({"pupil", BoxName::pupil_box(b.column, b.digit).text(), 0, ""});
         rows.push_back({pupil_row_code(b), 1});
     }
-    std::vector<BoxState> states = decide_boxes(measures, rows);
-    if (one_bit_page(page.grey) && flag_rows_a_threshold_may_have_lost(measures, rows, pupils, states) > 0)
+    const bool thresholded = one_bit_page(page.grey);
+    std::vector<BoxState> states = decide_boxes(measures, rows, thresholded);
+    if (thresholded && flag_rows_a_threshold_may_have_lost(measures, rows, pupils, states) > 0)
         r.note = "черно-белый скан: светлый карандаш мог пропасть";
     for (std::size_t i = 0; i < r.boxes.size(); ++i) {
         r.boxes[i].darkness = measures[i].darkness;

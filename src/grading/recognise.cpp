@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace varitask {
 namespace {
@@ -806,7 +807,8 @@ const char *state_name(BoxState state) {
     return "flagged";
 }
 
-std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows) {
+std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows,
+                                   bool thresholded) {
     const MarkLevels &levels = mark_levels;
     std::vector<BoxState> states(boxes.size(), BoxState::flagged);
     if (boxes.empty())
@@ -852,9 +854,13 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     auto stroke_mark = [&](const BoxMeasure &b) {
         // On a clean box: beside dark strokes the paper, and away from light ones; a scribble
         // over the whole box leaves no paper to look at (a fill crossed out is told apart above).
-        const bool clean = b.dark > 0.03                      ? b.beside <= base_beside + 0.08
+        // (a pencil's strokes are mostly lighter than their few dark pixels: the paper beside them
+        // is what lies away from all of their graphite)
+        const bool light_strokes = b.dark <= levels.light_stroke_dark * b.cover;
+        const bool clean_away = b.away <= base_away + levels.clean_away;
+        const bool clean = b.dark > 0.03 ? b.beside <= base_beside + 0.08 || (light_strokes && clean_away)
                            : b.cover >= levels.scribble_cover ? b.ink >= levels.fill_ink
-                                                              : b.away <= base_away + levels.clean_away;
+                                                              : clean_away;
         if (b.crossed_out || !clean)
             return false;
         return b.cross || (b.cover >= levels.stroke_cover && b.span_x >= levels.stroke_span &&
@@ -895,6 +901,53 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
                b.span_x >= levels.light_span && b.span_y >= levels.light_span && b.joined &&
                b.darkness > blank_top &&
                b.grain >= std::max(levels.light_grain, levels.light_grain_share * base_grain);
+    };
+
+    // A fill of part of the box: a body where strokes have none, reaching across one way.
+    auto part_fill = [&](const BoxMeasure &b) {
+        return !b.crossed_out && !crossing(b) && b.cover >= levels.part_cover &&
+               b.cover_core >= levels.part_core && b.ink >= levels.fill_ink && b.joined &&
+               std::max(b.span_x, b.span_y) >= levels.part_reach &&
+               std::min(b.span_x, b.span_y) >= levels.part_span && b.darkness > blank_top;
+    };
+    // The pupil's own pale fills, when the sheet holds enough of them in rows of their own.
+    auto pale_fill = [&](const BoxMeasure &b) {
+        return !b.crossed_out && !crossing(b) && b.cover >= levels.fill_cover && b.cover_core >= levels.fill_body &&
+               b.ink < levels.fill_ink && b.darkness > blank_top;
+    };
+    std::vector<double> pale;
+    {
+        std::set<int> pale_in;
+        for (std::size_t i = 0; i < boxes.size() && i < rows.size(); ++i)
+            if (rows[i].row >= 0 && pale_fill(boxes[i])) {
+                pale.push_back(boxes[i].darkness);
+                pale_in.insert(rows[i].row);
+            }
+        if (static_cast<int>(pale_in.size()) < levels.pale_rows)
+            pale.clear();
+    }
+    const double pale_level = pale.empty() ? 0 : median(pale);
+    auto pupils_pale_fill = [&](const BoxMeasure &b) {
+        return pale_level > 0 && pale_fill(b) && b.darkness >= levels.pale_like * pale_level;
+    };
+    // What the row rules take for a mark of the pupil's, though it is not a fill of the whole box.
+    auto sure_mark = [&](const BoxMeasure &b) {
+        return stroke_mark(b) || light_fill(b) || part_fill(b) || pupils_pale_fill(b);
+    };
+    // Fills (with a body, or a pencil's grain over the box) and strokes (✓, X) are marks of two
+    // kinds: two of a kind in a row are a double mark, a stroke beside a fill may mean "not this".
+    auto fill_kind = [&](const BoxMeasure &b) {
+        return b.cover_core >= levels.part_core || light_fill(b) || pale_fill(b);
+    };
+    // An answer taken back: a fill crossed out, its cross darker than it or its arms out of the
+    // corners (far, or just past the outline at all four).
+    auto taken_back = [&](const BoxMeasure &b) {
+        return b.crossed_out || b.near_arms >= levels.near_arms_taken_back;
+    };
+    // A dot or a short stray line beside an answer whose graphite covers `answer` of its box.
+    auto slip = [&](const BoxMeasure &b, double answer) {
+        return !thresholded && !taken_back(b) && b.cover_core < levels.part_core && b.cover <= std::min(levels.slip_cover, levels.slip_share * answer) &&
+               std::min(b.span_x, b.span_y) <= levels.slip_span;
     };
 
     std::vector<double> marked;
@@ -966,28 +1019,74 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         }
         if (unclear.empty())
             continue;
+        // The row's marks of one kind and like darkness: a double mark where it asks fewer.
+        auto alike = [&](const std::vector<std::size_t> &which) {
+            double lo = 1, hi = 0;
+            for (std::size_t i : which) {
+                if (fill_kind(boxes[i]) != fill_kind(boxes[which.front()]))
+                    return false;
+                lo = std::min(lo, boxes[i].darkness);
+                hi = std::max(hi, boxes[i].darkness);
+            }
+            return lo >= levels.like_share * hi;
+        };
+        std::vector<std::size_t> ticked;
+        double least_cover = 1;
+        for (std::size_t i : members)
+            if (states[i] == BoxState::ticked) {
+                ticked.push_back(i);
+                least_cover = std::min(least_cover, boxes[i].cover);
+            }
         if (ticks >= asks) {
-            for (std::size_t i : unclear)
-                if (boxes[i].crossed_out ||
+            std::vector<std::size_t> second;
+            for (std::size_t i : unclear) {
+                if (taken_back(boxes[i]) || slip(boxes[i], least_cover) ||
                     (boxes[i].darkness < firmest &&
                      haze(boxes[i], levels.haze_row_share / levels.haze_share * faintest_tick)))
                     states[i] = BoxState::blank;
+                else
+                    second.push_back(i);
+            }
+            // A second mark as sure as the answers and like them: a double mark.
+            std::vector<std::size_t> all = ticked;
+            all.insert(all.end(), second.begin(), second.end());
+            if (!second.empty() && std::all_of(second.begin(), second.end(),
+                                               [&](std::size_t i) { return sure_mark(boxes[i]); }) &&
+                alike(all))
+                for (std::size_t i : second)
+                    states[i] = BoxState::ticked;
             continue;
         }
         // A fill crossed out is an answer taken back: the other unclear boxes decide the row.
-        std::vector<std::size_t> taken_back, marks;
+        std::vector<std::size_t> gone, marks;
         for (std::size_t i : unclear)
-            (boxes[i].crossed_out ? taken_back : marks).push_back(i);
+            (taken_back(boxes[i]) ? gone : marks).push_back(i);
         // (beside an answer taken back the new one must reach across its box: a blot is no answer)
-        const bool all_sure = std::all_of(marks.begin(), marks.end(), [&](std::size_t i) {
-            const bool across =
-                boxes[i].span_x >= levels.stroke_span && boxes[i].span_y >= levels.stroke_span;
-            return (stroke_mark(boxes[i]) || light_fill(boxes[i])) && (taken_back.empty() || across);
-        });
-        if (all_sure && !marks.empty() && ticks + static_cast<int>(marks.size()) <= asks) {
-            for (std::size_t i : marks)
+        std::vector<std::size_t> sure, slips;
+        double sure_cover = least_cover;
+        for (std::size_t i : marks) {
+            const bool across = boxes[i].span_x >= levels.stroke_span && boxes[i].span_y >= levels.stroke_span;
+            if (sure_mark(boxes[i]) && (gone.empty() || across)) {
+                sure.push_back(i);
+                sure_cover = std::min(sure_cover, boxes[i].cover);
+            }
+        }
+        for (std::size_t i : marks)
+            if (std::find(sure.begin(), sure.end(), i) == sure.end() && slip(boxes[i], sure_cover))
+                slips.push_back(i);
+        if (sure.empty() || sure.size() + slips.size() != marks.size())
+            continue;
+        const int answers = ticks + static_cast<int>(sure.size());
+        std::vector<std::size_t> all = ticked;
+        all.insert(all.end(), sure.begin(), sure.end());
+        // Slips are dropped only where the row has its answers without them (it may ask a
+        // second one, and a dot may be it).
+        if ((answers == asks || (answers < asks && slips.empty())) || (answers > asks && alike(all))) {
+            for (std::size_t i : sure)
                 states[i] = BoxState::ticked;
-            for (std::size_t i : taken_back)
+            for (std::size_t i : gone)
+                states[i] = BoxState::blank;
+            for (std::size_t i : slips)
                 states[i] = BoxState::blank;
         }
     }

@@ -110,6 +110,39 @@ struct MarkLevels {
     double faint_quantile = 0.75;
     double faint_reach = 0.6;
     double faint_outside = 0.015;
+    /// Strokes whose clearly dark pixels cover at most this share of what they cover at ink_floor
+    /// are light (a pencil's): the paper beside them is judged away from all of their graphite
+    /// (clean_away), not only away from their few dark pixels, which a pencil line's own grey
+    /// would darken. A cross over a fill leaves no clean paper either way.
+    double light_stroke_dark = 0.5;
+    /// A fill of part of the box: at least part_cover of the box covered, part_core of it a body
+    /// (deeper than a stroke's half width: a ✓ or X has none), at a pencil's grey or darker
+    /// (fill_ink), reaching part_reach across one way and part_span the other. A half-filled box
+    /// is the pupil's answer where the row is short of one.
+    double part_cover = 0.35;
+    double part_core = 0.1;
+    double part_reach = 0.8;
+    double part_span = 0.35;
+    /// A slip of the hand beside a row's answer: a dot or a short stray line that covers at most
+    /// slip_share of the faintest answer's cover (and slip_cover of its own box) and reaches at
+    /// most slip_span one way. Beside
+    /// the answers its row asks it is no answer (blank); a second ✓, even a small one, reaches
+    /// further both ways and stays for the teacher.
+    double slip_share = 0.6;
+    double slip_cover = 0.2;
+    double slip_span = 0.35;
+    /// A fill whose four corners all show a cross's arms just past the outline (near_arms of four)
+    /// is an answer taken back, as a fill whose cross reaches further out is: no fill spilling
+    /// over its edges darkens all four corners and none of the sides' middles.
+    int near_arms_taken_back = 4;
+    /// A pupil's own pale fills: even fills of most of the box (fill_cover, fill_body) above the
+    /// blank level but lighter than fill_ink (a light pencil seen through a camera's blur, which
+    /// takes the grain away), found in at least pale_rows rows of the sheet, are that pupil's
+    /// pressure, not an eraser's haze (which is one or two boxes, each beside a new answer, and
+    /// lighter than the fill it rubbed out). A box as dark as pale_like of their median is such a
+    /// fill: the answer where its row is short of one.
+    int pale_rows = 4;
+    double pale_like = 0.8;
     /// A light scribble covering at least this share of the box is a stroke mark though no paper
     /// is left beside its strokes.
     double scribble_cover = 0.65;
@@ -187,7 +220,10 @@ struct BoxRow {
 /// row is unclear and the ticks do not exceed what the row asks. Anything else between blank and
 /// marked (a half-erased mark alone, a cross beside a clear tick, a box with no row) is flagged,
 /// never guessed.
-std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows);
+/// `thresholded`: the page is black and white at a fixed threshold (one_bit_page), where a mark the
+/// threshold broke up is left as specks: none is taken for a slip of the hand there.
+std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows,
+                                   bool thresholded = false);
 
 /// Whether the page holds black and white only at a fixed threshold (a fax, a 1-bit scan): a
 /// light mark may be lost under it without a trace. A dithered page is not such a page.

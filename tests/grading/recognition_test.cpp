@@ -170,7 +170,7 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
          {"ticked", "blank"}},
         {"a cross on a clean box is the answer", 1, {cross}, {"ticked"}},
         {"a cross beside a clear tick stays unclear", 1, {full, cross}, {"ticked", "flagged"}},
-        {"two crosses where one answer is asked stay unclear", 1, {cross, cross}, {"flagged", "flagged"}},
+        {"two like crosses where one answer is asked are a double mark", 1, {cross, cross}, {"ticked", "ticked"}},
         {"a fill crossed out beside the new answer is blank", 1, {crossed_out, full}, {"blank", "ticked"}},
         {"a fill crossed out alone stays unclear", 1, {crossed_out}, {"flagged"}},
         {"a fill crossed out beside a tick mark: the tick is the answer",
