@@ -911,9 +911,13 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
                std::min(b.span_x, b.span_y) >= levels.part_span && b.darkness > blank_top;
     };
     // The pupil's own pale fills, when the sheet holds enough of them in rows of their own.
+    // (an even fill, or a hatching across the box: a light pencil's fill whatever grain is left of it)
     auto pale_fill = [&](const BoxMeasure &b) {
-        return !b.crossed_out && !crossing(b) && b.cover >= levels.fill_cover && b.cover_core >= levels.fill_body &&
-               b.ink < levels.fill_ink && b.darkness > blank_top;
+        const bool even = b.cover >= levels.fill_cover && b.cover_core >= levels.fill_body;
+        const bool hatched = b.cover >= levels.pale_cover && b.span_x >= levels.light_span &&
+                             b.span_y >= levels.light_span && b.joined;
+        return !b.crossed_out && !crossing(b) && (even || hatched) && b.ink < levels.fill_ink &&
+               b.darkness > blank_top;
     };
     std::vector<double> pale;
     {
@@ -936,9 +940,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     };
     // Fills (with a body, or a pencil's grain over the box) and strokes (✓, X) are marks of two
     // kinds: two of a kind in a row are a double mark, a stroke beside a fill may mean "not this".
-    auto fill_kind = [&](const BoxMeasure &b) {
-        return b.cover_core >= levels.part_core || light_fill(b) || pale_fill(b);
-    };
+    // (a light pencil's hatching has no body either: beside a ✓ it is two marks of a hand alike)
+    auto fill_kind = [&](const BoxMeasure &b) { return b.cover_core >= levels.part_core; };
     // An answer taken back: a fill crossed out, its cross darker than it or its arms out of the
     // corners (far, or just past the outline at all four).
     auto taken_back = [&](const BoxMeasure &b) {
@@ -976,7 +979,7 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     // What an eraser leaves: light, no stroke in it, and far below every tick of the sheet.
     auto haze = [&](const BoxMeasure &b, double below) {
         return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) &&
-               !light_fill(b) && ((!trace(b) && !faint_stroke(b)) || b.cover >= levels.haze_cover) &&
+               !light_fill(b) && !pupils_pale_fill(b) && ((!trace(b) && !faint_stroke(b)) || b.cover >= levels.haze_cover) &&
                below > 0 && b.darkness <= levels.haze_share * below;
     };
     for (std::size_t i = 0; i < boxes.size(); ++i)

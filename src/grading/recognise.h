@@ -135,13 +135,16 @@ struct MarkLevels {
     /// is an answer taken back, as a fill whose cross reaches further out is: no fill spilling
     /// over its edges darkens all four corners and none of the sides' middles.
     int near_arms_taken_back = 4;
-    /// A pupil's own pale fills: even fills of most of the box (fill_cover, fill_body) above the
-    /// blank level but lighter than fill_ink (a light pencil seen through a camera's blur, which
-    /// takes the grain away), found in at least pale_rows rows of the sheet, are that pupil's
+    /// A pupil's own pale fills: even fills of most of the box (fill_cover, fill_body), or a
+    /// hatching that covers pale_cover of it and reaches across it (light_span) holding together,
+    /// above the blank level but lighter than fill_ink (a light pencil seen through a camera's or
+    /// a copier's blur, which takes much of the grain away), found in at least pale_rows rows of
+    /// the sheet, are that pupil's
     /// pressure, not an eraser's haze (which is one or two boxes, each beside a new answer, and
     /// lighter than the fill it rubbed out). A box as dark as pale_like of their median is such a
     /// fill: the answer where its row is short of one.
     int pale_rows = 4;
+    double pale_cover = 0.2;
     double pale_like = 0.8;
     /// A light scribble covering at least this share of the box is a stroke mark though no paper
     /// is left beside its strokes.

@@ -242,7 +242,18 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
 // corners), against an overflowing fill. Box A of a one-answer row of a pen sheet, 300 dpi.
 TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
     ensure_gui_application();
-    enum class Drawn { grain, smear, crossed_same_pen, crossed_close, overflowing, faint_tick };
+    enum class Drawn {
+        grain,
+        smear,
+        crossed_same_pen,
+        crossed_close,
+        overflowing,
+        faint_tick,
+        pencil_cross,
+        half_fill,
+        dot,
+        stray
+    };
     struct Case {
         const char *name;
         Drawn drawn;
@@ -271,6 +282,19 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
          Drawn::overflowing,
          false,
          {"ticked", "blank"}},
+        {"a pen fill crossed out with arms just past all four corners, beside the new answer",
+         Drawn::crossed_close,
+         true,
+         {"blank", "ticked"}},
+        {"a pencil X of grey strokes, alone, is the answer", Drawn::pencil_cross, false, {"ticked", "blank"}},
+        {"a pen fill of the box's upper part, alone, is the answer", Drawn::half_fill, false, {"ticked", "blank"}},
+        {"a pen fill of part of the box beside a fill, far lighter on the whole, is for the teacher",
+         Drawn::half_fill,
+         true,
+         {"flagged", "ticked"}},
+        {"a dot beside the answer is a slip of the hand", Drawn::dot, true, {"blank", "ticked"}},
+        {"a dot alone is for the teacher", Drawn::dot, false, {"flagged", "blank"}},
+        {"a short stray line beside the answer is a slip of the hand", Drawn::stray, true, {"blank", "ticked"}},
     };
     Sheet sheet = sheet_of(4);
     const std::vector<std::size_t> row = single_answer_row(sheet.layout);
@@ -314,6 +338,25 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
                 end(inside.x + inside.width - 2, inside.y + 2);
             cv::line(scan, start, bottom, cv::Scalar(200), 2);
             cv::line(scan, bottom, end, cv::Scalar(200), 2);
+        } else if (c.drawn == Drawn::pencil_cross) {
+            // Graphite of grey 150 four pixels wide, a darker line of grey 100 in its middle
+            // where the point pressed: most of the stroke lighter than half the black.
+            const cv::Point a(inside.x + 2, inside.y + 2), b(inside.x + inside.width - 3, inside.y + inside.height - 3),
+                c2(inside.x + inside.width - 3, inside.y + 2), d2(inside.x + 2, inside.y + inside.height - 3);
+            for (int grey : {150, 100}) {
+                cv::line(scan, a, b, cv::Scalar(grey), grey == 150 ? 4 : 1);
+                cv::line(scan, c2, d2, cv::Scalar(grey), grey == 150 ? 4 : 1);
+            }
+        } else if (c.drawn == Drawn::half_fill) {
+            cv::rectangle(scan, cv::Rect(inside.x, inside.y, inside.width, inside.height * 2 / 5), cv::Scalar(45),
+                          cv::FILLED);
+        } else if (c.drawn == Drawn::dot) {
+            cv::circle(scan, cv::Point(inside.x + inside.width / 4, inside.y + inside.height * 3 / 4), 6,
+                       cv::Scalar(45), cv::FILLED);
+        } else if (c.drawn == Drawn::stray) {
+            // A short flick low in the box, a third of its width.
+            cv::line(scan, cv::Point(inside.x + 2, inside.y + inside.height - 4),
+                     cv::Point(inside.x + inside.width / 3, inside.y + inside.height - 7), cv::Scalar(45), 2);
         } else {
             cv::rectangle(scan, inside, cv::Scalar(45), cv::FILLED);
             if (c.drawn == Drawn::overflowing)
