@@ -884,13 +884,6 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         std::nth_element(quiet.begin(), at, quiet.end());
         quiet_cover = *at;
     }
-    auto faint_stroke = [&](const BoxMeasure &b) {
-        const bool reaches = std::max(b.span_x, b.span_y) >= levels.faint_reach;
-        const bool both_ways = std::min(b.span_x, b.span_y) >= levels.faint_reach;
-        return b.cover >= std::max(levels.faint_cover, levels.faint_noise * quiet_cover) &&
-               b.away <= base_away + levels.clean_away && (b.joined || both_ways) &&
-               (reaches || b.cover_outside >= levels.faint_outside);
-    };
     // Grain of graphite over most of the box: a pencil's light fill, not an eraser's smooth smear.
     std::vector<double> grain;
     for (const BoxMeasure &b : boxes)
@@ -933,6 +926,14 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     const double pale_level = pale.empty() ? 0 : median(pale);
     auto pupils_pale_fill = [&](const BoxMeasure &b) {
         return pale_level > 0 && pale_fill(b) && b.darkness >= levels.pale_like * pale_level;
+    };
+    auto faint_stroke = [&](const BoxMeasure &b) {
+        const bool reaches = std::max(b.span_x, b.span_y) >= levels.faint_reach;
+        const bool both_ways = std::min(b.span_x, b.span_y) >= levels.faint_reach;
+        const double floor = pale_level > 0 ? levels.faint_cover_pale : levels.faint_cover;
+        return b.cover >= std::max(floor, levels.faint_noise * quiet_cover) &&
+               b.away <= base_away + levels.clean_away && (b.joined || both_ways) &&
+               (reaches || b.cover_outside >= levels.faint_outside);
     };
     // What the row rules take for a mark of the pupil's, though it is not a fill of the whole box.
     auto sure_mark = [&](const BoxMeasure &b) {
