@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -14,10 +15,12 @@ namespace {
 
 constexpr int catalog = 1, page_tree = 2, info = 3;
 
+// Numbers are written with a point whatever the regional settings (printf's "%f" would follow them
+// and write a Russian desktop's comma, which no PDF reader takes).
 std::string decimal(double v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    std::string s = text;
+    const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2);
+    std::string s(text, written.ptr);
     while (s.back() == '0')
         s.pop_back();
     if (s.back() == '.')
