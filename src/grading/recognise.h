@@ -110,7 +110,7 @@ struct MarkLevels {
     /// pale_rows): that pupil's ✓ leaves less graphite above ink_floor than a firm hand's.
     double faint_cover_pale = 0.015;
     double faint_noise = 3.0;
-    double faint_quantile = 0.9;
+    double faint_quantile = 0.75;
     double faint_reach = 0.6;
     double faint_outside = 0.015;
     /// Strokes whose clearly dark pixels cover at most this share of what they cover at ink_floor

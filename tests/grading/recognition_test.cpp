@@ -339,14 +339,19 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
             cv::line(scan, start, bottom, cv::Scalar(200), 2);
             cv::line(scan, bottom, end, cv::Scalar(200), 2);
         } else if (c.drawn == Drawn::pencil_cross) {
-            // Graphite of grey 150 four pixels wide, a darker line of grey 100 in its middle
-            // where the point pressed: most of the stroke lighter than half the black.
+            // Graphite of grey 150 on strokes thirteen pixels wide, the paper's tooth catching it
+            // darker (grey 90) here and there: most of each stroke lighter than half the black.
             const cv::Point a(inside.x + 2, inside.y + 2), b(inside.x + inside.width - 3, inside.y + inside.height - 3),
                 c2(inside.x + inside.width - 3, inside.y + 2), d2(inside.x + 2, inside.y + inside.height - 3);
-            for (int grey : {150, 100}) {
-                cv::line(scan, a, b, cv::Scalar(grey), grey == 150 ? 4 : 1);
-                cv::line(scan, c2, d2, cv::Scalar(grey), grey == 150 ? 4 : 1);
-            }
+            cv::Mat strokes(scan.size(), CV_8UC1, cv::Scalar(0));
+            cv::line(strokes, a, b, cv::Scalar(255), 13);
+            cv::line(strokes, c2, d2, cv::Scalar(255), 13);
+            std::bernoulli_distribution tooth(0.15);
+            for (int y = box.y; y < box.y + box.height; ++y)
+                for (int x = box.x; x < box.x + box.width; ++x)
+                    if (strokes.at<std::uint8_t>(y, x) != 0)
+                        scan.at<std::uint8_t>(y, x) = std::min<std::uint8_t>(scan.at<std::uint8_t>(y, x),
+                                                                             tooth(random) ? 90 : 150);
         } else if (c.drawn == Drawn::half_fill) {
             cv::rectangle(scan, cv::Rect(inside.x, inside.y, inside.width, inside.height * 2 / 5), cv::Scalar(45),
                           cv::FILLED);
@@ -390,6 +395,131 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
                 << " cover " << measures[row[k]].cover << " grain " << measures[row[k]].grain << " span "
                 << measures[row[k]].span_x << "/" << measures[row[k]].span_y << " crossed out "
                 << measures[row[k]].crossed_out << ")";
+    }
+}
+
+// A pupil who presses lightly fills every answer alike, lighter than a pencil usually leaves once
+// a camera's blur has taken its grain: the same flat grey that, in one box of a sheet, is what an
+// eraser leaves. Found in enough rows of the sheet it is that pupil's fill; the row beside a clear
+// answer keeps it for the teacher. 150 dpi, the grey drawn pixel by pixel into box A of
+// single-answer rows, the rows after the fifth answered in pen, the others left blank.
+TEST(HandDrawnMarks, APupilsOwnLightFillsSetTheSheetsLevel) {
+    ensure_gui_application();
+    Sheet sheet = sheet_of(4);
+    std::vector<std::vector<std::size_t>> rows;
+    for (const auto &[task, key] : sheet.layout.key) {
+        if (key.size() != 1 || key[0].size() != 1)
+            continue;
+        std::vector<std::size_t> row;
+        for (std::size_t i = 0; i < sheet.layout.boxes.size(); ++i)
+            if (sheet.layout.boxes[i].task == task)
+                row.push_back(i);
+        if (row.size() >= 2)
+            rows.push_back(row);
+    }
+    ASSERT_GE(rows.size(), 6u);
+    struct Case {
+        const char *name;
+        int light_rows;  ///< rows with the light grey in box A
+        bool pen_beside; ///< the last of them also gets a firm pen fill in box B
+        std::string read_a;
+    } cases[] = {
+        {"one light grey box far below the sheet's pen fills is an eraser's", 1, false, "blank"},
+        {"the same grey in five rows is the pupil's fill", 5, false, "ticked"},
+        {"beside a pen fill, the pupil's light fill is for the teacher", 5, true, "flagged"},
+    };
+    const Distortion d{150};
+    const double px = d.dpi / 72;
+    std::mt19937 random(3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Mark> marks; // the rest of the sheet answered in pen
+        for (std::size_t k = 5; k < rows.size(); ++k)
+            marks.push_back({sheet.layout.boxes[rows[k][0]].rect, MarkStyle::full});
+        if (c.pen_beside)
+            marks.push_back({sheet.layout.boxes[rows[c.light_rows - 1][1]].rect, MarkStyle::full});
+        cv::Mat scan = make_scan(sheet.printed, marks, d, random);
+        for (int k = 0; k < c.light_rows; ++k) {
+            const RectPt &a = sheet.layout.boxes[rows[k][0]].rect;
+            const cv::Rect inside(cv::Point(static_cast<int>(a.x0 * px) + 2, static_cast<int>(a.y0 * px) + 2),
+                                  cv::Point(static_cast<int>(a.x1 * px) - 2, static_cast<int>(a.y1 * px) - 2));
+            cv::Mat area = scan(inside);
+            cv::min(area, cv::Scalar(214), area);
+        }
+        SheetFrame frame = locate_sheet(scan, 0, sheet.layout);
+        std::vector<BoxMeasure> measures;
+        std::vector<BoxRow> box_rows;
+        for (const SheetBox &b : sheet.layout.boxes) {
+            measures.push_back(measure_box(scan, frame, b.rect, b.option != "верно" && b.option != "неверно"));
+            box_rows.push_back({b.task, 1});
+        }
+        std::vector<BoxState> states = decide_boxes(measures, box_rows);
+        const std::size_t last = rows[c.light_rows - 1][0];
+        EXPECT_EQ(state_name(states[last]), c.read_a)
+            << "darkness " << measures[last].darkness << " cover " << measures[last].cover << " ink "
+            << measures[last].ink << " core " << measures[last].cover_core << " grain " << measures[last].grain;
+        for (int k = 0; k + 1 < c.light_rows; ++k)
+            EXPECT_EQ(state_name(states[rows[k][0]]), c.read_a == "blank" ? "blank" : "ticked") << "row " << k;
+    }
+}
+
+// Boxes as measured on scans of pencil pupils (graphite caught by the paper's tooth), decided in a
+// one-answer row of a sheet whose other boxes are blank paper and a few pen fills.
+TEST(RowRules, PencilMarksAreJudgedByThePaperAwayFromTheirGraphite) {
+    BoxMeasure paper; // a blank box: its letter and the scan's noise
+    paper.darkness = 0.02;
+    paper.grain = 0.03;
+    BoxMeasure pen_fill;
+    pen_fill.darkness = 0.8;
+    pen_fill.dark = 0.95;
+    pen_fill.solid = 0.5;
+    pen_fill.cover = 1;
+    pen_fill.cover_core = 1;
+    pen_fill.ink = 0.75;
+    pen_fill.span_x = pen_fill.span_y = 0.9;
+    pen_fill.joined = true;
+    pen_fill.beside = pen_fill.away = 0.75;
+    pen_fill.grain = 0.15;
+    auto pencil = [](double darkness, double dark, double beside, double cover, double away) {
+        BoxMeasure m;
+        m.darkness = darkness;
+        m.dark = dark;
+        m.light = 2 * darkness;
+        m.beside = beside;
+        m.cover = cover;
+        m.ink = 0.22;
+        m.span_x = 1;
+        m.span_y = 0.95;
+        m.joined = true;
+        m.cover_outside = 0.06;
+        m.away = away;
+        m.grain = 0.1;
+        return m;
+    };
+    struct Case {
+        const char *name;
+        BoxMeasure mark;
+        std::string read;
+    } cases[] = {
+        {"a pencil X, its strokes mostly lighter than half the black, on clean paper",
+         pencil(0.13, 0.05, 0.085, 0.2, 0.003), "ticked"},
+        {"the same strokes over a grey the pencil left all over the box", pencil(0.2, 0.05, 0.16, 0.2, 0.12),
+         "flagged"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Rows of two boxes: the mark's row first, then pen fills and blank rows.
+        std::vector<BoxMeasure> boxes{c.mark, paper};
+        std::vector<BoxRow> rows{{0, 1}, {0, 1}};
+        for (int r = 1; r < 20; ++r) {
+            boxes.push_back(r % 4 == 0 ? pen_fill : paper);
+            boxes.push_back(paper);
+            rows.push_back({r, 1});
+            rows.push_back({r, 1});
+        }
+        const std::vector<BoxState> states = decide_boxes(boxes, rows);
+        EXPECT_EQ(state_name(states[0]), c.read);
+        EXPECT_STREQ(state_name(states[1]), "blank");
     }
 }
 
