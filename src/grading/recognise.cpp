@@ -864,7 +864,7 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         if (b.crossed_out || !clean)
             return false;
         return b.cross || (b.cover >= levels.stroke_cover && b.span_x >= levels.stroke_span &&
-                           b.span_y >= levels.stroke_span && b.joined);
+                           b.span_y >= levels.stroke_span && (b.joined || b.cover >= levels.stroke_apart_cover));
     };
     auto trace = [&](const BoxMeasure &b) {
         // Across the box, or wider than a blurred letter reaches.

@@ -65,6 +65,10 @@ struct MarkLevels {
     double stroke_span = 0.55;
     /// ... and its graphite covers at least this share of the box.
     double stroke_cover = 0.05;
+    /// Strokes covering at least this share of a clean box are a mark even where they do not hold
+    /// together (a felt pen's ✓ lifted at its point, two strokes of an X that miss each other):
+    /// the specks of dust or noise that do not hold together never cover so much of it.
+    double stroke_apart_cover = 0.3;
     /// ... drawn on a clean box: the paper away from the strokes is at most this much darker than
     /// the sheet's blank boxes (a cross over a fill is not a mark of its own).
     double clean_away = 0.06;
@@ -123,7 +127,7 @@ struct MarkLevels {
     /// (fill_ink), reaching part_reach across one way and part_span the other. A half-filled box
     /// is the pupil's answer where the row is short of one.
     double part_cover = 0.35;
-    double part_core = 0.1;
+    double part_core = 0.08;
     double part_reach = 0.8;
     double part_span = 0.35;
     /// A slip of the hand beside a row's answer: a dot or a short stray line that covers at most

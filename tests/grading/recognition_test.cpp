@@ -463,9 +463,10 @@ TEST(HandDrawnMarks, APupilsOwnLightFillsSetTheSheetsLevel) {
     }
 }
 
-// Boxes as measured on scans of pencil pupils (graphite caught by the paper's tooth), decided in a
-// one-answer row of a sheet whose other boxes are blank paper and a few pen fills.
-TEST(RowRules, PencilMarksAreJudgedByThePaperAwayFromTheirGraphite) {
+// Boxes as measured on scans of pencil pupils (graphite caught by the paper's tooth) and of the
+// teacher's felt pen, decided in a one-answer row of a sheet whose other boxes are blank paper and
+// a few pen fills.
+TEST(RowRules, StrokeMarksAreJudgedByThePaperAwayFromTheirGraphite) {
     BoxMeasure paper; // a blank box: its letter and the scan's noise
     paper.darkness = 0.02;
     paper.grain = 0.03;
@@ -496,6 +497,12 @@ TEST(RowRules, PencilMarksAreJudgedByThePaperAwayFromTheirGraphite) {
         m.grain = 0.1;
         return m;
     };
+    auto apart = [&](double cover) {
+        BoxMeasure m = pencil(cover * 0.4, 0.02, 0.2, cover, 0.005);
+        m.joined = false;
+        m.span_x = m.span_y = 0.9;
+        return m;
+    };
     struct Case {
         const char *name;
         BoxMeasure mark;
@@ -505,6 +512,8 @@ TEST(RowRules, PencilMarksAreJudgedByThePaperAwayFromTheirGraphite) {
          pencil(0.13, 0.05, 0.085, 0.2, 0.003), "ticked"},
         {"the same strokes over a grey the pencil left all over the box", pencil(0.2, 0.05, 0.16, 0.2, 0.12),
          "flagged"},
+        {"a felt pen's ✓ whose strokes part at its point, over half the box", apart(0.5), "ticked"},
+        {"specks that do not hold together over a tenth of the box", apart(0.1), "flagged"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
