@@ -252,7 +252,8 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
         pencil_cross,
         half_fill,
         dot,
-        stray
+        stray,
+        small_tick
     };
     struct Case {
         const char *name;
@@ -295,6 +296,7 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
         {"a dot beside the answer is a slip of the hand", Drawn::dot, true, {"blank", "ticked"}},
         {"a dot alone is for the teacher", Drawn::dot, false, {"flagged", "blank"}},
         {"a short stray line beside the answer is a slip of the hand", Drawn::stray, true, {"blank", "ticked"}},
+        {"a ✓ half the box beside the answer is a second mark, for the teacher", Drawn::small_tick, true, {"flagged", "ticked"}},
     };
     Sheet sheet = sheet_of(4);
     const std::vector<std::size_t> row = single_answer_row(sheet.layout);
@@ -362,6 +364,13 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
             // A short flick low in the box, a third of its width.
             cv::line(scan, cv::Point(inside.x + 2, inside.y + inside.height - 4),
                      cv::Point(inside.x + inside.width / 3, inside.y + inside.height - 7), cv::Scalar(45), 2);
+        } else if (c.drawn == Drawn::small_tick) {
+            // A ✓ half the box high and wide, in its lower left.
+            const cv::Point start(inside.x + 3, inside.y + inside.height * 3 / 5),
+                bottom(inside.x + inside.width / 4, inside.y + inside.height - 3),
+                end(inside.x + inside.width * 3 / 5, inside.y + inside.height * 9 / 20);
+            cv::line(scan, start, bottom, cv::Scalar(45), 3);
+            cv::line(scan, bottom, end, cv::Scalar(45), 3);
         } else {
             cv::rectangle(scan, inside, cv::Scalar(45), cv::FILLED);
             if (c.drawn == Drawn::overflowing)
