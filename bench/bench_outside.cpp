@@ -12,7 +12,7 @@
 // and silent errors by hand (silent_pen, silent_pencil_dark, silent_pencil_light: counts).
 // OUTSIDE_DUMP=1 lists every silent error, flagged box and flagged sheet with its truth, and
 // after each set a tally of what flagged its sheets (OUTSIDE_TALLY=1: the tally alone);
-// OUTSIDE_KEEP=DIR writes the scan files there to look at.
+// OUTSIDE_KEEP=DIR writes the scan files there to look at; OUTSIDE_SEED=N fills other sheets.
 #include "grading/grading.h"
 #include "sheets/box_name.h"
 #include "outside/outside_scans.h"
@@ -58,11 +58,17 @@ ClassPrint &the_class() {
     return c;
 }
 
+/// OUTSIDE_SEED=N fills other sheets (the usual ones: 26), on which no level was drawn.
+unsigned outside_seed() {
+    const char *seed = std::getenv("OUTSIDE_SEED");
+    return seed != nullptr ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 26;
+}
+
 const std::vector<ScanFile> &scans_of(Route route, ClassKind kind) {
     static std::map<std::pair<Route, ClassKind>, std::vector<ScanFile>> made;
     auto it = made.find({route, kind});
     if (it == made.end()) {
-        it = made.emplace(std::make_pair(route, kind), make_scans(*the_class().printed, route, kind, 40, 26))
+        it = made.emplace(std::make_pair(route, kind), make_scans(*the_class().printed, route, kind, 40, outside_seed()))
                  .first;
         if (const char *keep = std::getenv("OUTSIDE_KEEP")) {
             std::filesystem::create_directories(keep);
