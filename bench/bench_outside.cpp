@@ -91,9 +91,9 @@ std::string measured(const varitask::BoxMeasure &m) {
         line, sizeof line,
         "darkness %.3f dark %.3f solid %.3f light %.3f beside %.3f cross %d crossed_out %d cover %.3f "
         "ink %.3f span %.2f/%.2f joined %d core %.3f outside %.3f away %.3f grain %.4f near_arms %d "
-        "near_sides %.3f",
+        "near_sides %.3f far_arms %d",
         m.darkness, m.dark, m.solid, m.light, m.beside, m.cross, m.crossed_out, m.cover, m.ink, m.span_x,
-        m.span_y, m.joined, m.cover_core, m.cover_outside, m.away, m.grain, m.near_arms, m.near_sides);
+        m.span_y, m.joined, m.cover_core, m.cover_outside, m.away, m.grain, m.near_arms, m.near_sides, m.far_arms);
     return line;
 }
 

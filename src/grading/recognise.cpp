@@ -607,7 +607,7 @@ namespace {
 /// middles of the sides beside them are clean at the same distance (`near_sides`: their darkest
 /// share): a cross whose arms barely leave the box.
 bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, double paper,
-                     double range, int &near_arms, double &near_sides) {
+                     double range, int &near_arms, double &near_sides, int &far_arms) {
     constexpr double k = 2, margin = 7, gap = 1.2, reach = 4.5;
     const int w = static_cast<int>(std::ceil((box.width() + 2 * margin) * k));
     const int h = static_cast<int>(std::ceil((box.height() + 2 * margin) * k));
@@ -659,6 +659,7 @@ bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt 
         arms += c >= mark_levels.arm_share;
     const bool sides_clean =
         std::all_of(std::begin(sides), std::end(sides), [](double d) { return d <= mark_levels.side_clean; });
+    far_arms = arms;
     return arms >= 3 && sides_clean;
 }
 
@@ -791,7 +792,7 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
     // A fill crossed out with the pen that filled it is no darker than the fill: the cross shows
     // where its arms leave the box's corners, over paper that is clean along the sides.
     if (!m.crossed_out && m.cover >= mark_levels.crossed_cover && m.cover_core >= mark_levels.crossed_core)
-        m.crossed_out = arms_at_corners(grey, frame, box, paper, range, m.near_arms, m.near_sides);
+        m.crossed_out = arms_at_corners(grey, frame, box, paper, range, m.near_arms, m.near_sides, m.far_arms);
     return m;
 }
 
@@ -1006,9 +1007,12 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         int ticks = 0;
         for (std::size_t i : members)
             ticks += states[i] == BoxState::ticked;
+        // (a fill dark past its corners may be one crossed out, its sides hiding the cross's arms)
+        auto arms_out = [&](const BoxMeasure &b) { return b.far_arms >= levels.far_arms_unsure; };
         if (ticks > asks)
             for (std::size_t i : members)
-                if (states[i] == BoxState::ticked && boxes[i].darkness < levels.like_share * firmest)
+                if (states[i] == BoxState::ticked &&
+                    (boxes[i].darkness < levels.like_share * firmest || arms_out(boxes[i])))
                     states[i] = BoxState::flagged;
         ticks = 0;
         double faintest_tick = 1;
@@ -1055,7 +1059,9 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
             std::vector<std::size_t> all = ticked;
             all.insert(all.end(), second.begin(), second.end());
             if (!second.empty() && std::all_of(second.begin(), second.end(),
-                                               [&](std::size_t i) { return sure_mark(boxes[i]); }) &&
+                                               [&](std::size_t i) {
+                                                   return sure_mark(boxes[i]) && !arms_out(boxes[i]);
+                                               }) &&
                 alike(all))
                 for (std::size_t i : second)
                     states[i] = BoxState::ticked;
@@ -1070,7 +1076,7 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         double sure_cover = least_cover;
         for (std::size_t i : marks) {
             const bool across = boxes[i].span_x >= levels.stroke_span && boxes[i].span_y >= levels.stroke_span;
-            if (sure_mark(boxes[i]) && (gone.empty() || across)) {
+            if (sure_mark(boxes[i]) && !arms_out(boxes[i]) && (gone.empty() || across)) {
                 sure.push_back(i);
                 sure_cover = std::min(sure_cover, boxes[i].cover);
             }

@@ -142,6 +142,10 @@ struct MarkLevels {
     /// is an answer taken back, as a fill whose cross reaches further out is: no fill spilling
     /// over its edges darkens all four corners and none of the sides' middles.
     int near_arms_taken_back = 4;
+    /// Of two fills alike where one answer is asked, one dark past three corners or more (far_arms)
+    /// while its sides are not clean may be a fill crossed out that also spills over its sides:
+    /// it is for the teacher, not half of a double mark.
+    int far_arms_unsure = 3;
     /// A pupil's own pale fills: even fills of most of the box (fill_cover, fill_body), or a
     /// hatching that covers pale_cover of it and reaches across it (light_span) holding together,
     /// above the blank level but lighter than fill_ink (a light pencil seen through a camera's or
@@ -208,6 +212,7 @@ struct BoxMeasure {
     double away = 0;               ///< mean darkness of the paper away from the covered part
     double grain = 0;      ///< how much the box varies at the scale of the paper's tooth (see measure_box)
     int near_arms = 0;     ///< corners of a fill that strokes leave just past the outline (see measure_box)
+    int far_arms = 0;      ///< corners of a fill dark further out (arm_share), whatever its sides show
     double near_sides = 0; ///< the darkest share beside the middles of the sides at that distance
 };
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter);

@@ -253,7 +253,9 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
         half_fill,
         dot,
         stray,
-        small_tick
+        small_tick,
+        spilled,
+        crossed_spilled
     };
     struct Case {
         const char *name;
@@ -296,6 +298,11 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
         {"a dot beside the answer is a slip of the hand", Drawn::dot, true, {"blank", "ticked"}},
         {"a dot alone is for the teacher", Drawn::dot, false, {"flagged", "blank"}},
         {"a short stray line beside the answer is a slip of the hand", Drawn::stray, true, {"blank", "ticked"}},
+        {"a pen fill spilling over all its sides, alone, is a fill", Drawn::spilled, false, {"ticked", "blank"}},
+        {"a fill spilling over all its sides beside another is no sure double mark: it may be one crossed out",
+         Drawn::crossed_spilled,
+         true,
+         {"flagged", "ticked"}},
         {"a ✓ half the box beside the answer is a second mark, for the teacher", Drawn::small_tick, true, {"flagged", "ticked"}},
     };
     Sheet sheet = sheet_of(4);
@@ -376,7 +383,13 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
             if (c.drawn == Drawn::overflowing)
                 cv::rectangle(scan, cv::Rect(box.x + box.width / 2, box.y + 3, box.width, box.height - 6),
                               cv::Scalar(45), cv::FILLED);
-            if (c.drawn == Drawn::crossed_same_pen || c.drawn == Drawn::crossed_close) {
+            if (c.drawn == Drawn::spilled || c.drawn == Drawn::crossed_spilled) {
+                const int spill = static_cast<int>(2.5 * px);
+                cv::rectangle(scan, cv::Rect(box.x - spill, box.y - spill, box.width + 2 * spill, box.height + 2 * spill),
+                              cv::Scalar(45), cv::FILLED);
+            }
+            if (c.drawn == Drawn::crossed_same_pen || c.drawn == Drawn::crossed_close ||
+                c.drawn == Drawn::crossed_spilled) {
                 const int reach = static_cast<int>((c.drawn == Drawn::crossed_close ? 1.5 : 3) * px),
                           w = static_cast<int>(1.5 * px);
                 cv::line(scan, box.tl() - cv::Point(reach, reach), box.br() + cv::Point(reach, reach),
