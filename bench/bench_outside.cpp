@@ -14,9 +14,9 @@
 // after each set a tally of what flagged its sheets (OUTSIDE_TALLY=1: the tally alone);
 // OUTSIDE_KEEP=DIR writes the scan files there to look at; OUTSIDE_SEED=N fills other sheets.
 #include "grading/grading.h"
-#include "sheets/box_name.h"
 #include "outside/outside_scans.h"
 #include "platform/gui_app.h"
+#include "sheets/box_name.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core/utility.hpp>
@@ -68,7 +68,8 @@ const std::vector<ScanFile> &scans_of(Route route, ClassKind kind) {
     static std::map<std::pair<Route, ClassKind>, std::vector<ScanFile>> made;
     auto it = made.find({route, kind});
     if (it == made.end()) {
-        it = made.emplace(std::make_pair(route, kind), make_scans(*the_class().printed, route, kind, 40, outside_seed()))
+        it = made.emplace(std::make_pair(route, kind),
+                          make_scans(*the_class().printed, route, kind, 40, outside_seed()))
                  .first;
         if (const char *keep = std::getenv("OUTSIDE_KEEP")) {
             std::filesystem::create_directories(keep);
@@ -93,7 +94,8 @@ std::string measured(const varitask::BoxMeasure &m) {
         "ink %.3f span %.2f/%.2f joined %d core %.3f outside %.3f away %.3f grain %.4f near_arms %d "
         "near_sides %.3f far_arms %d",
         m.darkness, m.dark, m.solid, m.light, m.beside, m.cross, m.crossed_out, m.cover, m.ink, m.span_x,
-        m.span_y, m.joined, m.cover_core, m.cover_outside, m.away, m.grain, m.near_arms, m.near_sides, m.far_arms);
+        m.span_y, m.joined, m.cover_core, m.cover_outside, m.away, m.grain, m.near_arms, m.near_sides,
+        m.far_arms);
     return line;
 }
 
@@ -308,7 +310,8 @@ void run_outside(benchmark::State &state, Route route, ClassKind kind) {
         counted = true;
     }
     if (tally_causes) {
-        std::fprintf(stderr, "%s, %s: flagged sheets by cause (sheets with it / flagged by it alone), of %.0f:\n",
+        std::fprintf(stderr,
+                     "%s, %s: flagged sheets by cause (sheets with it / flagged by it alone), of %.0f:\n",
                      kind_name(kind), route_name(route), identified);
         std::vector<std::pair<std::string, CauseTally>> order(tally.begin(), tally.end());
         std::sort(order.begin(), order.end(),

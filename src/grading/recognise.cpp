@@ -792,7 +792,8 @@ BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectP
     // A fill crossed out with the pen that filled it is no darker than the fill: the cross shows
     // where its arms leave the box's corners, over paper that is clean along the sides.
     if (!m.crossed_out && m.cover >= mark_levels.crossed_cover && m.cover_core >= mark_levels.crossed_core)
-        m.crossed_out = arms_at_corners(grey, frame, box, paper, range, m.near_arms, m.near_sides, m.far_arms);
+        m.crossed_out =
+            arms_at_corners(grey, frame, box, paper, range, m.near_arms, m.near_sides, m.far_arms);
     return m;
 }
 
@@ -864,8 +865,9 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
                                                               : clean_away;
         if (b.crossed_out || !clean)
             return false;
-        return b.cross || (b.cover >= levels.stroke_cover && b.span_x >= levels.stroke_span &&
-                           b.span_y >= levels.stroke_span && (b.joined || b.cover >= levels.stroke_apart_cover));
+        return b.cross ||
+               (b.cover >= levels.stroke_cover && b.span_x >= levels.stroke_span &&
+                b.span_y >= levels.stroke_span && (b.joined || b.cover >= levels.stroke_apart_cover));
     };
     auto trace = [&](const BoxMeasure &b) {
         // Across the box, or wider than a blurred letter reaches.
@@ -951,7 +953,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     };
     // A dot or a short stray line beside an answer whose graphite covers `answer` of its box.
     auto slip = [&](const BoxMeasure &b, double answer) {
-        return !thresholded && !taken_back(b) && b.cover_core < levels.part_core && b.cover <= std::min(levels.slip_cover, levels.slip_share * answer) &&
+        return !thresholded && !taken_back(b) && b.cover_core < levels.part_core &&
+               b.cover <= std::min(levels.slip_cover, levels.slip_share * answer) &&
                std::min(b.span_x, b.span_y) <= levels.slip_span;
     };
 
@@ -981,8 +984,9 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
     // What an eraser leaves: light, no stroke in it, and far below every tick of the sheet.
     auto haze = [&](const BoxMeasure &b, double below) {
         return !b.crossed_out && b.ink < levels.fill_ink && b.dark <= 0.03 && !stroke_mark(b) &&
-               !light_fill(b) && !pupils_pale_fill(b) && ((!trace(b) && !faint_stroke(b)) || b.cover >= levels.haze_cover) &&
-               below > 0 && b.darkness <= levels.haze_share * below;
+               !light_fill(b) && !pupils_pale_fill(b) &&
+               ((!trace(b) && !faint_stroke(b)) || b.cover >= levels.haze_cover) && below > 0 &&
+               b.darkness <= levels.haze_share * below;
     };
     for (std::size_t i = 0; i < boxes.size(); ++i)
         if (states[i] == BoxState::flagged && haze(boxes[i], faintest))
@@ -1058,10 +1062,9 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
             // A second mark as sure as the answers and like them: a double mark.
             std::vector<std::size_t> all = ticked;
             all.insert(all.end(), second.begin(), second.end());
-            if (!second.empty() && std::all_of(second.begin(), second.end(),
-                                               [&](std::size_t i) {
-                                                   return sure_mark(boxes[i]) && !arms_out(boxes[i]);
-                                               }) &&
+            if (!second.empty() &&
+                std::all_of(second.begin(), second.end(),
+                            [&](std::size_t i) { return sure_mark(boxes[i]) && !arms_out(boxes[i]); }) &&
                 alike(all))
                 for (std::size_t i : second)
                     states[i] = BoxState::ticked;
@@ -1075,7 +1078,8 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
         std::vector<std::size_t> sure, slips;
         double sure_cover = least_cover;
         for (std::size_t i : marks) {
-            const bool across = boxes[i].span_x >= levels.stroke_span && boxes[i].span_y >= levels.stroke_span;
+            const bool across =
+                boxes[i].span_x >= levels.stroke_span && boxes[i].span_y >= levels.stroke_span;
             if (sure_mark(boxes[i]) && !arms_out(boxes[i]) && (gone.empty() || across)) {
                 sure.push_back(i);
                 sure_cover = std::min(sure_cover, boxes[i].cover);

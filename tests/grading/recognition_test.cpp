@@ -170,7 +170,10 @@ TEST(UnclearMarks, AreDecidedByTheirRowOnlyWhereItLeavesNoDoubt) {
          {"ticked", "blank"}},
         {"a cross on a clean box is the answer", 1, {cross}, {"ticked"}},
         {"a cross beside a clear tick stays unclear", 1, {full, cross}, {"ticked", "flagged"}},
-        {"two like crosses where one answer is asked are a double mark", 1, {cross, cross}, {"ticked", "ticked"}},
+        {"two like crosses where one answer is asked are a double mark",
+         1,
+         {cross, cross},
+         {"ticked", "ticked"}},
         {"a fill crossed out beside the new answer is blank", 1, {crossed_out, full}, {"blank", "ticked"}},
         {"a fill crossed out alone stays unclear", 1, {crossed_out}, {"flagged"}},
         {"a fill crossed out beside a tick mark: the tick is the answer",
@@ -290,20 +293,33 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
          true,
          {"blank", "ticked"}},
         {"a pencil X of grey strokes, alone, is the answer", Drawn::pencil_cross, false, {"ticked", "blank"}},
-        {"a pen fill of the box's upper part, alone, is the answer", Drawn::half_fill, false, {"ticked", "blank"}},
+        {"a pen fill of the box's upper part, alone, is the answer",
+         Drawn::half_fill,
+         false,
+         {"ticked", "blank"}},
         {"a pen fill of part of the box beside a fill, far lighter on the whole, is for the teacher",
          Drawn::half_fill,
          true,
          {"flagged", "ticked"}},
         {"a dot beside the answer is a slip of the hand", Drawn::dot, true, {"blank", "ticked"}},
         {"a dot alone is for the teacher", Drawn::dot, false, {"flagged", "blank"}},
-        {"a short stray line beside the answer is a slip of the hand", Drawn::stray, true, {"blank", "ticked"}},
-        {"a pen fill spilling over all its sides, alone, is a fill", Drawn::spilled, false, {"ticked", "blank"}},
-        {"a fill spilling over all its sides beside another is no sure double mark: it may be one crossed out",
+        {"a short stray line beside the answer is a slip of the hand",
+         Drawn::stray,
+         true,
+         {"blank", "ticked"}},
+        {"a pen fill spilling over all its sides, alone, is a fill",
+         Drawn::spilled,
+         false,
+         {"ticked", "blank"}},
+        {"a fill spilling over all its sides beside another is no sure double mark: it may be one crossed "
+         "out",
          Drawn::crossed_spilled,
          true,
          {"flagged", "ticked"}},
-        {"a ✓ half the box beside the answer is a second mark, for the teacher", Drawn::small_tick, true, {"flagged", "ticked"}},
+        {"a ✓ half the box beside the answer is a second mark, for the teacher",
+         Drawn::small_tick,
+         true,
+         {"flagged", "ticked"}},
     };
     Sheet sheet = sheet_of(4);
     const std::vector<std::size_t> row = single_answer_row(sheet.layout);
@@ -350,7 +366,8 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
         } else if (c.drawn == Drawn::pencil_cross) {
             // Graphite of grey 150 on strokes thirteen pixels wide, the paper's tooth catching it
             // darker (grey 90) here and there: most of each stroke lighter than half the black.
-            const cv::Point a(inside.x + 2, inside.y + 2), b(inside.x + inside.width - 3, inside.y + inside.height - 3),
+            const cv::Point a(inside.x + 2, inside.y + 2),
+                b(inside.x + inside.width - 3, inside.y + inside.height - 3),
                 c2(inside.x + inside.width - 3, inside.y + 2), d2(inside.x + 2, inside.y + inside.height - 3);
             cv::Mat strokes(scan.size(), CV_8UC1, cv::Scalar(0));
             cv::line(strokes, a, b, cv::Scalar(255), 13);
@@ -359,11 +376,11 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
             for (int y = box.y; y < box.y + box.height; ++y)
                 for (int x = box.x; x < box.x + box.width; ++x)
                     if (strokes.at<std::uint8_t>(y, x) != 0)
-                        scan.at<std::uint8_t>(y, x) = std::min<std::uint8_t>(scan.at<std::uint8_t>(y, x),
-                                                                             tooth(random) ? 90 : 150);
+                        scan.at<std::uint8_t>(y, x) =
+                            std::min<std::uint8_t>(scan.at<std::uint8_t>(y, x), tooth(random) ? 90 : 150);
         } else if (c.drawn == Drawn::half_fill) {
-            cv::rectangle(scan, cv::Rect(inside.x, inside.y, inside.width, inside.height * 2 / 5), cv::Scalar(45),
-                          cv::FILLED);
+            cv::rectangle(scan, cv::Rect(inside.x, inside.y, inside.width, inside.height * 2 / 5),
+                          cv::Scalar(45), cv::FILLED);
         } else if (c.drawn == Drawn::dot) {
             cv::circle(scan, cv::Point(inside.x + inside.width / 4, inside.y + inside.height * 3 / 4), 6,
                        cv::Scalar(45), cv::FILLED);
@@ -385,8 +402,10 @@ TEST(HandDrawnMarks, GrainIsAPencilFillASmearIsNotAndACrossShowsByItsArms) {
                               cv::Scalar(45), cv::FILLED);
             if (c.drawn == Drawn::spilled || c.drawn == Drawn::crossed_spilled) {
                 const int spill = static_cast<int>(2.5 * px);
-                cv::rectangle(scan, cv::Rect(box.x - spill, box.y - spill, box.width + 2 * spill, box.height + 2 * spill),
-                              cv::Scalar(45), cv::FILLED);
+                cv::rectangle(
+                    scan,
+                    cv::Rect(box.x - spill, box.y - spill, box.width + 2 * spill, box.height + 2 * spill),
+                    cv::Scalar(45), cv::FILLED);
             }
             if (c.drawn == Drawn::crossed_same_pen || c.drawn == Drawn::crossed_close ||
                 c.drawn == Drawn::crossed_spilled) {
@@ -463,8 +482,9 @@ TEST(HandDrawnMarks, APupilsOwnLightFillsSetTheSheetsLevel) {
         cv::Mat scan = make_scan(sheet.printed, marks, d, random);
         for (int k = 0; k < c.light_rows; ++k) {
             const RectPt &a = sheet.layout.boxes[rows[k][0]].rect;
-            const cv::Rect inside(cv::Point(static_cast<int>(a.x0 * px) + 2, static_cast<int>(a.y0 * px) + 2),
-                                  cv::Point(static_cast<int>(a.x1 * px) - 2, static_cast<int>(a.y1 * px) - 2));
+            const cv::Rect inside(
+                cv::Point(static_cast<int>(a.x0 * px) + 2, static_cast<int>(a.y0 * px) + 2),
+                cv::Point(static_cast<int>(a.x1 * px) - 2, static_cast<int>(a.y1 * px) - 2));
             cv::Mat area = scan(inside);
             cv::min(area, cv::Scalar(214), area);
         }
@@ -472,16 +492,19 @@ TEST(HandDrawnMarks, APupilsOwnLightFillsSetTheSheetsLevel) {
         std::vector<BoxMeasure> measures;
         std::vector<BoxRow> box_rows;
         for (const SheetBox &b : sheet.layout.boxes) {
-            measures.push_back(measure_box(scan, frame, b.rect, b.option != "верно" && b.option != "неверно"));
+            measures.push_back(
+                measure_box(scan, frame, b.rect, b.option != "верно" && b.option != "неверно"));
             box_rows.push_back({b.task, 1});
         }
         std::vector<BoxState> states = decide_boxes(measures, box_rows);
         const std::size_t last = rows[c.light_rows - 1][0];
         EXPECT_EQ(state_name(states[last]), c.read_a)
             << "darkness " << measures[last].darkness << " cover " << measures[last].cover << " ink "
-            << measures[last].ink << " core " << measures[last].cover_core << " grain " << measures[last].grain;
+            << measures[last].ink << " core " << measures[last].cover_core << " grain "
+            << measures[last].grain;
         for (int k = 0; k + 1 < c.light_rows; ++k)
-            EXPECT_EQ(state_name(states[rows[k][0]]), c.read_a == "blank" ? "blank" : "ticked") << "row " << k;
+            EXPECT_EQ(state_name(states[rows[k][0]]), c.read_a == "blank" ? "blank" : "ticked")
+                << "row " << k;
     }
 }
 
