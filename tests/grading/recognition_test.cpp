@@ -503,7 +503,7 @@ TEST(HandDrawnMarks, APupilsOwnLightFillsSetTheSheetsLevel) {
             << measures[last].ink << " core " << measures[last].cover_core << " grain "
             << measures[last].grain;
         for (int k = 0; k + 1 < c.light_rows; ++k)
-            EXPECT_EQ(state_name(states[rows[k][0]]), c.read_a == "blank" ? "blank" : "ticked")
+            EXPECT_EQ(std::string(state_name(states[rows[k][0]])), c.read_a == "blank" ? "blank" : "ticked")
                 << "row " << k;
     }
 }
