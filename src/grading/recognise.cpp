@@ -993,11 +993,12 @@ std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const s
             states[i] = BoxState::blank;
 
     // Each row by what it asks. More ticks than asked: alike, a double mark (a sure answer, and
-    // wrong); a tick much fainter than the row's firmest is for the teacher, who sees which one
-    // the pupil meant. As many ticks as asked: a fill crossed out beside them is an answer taken
-    // back (blank), and so is a haze clearly fainter than they are; anything else stays unclear.
-    // Short of them: unclear boxes that are each a stroke mark on a clean box or a light pencil
-    // fill, no more than the answers missing, are ticks, and a fill crossed out beside them blank.
+    // wrong); a tick much fainter than the row's firmest, or a fill that may be one crossed out,
+    // is for the teacher, who sees which one the pupil meant. As many ticks as asked: a fill
+    // crossed out beside them is an answer taken back (blank), and so are a haze clearly fainter
+    // than they are and a slip of the hand; a sure mark alike is a double mark; anything else
+    // stays unclear. Short of them: sure marks are ticks where they bring the row to its answers
+    // (beyond, only when all are alike), the fills crossed out and the slips beside them blank.
     std::map<int, std::vector<std::size_t>> by_row;
     for (std::size_t i = 0; i < boxes.size() && i < rows.size(); ++i)
         if (rows[i].row >= 0 && rows[i].asks > 0)

@@ -230,11 +230,13 @@ struct BoxRow {
 /// The decision for every box of one sheet, adapted to the sheet: its blank boxes set the level
 /// of paper and letter, and a box clearly above it and filled reads as ticked. An unclear box is
 /// decided by its row where the row leaves no doubt: beside as many clear ticks as the row asks,
-/// a much fainter fill is an answer given up (blank); in a row short of its answers, a cross on a
-/// clean box or an even light fill far above the blank level is a tick when no other box of the
-/// row is unclear and the ticks do not exceed what the row asks. Anything else between blank and
-/// marked (a half-erased mark alone, a cross beside a clear tick, a box with no row) is flagged,
-/// never guessed.
+/// a much fainter fill is an answer given up and a dot or short stray line a slip (blank), and a
+/// second mark as sure and alike makes a double mark; in a row short of its answers, a sure mark
+/// (a stroke mark on a clean box, a light or part fill, the pupil's own pale fill) is a tick when
+/// the other unclear boxes of the row are answers taken back or slips and the ticks come to what
+/// the row asks (more, all alike: a double mark). Anything else between blank and marked (a
+/// half-erased mark alone, a cross beside a clear tick, a box with no row) is flagged, never
+/// guessed.
 /// `thresholded`: the page is black and white at a fixed threshold (one_bit_page), where a mark the
 /// threshold broke up is left as specks: none is taken for a slip of the hand there.
 std::vector<BoxState> decide_boxes(const std::vector<BoxMeasure> &boxes, const std::vector<BoxRow> &rows,
