@@ -171,6 +171,19 @@ void share_the_sign(Options &o, const std::vector<bool> &drawn, Kept kept, Redra
 } // namespace
 
 bool reads_alike(const std::string &a, const std::string &b) {
+    // A system's solutions, "{ 4; 16};{ 5; 25};", are a set: in the other order they are the same.
+    auto solutions = [](const std::string &text) {
+        std::vector<std::string> each;
+        const std::string read = as_read(text);
+        std::size_t at = 0;
+        for (std::size_t end; (end = read.find("};", at)) != std::string::npos; at = end + 2)
+            each.push_back(read.substr(at, end + 2 - at));
+        std::sort(each.begin(), each.end());
+        each.push_back(read.substr(at)); // whatever follows the last one, in its place
+        return each;
+    };
+    if (a.find("};") != std::string::npos && b.find("};") != std::string::npos)
+        return solutions(a) == solutions(b);
     return as_read(a) == as_read(b);
 }
 

@@ -24,7 +24,8 @@ struct Options {
     std::string key;                ///< the answer key entry
 };
 
-/// Two option texts a pupil reads alike: blanks do not tell them apart ("- 2" and "-2").
+/// Two option texts a pupil reads alike: blanks do not tell them apart ("- 2" and "-2"), nor the
+/// order of a system's solutions ("{ 4; 16};{ 5; 25};" and "{ 5; 25};{ 4; 16};").
 bool reads_alike(const std::string &a, const std::string &b);
 
 /// Builds the options of an accepted task from its option lines (texts after "#"): shuffled,
