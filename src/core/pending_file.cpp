@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -179,6 +180,15 @@ void PendingFile::close() {
     check();
 }
 
+void PendingFile::start_writing_out() {
+    check();
+    if (fd_ < 0)
+        return;
+    if (!flush())
+        check();
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void PendingFile::commit_as(std::filesystem::path target) {
     if (target.parent_path() != target_.parent_path())
         throw Refused("the file " + shown(target) + " cannot be written: it is not where " + shown(target_) +
@@ -228,6 +238,83 @@ std::vector<std::filesystem::path> PendingFiles::commit() {
     }
     files_.clear();
     return written;
+}
+
+FilesInOrder::~FilesInOrder() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void FilesInOrder::hand(Group group) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !failure_.empty() || waiting_.size() < most_waiting_; });
+    if (!failure_.empty())
+        throw Refused(failure_);
+    waiting_.push_back(std::move(group));
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+    lock.unlock();
+    changed_.notify_all();
+}
+
+std::size_t FilesInOrder::behind() const {
+    std::lock_guard lock(mutex_);
+    return waiting_.size() + (running_ ? 1 : 0) + lost_;
+}
+
+void FilesInOrder::settle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !failure_.empty() || (waiting_.empty() && !running_); });
+    if (!failure_.empty())
+        throw Refused(failure_);
+}
+
+std::vector<std::filesystem::path> FilesInOrder::take_placed() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(placed_, {});
+}
+
+void FilesInOrder::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        // A dropped lane still puts in place what was handed to it.
+        changed_.wait(lock, [&] { return !waiting_.empty() || stopping_; });
+        if (waiting_.empty())
+            return;
+        Group group = std::move(waiting_.front());
+        waiting_.pop_front();
+        running_ = true;
+        lock.unlock();
+        std::vector<std::filesystem::path> placed;
+        std::string failure;
+        try {
+            placed = group();
+        } catch (const Refused &refused) {
+            failure = refused.what();
+        } catch (const std::exception &e) {
+            failure = std::string("the files cannot be written: ") + e.what();
+        }
+        group = nullptr; // what it held (temporary files of a failed group) goes before the lock
+        lock.lock();
+        running_ = false;
+        placed_.insert(placed_.end(), placed.begin(), placed.end());
+        if (!failure.empty()) {
+            failure_ = failure;
+            // Nothing after a failed group is put in place; it and those count as behind.
+            lost_ = 1 + waiting_.size();
+            std::deque<Group> dropped = std::move(waiting_);
+            waiting_.clear();
+            lock.unlock();
+            dropped.clear();
+            lock.lock();
+        }
+        changed_.notify_all();
+    }
 }
 
 std::string temporary_target(std::string_view file_name) {

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,6 +40,11 @@ public:
 
     /// Flushes and closes the file on disk; refused, naming the file, on a failure.
     void close();
+
+    /// Flushes the file and sets the disk writing its bytes without waiting for it, so that the
+    /// rename that puts it in place over an older file finds them on their way already; refused,
+    /// naming the file, on a failure.
+    void start_writing_out();
 
     /// Renames the closed file into place under `target` instead, a name in the same folder (a
     /// file written ahead before its final name was known); refused, naming the file, on a failure.
@@ -78,6 +88,52 @@ public:
 
 private:
     std::vector<std::pair<std::shared_ptr<PendingFile>, std::filesystem::path>> files_; // and its place
+};
+
+/// Groups of files put in place on a thread of their own, one group after another in the order
+/// they are handed on: a group writes its files under temporary names and renames them into place
+/// (PendingFiles), so that the renames, and what the file system does in them, leave the thread
+/// that hands them on. A group that fails stops the lane: it and every group after it are dropped
+/// (their temporary files removed) and the failure refuses the next hand() or settle(). At most
+/// `most_waiting` groups wait; hand() waits for room. Dropped, the lane first puts in place what
+/// was handed to it.
+class FilesInOrder {
+public:
+    /// Writes and renames a group's files on the lane's thread; returns them in place, in order.
+    using Group = std::function<std::vector<std::filesystem::path>()>;
+
+    explicit FilesInOrder(std::size_t most_waiting = 4) : most_waiting_(most_waiting) {}
+    ~FilesInOrder();
+    FilesInOrder(const FilesInOrder &) = delete;
+    FilesInOrder &operator=(const FilesInOrder &) = delete;
+
+    /// Hands a group on; refused with the failure of a group handed before (nothing is put in
+    /// place after it).
+    void hand(Group group);
+
+    /// Groups handed on whose files are not in place (yet, or ever after a failure).
+    std::size_t behind() const;
+
+    /// Waits until every group handed on is in place; refused with the failure of the first that
+    /// could not be.
+    void settle();
+
+    /// Every file put in place since the last take, in order.
+    std::vector<std::filesystem::path> take_placed();
+
+private:
+    void run();
+
+    std::size_t most_waiting_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Group> waiting_;
+    bool running_ = false;  // a group is being put in place
+    bool stopping_ = false; // the lane is dropped
+    std::string failure_;   // why a group could not be put in place
+    std::size_t lost_ = 0;  // the failed group and those dropped after it
+    std::vector<std::filesystem::path> placed_;
+    std::thread thread_; // started with the first group
 };
 
 /// The name of the file a temporary name of this program stands for: ".kro3.html.Ab12Cd" gives

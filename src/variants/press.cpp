@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -35,6 +36,7 @@ std::shared_ptr<PendingFile> written_ahead(const std::filesystem::path &file, co
         auto pending = std::make_shared<PendingFile>(file, false);
         if (!pending->write(bytes))
             return nullptr;
+        pending->start_writing_out();
         pending->close();
         return pending;
     } catch (const Refused &) {
@@ -217,6 +219,44 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
     }
     auto stopped = [&] { return hooks.stop != nullptr && hooks.stop->load(); };
 
+    // The variants handed on whose files are not all in place yet (a sink puts them in place on
+    // a thread of its own): each is reported written, in order, once they are.
+    std::deque<Variant> placing;
+    auto report_placed = [&] {
+        std::size_t behind = 0;
+        for (SeriesSink *sink : sinks)
+            behind = std::max(behind, sink->behind());
+        while (placing.size() > behind) {
+            Variant v = std::move(placing.front());
+            placing.pop_front();
+            ++outcome.variants_written;
+            if (v.holds_no_task() && outcome.warnings.empty())
+                outcome.warnings.push_back(
+                    "variant " + v.number_text +
+                    " holds no task: every selected task is of a kind variants skip (" +
+                    skipped_kinds_text() + " are shown in the preview only)");
+            if (hooks.progress)
+                hooks.progress(v, outcome.variants_written, request.count);
+            outcome.last = std::move(v);
+        }
+    };
+    // Waits until what was handed on is in place, and reports it; false when a file could not be
+    // written (the refusal in `outcome`, unless the press was refused already).
+    auto settle_all = [&] {
+        bool settled = true;
+        for (SeriesSink *sink : sinks) {
+            try {
+                sink->settle();
+            } catch (const Refused &refused) {
+                if (outcome.refusal.empty())
+                    outcome.refusal = refused.what();
+                settled = false;
+            }
+        }
+        report_placed();
+        return settled;
+    };
+
     // Hands the variants of `range` on in series order; false when the press stops (refused or
     // interrupted, as `outcome` says).
     auto hand_on = [&](const PressRequest &range, const std::vector<SeriesSink *> &to, bool again,
@@ -252,8 +292,14 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
                 } else {
                     renumber_pictures(v, numbered);
                 }
-                for (SeriesSink *sink : to)
-                    sink->add(v);
+                for (std::size_t k = 0; k < to.size(); ++k) {
+                    // A sink that keeps what is written (the store) gets the variant once the
+                    // files of the sinks before it are in place.
+                    if (k > 0 && to[k]->follows_files())
+                        for (std::size_t j = 0; j < k; ++j)
+                            to[j]->settle();
+                    to[k]->add(v);
+                }
             } catch (const Refused &refused) {
                 outcome.refusal = refused.what();
                 return false;
@@ -262,15 +308,8 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
                 continue;
             numbered += v.pictures_counted;
             outcome.pictures_counted += v.pictures_counted;
-            ++outcome.variants_written;
-            if (v.holds_no_task() && outcome.warnings.empty())
-                outcome.warnings.push_back(
-                    "variant " + v.number_text +
-                    " holds no task: every selected task is of a kind variants skip (" +
-                    skipped_kinds_text() + " are shown in the preview only)");
-            if (hooks.progress)
-                hooks.progress(v, outcome.variants_written, request.count);
-            outcome.last = std::move(v);
+            placing.push_back(std::move(v));
+            report_placed();
         }
         return true;
     };
@@ -282,7 +321,8 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
         if (!hand_on(earlier, hooks.earlier_sinks, true, {}))
             return outcome;
     }
-    if (!hand_on(request, sinks, false, pictures))
+    bool handed = hand_on(request, sinks, false, pictures);
+    if (!settle_all() || !handed)
         return outcome;
     if (stopped()) { // the sinks are dropped unfinished
         outcome.interrupted = true;
