@@ -122,6 +122,7 @@ int build(const BuildArgs &args) {
     PressOutputs outputs(asked, request, plan);
     int stale = outputs.stale_removed();
     HtmlDocuments html(workdir, canvas);
+    html.write_on_own_thread(); // the files of a variant go in place while the next is written
     std::vector<SeriesSink *> sinks{&html};
     for (SeriesSink *sink : outputs.sinks())
         sinks.push_back(sink);

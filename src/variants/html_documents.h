@@ -21,9 +21,10 @@ void renumber_pictures(Variant &v, double base);
 /// The HTML documents of a press: kroN.html with its pictures, and kro_otv.html when the answers
 /// go apart. Each variant's files are written under temporary names and put in place as soon as
 /// every one of them is written, so the variants written before a refusal stay whole. The texts
-/// are made in the caller's thread; the files are written and put in place on a thread of their
-/// own, variant after variant in the order added (FilesInOrder): behind() says how many are not
-/// in place yet, settle() waits for them.
+/// are made in the caller's thread; after write_on_own_thread() the files are written and put in
+/// place on a thread of their own, variant after variant in the order added (FilesInOrder):
+/// behind() says how many are not in place yet, settle() waits for them, and a failure refuses
+/// the next add().
 class HtmlDocuments final : public SeriesSink {
 public:
     /// `canvas` draws the pictures' files; `answers_so_far` is kro_otv.html as an earlier press of
@@ -33,7 +34,13 @@ public:
     /// Writes the variant's documents and the pictures they show. A picture no document of the
     /// variant shows (www_1.bmp, the whole canvas of the last drawing) is only the last drawing
     /// of the press: it is written once, when the press ends (also when it is refused or stopped).
-    /// Refused, naming the file, when the files of a variant added before could not be written.
+    /// The files of the variants added from now on are written and put in place on a thread of
+    /// their own, while the caller goes on (the command line: it reports each variant once its
+    /// files are in place).
+    void write_on_own_thread() { files_.own_thread(); }
+
+    /// Refused, naming the file, when the variant's files, or those of a variant added before,
+    /// cannot be written.
     void add(const Variant &v) override;
     void complete() override;
     std::size_t behind() const override { return files_.behind(); }

@@ -29,13 +29,19 @@ struct Slot {
     bool done = false;
 };
 
-/// The picture's file written under a temporary name on this thread, for the documents to put in
-/// place; none when it cannot be written here (the documents write it again and say why).
-std::shared_ptr<PendingFile> written_ahead(const std::filesystem::path &file, const std::string &bytes) {
+/// The picture's file written under a temporary name on this thread, in `folder` (made on first
+/// use beside the file's place), for the documents to put in place; none when it cannot be written
+/// here (the documents write it again and say why).
+std::shared_ptr<PendingFile> written_ahead(const std::filesystem::path &file, const std::string &bytes,
+                                           std::shared_ptr<TemporaryFolder> &folder) {
     try {
-        auto pending = std::make_shared<PendingFile>(file, false);
+        if (!folder)
+            folder = std::make_shared<TemporaryFolder>(file.parent_path());
+        auto pending = std::make_shared<PendingFile>(file, false, folder);
         if (!pending->write(bytes))
             return nullptr;
+        // On its way to the disk before the rename, which would otherwise start it while it
+        // holds the folder the pictures go to.
         pending->start_writing_out();
         pending->close();
         return pending;
@@ -44,11 +50,18 @@ std::shared_ptr<PendingFile> written_ahead(const std::filesystem::path &file, co
     }
 }
 
-/// Builds variant `number`, and with `pictures` draws its pictures' files on `canvas` (made on
-/// first use) and writes them ahead in `workdir`.
+/// What a thread draws and writes the pictures' files with, each made on first use.
+struct PictureTools {
+    std::unique_ptr<Canvas> canvas;
+    std::shared_ptr<TemporaryFolder> folder; // the temporary files of the pictures this thread writes
+};
+
+/// Builds variant `number`, and with `pictures` draws its pictures' files on the thread's canvas
+/// and writes them ahead in `workdir`.
 Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
                 const std::filesystem::path &workdir, const BlockTexts &blocks, const CanvasMaker &pictures,
-                std::unique_ptr<Canvas> &canvas) {
+                PictureTools &tools) {
+    std::unique_ptr<Canvas> &canvas = tools.canvas;
     Slot built;
     try {
         Variant v = build_variant(request, seed, number, workdir, &blocks);
@@ -60,7 +73,7 @@ Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
                     continue; // the last drawing of the press only: drawn once, at its end
                 replay(p.drawing, *canvas);
                 p.bytes = canvas->bmp_bytes(p.width, p.height);
-                p.file = written_ahead(workdir / fs_path(p.name), p.bytes);
+                p.file = written_ahead(workdir / fs_path(p.name), p.bytes, tools.folder);
             }
         }
         built.variant = std::move(v);
@@ -125,10 +138,10 @@ private:
     void work() {
         // The pictures' surface and its font are set up before the first variant is asked for;
         // a surface refused here is refused again, and reported, with the variant.
-        std::unique_ptr<Canvas> canvas;
+        PictureTools tools;
         try {
             if (pictures_)
-                canvas = warmed(pictures_);
+                tools.canvas = warmed(pictures_);
         } catch (const Refused &) {
         }
         for (;;) {
@@ -144,7 +157,7 @@ private:
                 i = next_++;
             }
             Slot built =
-                build_slot(request_, seed_, request_.first + i, workdir_, blocks_, pictures_, canvas);
+                build_slot(request_, seed_, request_.first + i, workdir_, blocks_, pictures_, tools);
             {
                 std::lock_guard lock(mutex_);
                 slots_[static_cast<std::size_t>(i) % window_] = std::move(built);
@@ -207,7 +220,8 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
         return outcome;
     }
     outcome.stale_removed = remove_stale_temporaries(workdir, is_document_or_picture) +
-                            remove_stale_temporaries(workdir / "ImageF", is_numbered_picture);
+                            remove_stale_temporaries(workdir / "ImageF", is_numbered_picture) +
+                            remove_stale_temporary_folders(workdir / "ImageF");
     const CanvasMaker &pictures = hooks.pictures;
     double numbered = request.picture_base;
     BlockTexts blocks;
@@ -265,7 +279,7 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
         std::optional<Builders> builders;
         if (jobs > 1)
             builders.emplace(range, outcome.seed, workdir, blocks, jobs, drawn);
-        std::unique_ptr<Canvas> canvas; // the pictures' surface of a press on one thread
+        PictureTools tools; // the pictures' surface and folder of a press on one thread
         for (int i = 0; i < range.count; ++i) {
             Slot slot;
             if (stopped()) {
@@ -275,7 +289,7 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
             if (builders)
                 slot = builders->take(i, stopped);
             else
-                slot = build_slot(range, outcome.seed, range.first + i, workdir, blocks, drawn, canvas);
+                slot = build_slot(range, outcome.seed, range.first + i, workdir, blocks, drawn, tools);
             if (!slot.done) { // stopped while the variant was being built
                 outcome.interrupted = true;
                 return false;
