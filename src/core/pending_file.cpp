@@ -69,7 +69,7 @@ public:
 
 private:
     static constexpr std::size_t most_waiting = 256;
-    static constexpr int closers = 8;
+    static constexpr int closers = 4;
 
     ReplacedFiles() {
         for (int i = 0; i < closers; ++i)
@@ -253,6 +253,7 @@ void PendingFile::commit() {
     if (lock_ >= 0)
         ::close(lock_);
     lock_ = -1;
+    folder_.reset(); // the file is out of it
 }
 
 void PendingFiles::add(const std::filesystem::path &path, std::string_view content) {
