@@ -301,8 +301,8 @@ void press_html_command_line(benchmark::State &state) {
     std::uintmax_t bytes = 0;
     for (const fs::path &file : written)
         bytes += size_of(file);
-    state.counters["bytes"] =
-        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kDefaults,
+                                                 benchmark::Counter::kIs1024);
     state.counters["peak_MiB"] = peak_memory_mib();
 }
 void press_html_and_exports(benchmark::State &state) {

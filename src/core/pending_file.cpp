@@ -107,7 +107,8 @@ namespace {
 constexpr std::string_view folder_prefix = ".pictures.";
 
 bool is_temporary_folder_name(const std::string &name) {
-    return name.size() == folder_prefix.size() + 6 && name.compare(0, folder_prefix.size(), folder_prefix) == 0 &&
+    return name.size() == folder_prefix.size() + 6 &&
+           name.compare(0, folder_prefix.size(), folder_prefix) == 0 &&
            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(folder_prefix.size()), name.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
@@ -134,7 +135,8 @@ TemporaryFolder::~TemporaryFolder() {
 PendingFile::PendingFile(std::filesystem::path target, bool durable)
     : PendingFile(std::move(target), durable, nullptr) {}
 
-PendingFile::PendingFile(std::filesystem::path target, bool durable, std::shared_ptr<TemporaryFolder> folder_held)
+PendingFile::PendingFile(std::filesystem::path target, bool durable,
+                         std::shared_ptr<TemporaryFolder> folder_held)
     : target_(std::move(target)), folder_(std::move(folder_held)), durable_(durable) {
     std::error_code ec;
     if (std::filesystem::is_directory(target_, ec))

@@ -65,8 +65,8 @@ void load_face(LoadedFonts &l, std::size_t i) {
     if (family.isEmpty())
         family = families.front();
     else if (family != families.front())
-        throw Refused("the font file " + file.string() + " holds the family \"" + families.front().toStdString() +
-                      "\", not \"" + family.toStdString() + "\"");
+        throw Refused("the font file " + file.string() + " holds the family \"" +
+                      families.front().toStdString() + "\", not \"" + family.toStdString() + "\"");
     l.loaded[i] = true;
 }
 

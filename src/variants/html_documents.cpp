@@ -173,7 +173,8 @@ void HtmlDocuments::add(const Variant &v) {
         replay(picture.drawing, canvas_);
         files->push_back({file, nullptr, canvas_.bmp_bytes(picture.width, picture.height)});
     }
-    files->push_back({workdir_ / ("kro" + v.number_text + ".html"), nullptr, document_text(variant_document(v))});
+    files->push_back(
+        {workdir_ / ("kro" + v.number_text + ".html"), nullptr, document_text(variant_document(v))});
     std::string answers;
     if (v.answers_separate) {
         answers = answers_ + document_text(answers_part(v));

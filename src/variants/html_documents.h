@@ -65,7 +65,7 @@ private:
     Canvas &canvas_;
     void write_last_drawings();
 
-    std::string answers_; ///< kro_otv.html with the answers of every variant added
+    std::string answers_;                        ///< kro_otv.html with the answers of every variant added
     std::vector<std::filesystem::path> written_; ///< the last drawings put in place
     std::vector<PictureFile> last_drawings_;     ///< the pictures no document shows, as drawn last
     mutable std::mutex placed_mutex_;

@@ -156,8 +156,7 @@ private:
                     return;
                 i = next_++;
             }
-            Slot built =
-                build_slot(request_, seed_, request_.first + i, workdir_, blocks_, pictures_, tools);
+            Slot built = build_slot(request_, seed_, request_.first + i, workdir_, blocks_, pictures_, tools);
             {
                 std::lock_guard lock(mutex_);
                 slots_[static_cast<std::size_t>(i) % window_] = std::move(built);

@@ -72,7 +72,8 @@ TEST(FilesInOrder, AFailedGroupDropsTheGroupsAfterItAndRefusesWithItsFile) {
         lane.settle();
         ADD_FAILURE() << "settle() did not refuse";
     } catch (const Refused &refused) {
-        EXPECT_NE(std::string(refused.what()).find("c cannot be written"), std::string::npos) << refused.what();
+        EXPECT_NE(std::string(refused.what()).find("c cannot be written"), std::string::npos)
+            << refused.what();
     }
     EXPECT_EQ(lane.behind(), 3u) << "c, d and e are not in place";
     EXPECT_EQ(lane.take_placed(), (std::vector<std::filesystem::path>{dir.path() / "a", dir.path() / "b"}));

@@ -121,7 +121,8 @@ TEST(CutPress, LeavesEachFileAsThisPressOrTheEarlierOneWroteIt) {
         if (c.stopped) {
             // A stop waits for the variants handed on: no new picture stands without its document.
             for (const std::string &picture : renewed_pictures)
-                EXPECT_EQ(shown_by_renewed.count(picture), 1u) << picture << " is renewed, its document is not";
+                EXPECT_EQ(shown_by_renewed.count(picture), 1u)
+                    << picture << " is renewed, its document is not";
             EXPECT_EQ(hidden_folders(dir.path() / "work"), std::vector<std::string>{});
         }
         if (cut.status == 0) // the machine was quicker than the signal: the whole series is new

@@ -115,7 +115,8 @@ TEST_F(PressSeries, DocumentsPutInPlaceOnTheirOwnThreadAreTheSameFilesEachReport
         std::vector<int> reported;
         {
             OwnThreadPress press(work, canvas);
-            outcome = press_series(reference_request(12, jobs), work, {&press.html, &press.keep}, press.hooks);
+            outcome =
+                press_series(reference_request(12, jobs), work, {&press.html, &press.keep}, press.hooks);
             EXPECT_EQ(press.keep.variants.size(), 12u);
             reported = press.reported;
         }
