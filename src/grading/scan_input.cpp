@@ -2,6 +2,7 @@
 // of an image checked from its header before it is decoded.
 #include "grading/scan_input.h"
 
+#include "grading/pdf_page_image.h"
 #include "core/files.h"
 #include "core/refused.h"
 
@@ -21,6 +22,8 @@
 #include <poppler/cpp/poppler-image.h>
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
+
+#include <opencv2/core.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -264,6 +267,22 @@ std::map<int, std::string> oversized_images(const std::string &bytes, long long 
     return found;
 }
 
+/// The page a PDF page's one image gives (decoded here, turned as it lies on the page), or empty
+/// when the image is not one the decoders here take.
+std::optional<cv::Mat> page_of_image(const PdfPageImage &image);
+
+/// The least resolution of a PDF page's own image taken as it is (the reading needs 150 dpi; a
+/// scanner's "150 dpi" page may be a little less in its points); a coarser one is drawn at
+/// pdf_render_dpi.
+constexpr double min_image_dpi = 145;
+
+/// A scanned PDF opened for one thread: the document that draws its pages and the one that looks
+/// at what a page draws (made when first asked).
+struct PdfDocument {
+    std::unique_ptr<poppler::document> shown;
+    std::unique_ptr<PdfImagePages> images; // destroyed first: it lives on the library `shown` keeps set up
+};
+
 /// A scanned PDF opened: one document for each thread that renders a page at the time, the pages
 /// that show too large an image known from the start.
 struct PdfPages {
@@ -271,11 +290,12 @@ struct PdfPages {
     int count = 0;
     std::map<int, std::string> oversized;
     std::mutex lock;
-    std::vector<std::unique_ptr<poppler::document>> idle; ///< documents no thread is rendering with
+    std::vector<PdfDocument> idle; ///< documents no thread is rendering with
 
-    std::unique_ptr<poppler::document> load() const {
-        return std::unique_ptr<poppler::document>(
-            poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size())));
+    PdfDocument load() const {
+        return {std::unique_ptr<poppler::document>(
+                    poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size()))),
+                nullptr};
     }
 
     explicit PdfPages(std::shared_ptr<const std::string> b) : bytes(std::move(b)) {
@@ -283,12 +303,12 @@ struct PdfPages {
         (void)quiet;
         if (bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
             throw Refused("is too large a PDF");
-        std::unique_ptr<poppler::document> doc = load();
-        if (!doc)
+        PdfDocument doc = load();
+        if (!doc.shown)
             throw Refused("is a PDF that cannot be read (damaged or truncated)");
-        if (doc->is_locked())
+        if (doc.shown->is_locked())
             throw Refused("is a PDF locked with a password");
-        count = doc->pages();
+        count = doc.shown->pages();
         if (count <= 0)
             throw Refused("is a PDF with no pages");
         oversized = oversized_images(*bytes, max_pdf_image_pixels);
@@ -300,7 +320,7 @@ struct PdfPages {
     }
 
     ScanPage page(int i) {
-        std::unique_ptr<poppler::document> doc;
+        PdfDocument doc;
         {
             std::lock_guard<std::mutex> hold(lock);
             if (!idle.empty()) {
@@ -308,22 +328,24 @@ struct PdfPages {
                 idle.pop_back();
             }
         }
-        if (!doc)
+        if (!doc.shown)
             doc = load();
         ScanPage page;
         page.page = i + 1;
-        if (doc)
-            render(*doc, page);
+        if (doc.shown)
+            render(doc, page);
         else
             page.error = "cannot be read";
         std::lock_guard<std::mutex> hold(lock);
-        if (doc)
+        if (doc.shown)
             idle.push_back(std::move(doc));
         return page;
     }
 
-    void render(poppler::document &doc, ScanPage &page) const {
-        std::unique_ptr<poppler::page> p(doc.create_page(page.page - 1));
+    /// The page in grey: a page that is one scanned image is that image, decoded here at its own
+    /// resolution; any other is drawn by the library at pdf_render_dpi.
+    void render(PdfDocument &doc, ScanPage &page) const {
+        std::unique_ptr<poppler::page> p(doc.shown->create_page(page.page - 1));
         if (!p) {
             page.error = "cannot be read";
             return;
@@ -333,6 +355,14 @@ struct PdfPages {
                          std::to_string(max_pdf_image_pixels / 1'000'000) + " million a scanned page has";
             return;
         }
+        if (!doc.images)
+            doc.images = std::make_unique<PdfImagePages>(*bytes);
+        if (std::optional<PdfPageImage> image = doc.images->sole_image(page.page - 1, max_scan_pixels, min_image_dpi))
+            if (std::optional<cv::Mat> grey = page_of_image(*image)) {
+                page.dpi = grey->cols * 72.0 / image->across_pt;
+                page.grey = std::move(*grey);
+                return;
+            }
         poppler::rectf box = p->page_rect();
         double dpi = pdf_render_dpi;
         double pixels = box.width() * box.height() / (72.0 * 72.0) * dpi * dpi;
@@ -621,8 +651,9 @@ struct JpegOut {
 /// the reading needs is scaled down by the decoder (finest_jpeg_side). Empty for anything else
 /// (CMYK, an RGB-coded or Adobe file, a colour profile in several pieces) and for any file the
 /// decoder finds fault with, even one it would guess its way through: those go to Qt's reader as
-/// before. Qt's reader leaves the EXIF orientation alone, and so does this.
-std::optional<cv::Mat> fast_jpeg(const std::string &b) {
+/// before. Qt's reader leaves the EXIF orientation alone, and so does this. With `components`,
+/// empty too for a JPEG of another number of components (an image whose container says what it is).
+std::optional<cv::Mat> fast_jpeg(const std::string &b, int components = 0) {
     jpeg_decompress_struct c;
     JpegFailure failure;
     c.err = jpeg_std_error(&failure.manager);
@@ -639,7 +670,8 @@ std::optional<cv::Mat> fast_jpeg(const std::string &b) {
     jpeg_save_markers(&c, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&c, TRUE) != JPEG_HEADER_OK ||
         static_cast<std::uint64_t>(c.image_width) * c.image_height >
-            static_cast<std::uint64_t>(max_scan_pixels)) {
+            static_cast<std::uint64_t>(max_scan_pixels) ||
+        (components != 0 && c.num_components != components)) {
         jpeg_destroy_decompress(&c);
         return std::nullopt;
     }
@@ -686,6 +718,37 @@ std::optional<cv::Mat> fast_jpeg(const std::string &b) {
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
     return std::move(out->grey);
+}
+
+std::optional<cv::Mat> page_of_image(const PdfPageImage &image) {
+    cv::Mat grey;
+    if (!image.jpeg.empty()) {
+        const std::optional<Size> size = jpeg_size(image.jpeg);
+        if (!size || size->width != image.width || size->height != image.height)
+            return std::nullopt;
+        std::optional<cv::Mat> decoded = fast_jpeg(image.jpeg, image.components);
+        if (!decoded)
+            return std::nullopt;
+        grey = std::move(*decoded);
+    } else if (image.samples.channels() == 1) {
+        grey = image.samples;
+    } else if (image.samples.channels() == 3) {
+        grey.create(image.samples.rows, image.samples.cols, CV_8UC1);
+        const std::uint8_t *table = grey_of_colour();
+        for (int y = 0; y < grey.rows; ++y)
+            colour_row_to_grey(image.samples.ptr<std::uint8_t>(y), static_cast<std::size_t>(grey.cols), 3, table,
+                               grey.ptr<std::uint8_t>(y));
+    } else {
+        return std::nullopt;
+    }
+    if (image.transposed) {
+        cv::Mat turned;
+        cv::transpose(grey, turned);
+        grey = std::move(turned);
+    }
+    if (image.flip_rows || image.flip_cols)
+        cv::flip(grey, grey, image.flip_rows && image.flip_cols ? -1 : image.flip_rows ? 0 : 1);
+    return grey;
 }
 
 /// An image in grey; transparent parts read as the white paper under them.
