@@ -20,6 +20,9 @@ namespace {
 /// page 595 x 842).
 constexpr double edge_slack_pt = 2;
 
+/// How much more finely an image may be drawn one way than the other and still be read as it is.
+constexpr double max_stretch = 0.03;
+
 /// A device that draws nothing: it keeps the first image drawn, where it lies and what it is, and
 /// gives up (`other`) at anything else a page could draw.
 class ImageOnly : public OutputDev {
@@ -151,8 +154,10 @@ private:
         placing.across_pt = across;
         placing.down_pt = down;
         const double cols = placing.transposed ? height : width, rows = placing.transposed ? width : height;
-        // Square pixels only: the reading takes one resolution for the page.
-        if (std::abs(cols / across / (rows / down) - 1) > 0.01)
+        // Pixels about square: the reading takes one resolution for the page, and finds the sheet
+        // on a page a few hundredths larger one way as on a scan a little stretched (a program
+        // that fits a scan to A4 stretches it so); a page drawn more unevenly is drawn whole.
+        if (std::abs(cols / across / (rows / down) - 1) > max_stretch)
             return false;
         image = std::move(placing);
         return true;

@@ -359,7 +359,7 @@ struct PdfPages {
             doc.images = std::make_unique<PdfImagePages>(*bytes);
         if (std::optional<PdfPageImage> image = doc.images->sole_image(page.page - 1, max_scan_pixels, min_image_dpi))
             if (std::optional<cv::Mat> grey = page_of_image(*image)) {
-                page.dpi = grey->cols * 72.0 / image->across_pt;
+                page.dpi = std::sqrt(grey->cols * 72.0 / image->across_pt * (grey->rows * 72.0 / image->down_pt));
                 page.grey = std::move(*grey);
                 return;
             }
