@@ -14,6 +14,9 @@
 #include <QImageReader>
 
 #include <jpeglib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <libdeflate.h>
 #include <openssl/evp.h>
 
@@ -463,6 +466,53 @@ template <std::size_t N> void undo_left(std::uint8_t *row, std::size_t line) {
             row[x + k] = left[k] = static_cast<std::uint8_t>(row[x + k] + left[k]);
 }
 
+#if defined(__SSE2__)
+/// A row of colour pixels (N = 3 or 4 bytes) unfiltered in place a pixel at a time, its channels
+/// side by side in one register: the left (1), mean (3) and nearest (4) filters, whose every pixel
+/// waits for the one before it. Reads 4 bytes at each pixel of the row and of `above`, so one
+/// byte past a row of 3-byte pixels must be readable in both.
+template <std::size_t N> void undo_pixels(int filter, std::uint8_t *row, const std::uint8_t *above, std::size_t line) {
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+    auto load = [&](const std::uint8_t *at) {
+        std::int32_t v;
+        std::memcpy(&v, at, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), zero);
+    };
+    auto store = [](std::uint8_t *at, __m128i v) {
+        const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+        std::memcpy(at, &bytes, N);
+    };
+    __m128i left = zero, corner = zero;
+    for (std::size_t x = 0; x < line; x += N) {
+        const __m128i raw = load(row + x);
+        __m128i predicted;
+        if (filter == 1) {
+            predicted = left;
+        } else {
+            const __m128i up = load(above + x);
+            if (filter == 3) {
+                predicted = _mm_srli_epi16(_mm_add_epi16(left, up), 1);
+            } else {
+                // Distances of the guess left + up - corner to each: |up - corner|, |left - corner|
+                // and |up + left - 2 corner|; the nearest wins, left before up before corner.
+                const __m128i to_left_s = _mm_sub_epi16(up, corner), to_up_s = _mm_sub_epi16(left, corner);
+                auto magnitude = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+                const __m128i to_left = magnitude(to_left_s), to_up = magnitude(to_up_s),
+                              to_corner = magnitude(_mm_add_epi16(to_left_s, to_up_s));
+                const __m128i nearest = _mm_min_epi16(to_corner, _mm_min_epi16(to_left, to_up));
+                const __m128i is_left = _mm_cmpeq_epi16(nearest, to_left),
+                              is_up = _mm_cmpeq_epi16(nearest, to_up);
+                predicted = _mm_or_si128(_mm_and_si128(is_up, up), _mm_andnot_si128(is_up, corner));
+                predicted = _mm_or_si128(_mm_and_si128(is_left, left), _mm_andnot_si128(is_left, predicted));
+            }
+            corner = up;
+        }
+        left = _mm_and_si128(_mm_add_epi16(raw, predicted), low);
+        store(row + x, left);
+    }
+}
+#endif
+
 /// A PNG of 8-bit grey, colour or colour-with-alpha pixels, not interlaced (what a scanner or a
 /// phone writes), decoded at once: the whole image data inflated in one go and each row's filter
 /// undone with the running values kept in registers, colour turned grey row by row. Several times
@@ -515,21 +565,22 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
         return std::nullopt;
     const std::size_t bpp = static_cast<std::size_t>(channels), line = std::size_t{width} * bpp,
                       row = line + 1;
-    std::vector<std::uint8_t> raw(row * height);
+    const std::size_t raw_size = row * height;
+    std::vector<std::uint8_t> raw(raw_size + 4); // with room for a 4-byte read at the last pixel
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     std::size_t got = 0;
     if (!inflater ||
-        libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), raw.data(), raw.size(), &got) !=
+        libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), raw.data(), raw_size, &got) !=
             LIBDEFLATE_SUCCESS ||
-        got != raw.size())
+        got != raw_size)
         return std::nullopt;
     std::string().swap(data);
 
     cv::Mat grey(static_cast<int>(height), static_cast<int>(width), CV_8UC1);
     // Colour rows are unfiltered in place (each row's raw bytes become its pixels); grey ones
     // straight into the image.
-    std::vector<std::uint8_t> zeros(line, 0);
+    std::vector<std::uint8_t> zeros(line + 4, 0);
     const std::uint8_t *above = zeros.data();
     for (std::uint32_t y = 0; y < height; ++y) {
         std::uint8_t *in = raw.data() + y * row + 1;
@@ -580,15 +631,31 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
             case 0:
                 break;
             case 1:
+#if defined(__SSE2__)
+                if (bpp == 3)
+                    undo_pixels<3>(filter, out, above, line);
+                else
+                    undo_pixels<4>(filter, out, above, line);
+#else
                 if (bpp == 3)
                     undo_left<3>(out, line);
                 else
                     undo_left<4>(out, line);
+#endif
                 break;
             case 2:
                 for (std::size_t x = 0; x < line; ++x)
                     out[x] = static_cast<std::uint8_t>(in[x] + above[x]);
                 break;
+#if defined(__SSE2__)
+            case 3:
+            case 4:
+                if (bpp == 3)
+                    undo_pixels<3>(filter, out, above, line);
+                else
+                    undo_pixels<4>(filter, out, above, line);
+                break;
+#else
             case 3:
                 for (std::size_t x = 0; x < line; ++x)
                     out[x] =
@@ -606,6 +673,7 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
                     out[x] = static_cast<std::uint8_t>(in[x] + nearest);
                 }
                 break;
+#endif
             default:
                 return std::nullopt;
             }

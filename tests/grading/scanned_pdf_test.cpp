@@ -96,7 +96,9 @@ std::string number(double v) {
 PdfPageParts page_showing(const cv::Mat &upright, double dpi, Lying lying, Coding coding) {
     const double w = upright.cols * 72.0 / dpi, h = upright.rows * 72.0 / dpi;
     const std::string W = number(w), H = number(h);
-    PdfPageParts page{w, h};
+    PdfPageParts page;
+    page.width_pt = w;
+    page.height_pt = h;
     cv::Mat stored;
     std::string matrix;
     switch (lying) {
