@@ -513,6 +513,35 @@ template <std::size_t N> void undo_pixels(int filter, std::uint8_t *row, const s
 }
 #endif
 
+/// What a thread's PNG decoding keeps from page to page: the image data joined and inflated. A
+/// page's tens of megabytes asked anew of the system each time cost it as much again as the
+/// inflating (each page of memory handed over fresh); kept, the next page reuses them. At most
+/// kept_scratch_bytes are kept past a page.
+struct PngScratch {
+    std::string data;
+    std::vector<std::uint8_t> raw;
+};
+constexpr std::size_t kept_scratch_bytes = std::size_t{64} << 20;
+
+PngScratch &png_scratch() {
+    thread_local PngScratch scratch;
+    return scratch;
+}
+
+/// Gives back what a page left in the scratch beyond kept_scratch_bytes.
+struct ScratchKept {
+    PngScratch &scratch;
+    explicit ScratchKept(PngScratch &s) : scratch(s) {}
+    ScratchKept(const ScratchKept &) = delete;
+    ScratchKept &operator=(const ScratchKept &) = delete;
+    ~ScratchKept() {
+        if (scratch.data.capacity() + scratch.raw.capacity() > kept_scratch_bytes) {
+            std::string().swap(scratch.data);
+            std::vector<std::uint8_t>().swap(scratch.raw);
+        }
+    }
+};
+
 /// A PNG of 8-bit grey, colour or colour-with-alpha pixels, not interlaced (what a scanner or a
 /// phone writes), decoded at once: the whole image data inflated in one go and each row's filter
 /// undone with the running values kept in registers, colour turned grey row by row. Several times
@@ -522,11 +551,14 @@ template <std::size_t N> void undo_pixels(int filter, std::uint8_t *row, const s
 /// any file that is not exactly sound (a chunk's checksum, the data's length), is left to the
 /// general reader: empty then, so that every other PNG reads, or is refused, as it always was.
 std::optional<cv::Mat> fast_png(const std::string &b) {
+    PngScratch &scratch = png_scratch();
+    const ScratchKept kept(scratch);
     constexpr std::size_t signature = 8;
     std::size_t at = signature;
     std::uint32_t width = 0, height = 0;
     int channels = 0;
-    std::string data;
+    std::string &data = scratch.data;
+    data.clear();
     bool header = false, ended = false;
     while (!ended) {
         if (at + 12 > b.size())
@@ -566,7 +598,9 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
     const std::size_t bpp = static_cast<std::size_t>(channels), line = std::size_t{width} * bpp,
                       row = line + 1;
     const std::size_t raw_size = row * height;
-    std::vector<std::uint8_t> raw(raw_size + 4); // with room for a 4-byte read at the last pixel
+    std::vector<std::uint8_t> &raw = scratch.raw; // with room for a 4-byte read at the last pixel
+    raw.resize(std::max(raw.size(), raw_size + 4));
+    std::fill_n(raw.data() + raw_size, 4, 0);
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     std::size_t got = 0;
@@ -575,7 +609,6 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
             LIBDEFLATE_SUCCESS ||
         got != raw_size)
         return std::nullopt;
-    std::string().swap(data);
 
     cv::Mat grey(static_cast<int>(height), static_cast<int>(width), CV_8UC1);
     // Colour rows are unfiltered in place (each row's raw bytes become its pixels); grey ones
