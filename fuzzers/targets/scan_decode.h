@@ -7,6 +7,7 @@
 #include "core/refused.h"
 #include "grading/scan_input.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ inline void run(std::string_view input) {
         for (int i = pages.count(); i-- > 0;) {
             ScanPage page = pages.page(i);
             if (page.error.empty() && (page.grey.empty() || page.grey.type() != CV_8UC1))
+                std::abort();
+            // A PDF page's resolution is what the reading scales by: never past any number.
+            if (!std::isfinite(page.dpi) || page.dpi < 0)
                 std::abort();
             if (page.last)
                 break;

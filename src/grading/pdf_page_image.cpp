@@ -151,6 +151,8 @@ private:
         } else {
             return false;
         }
+        if (!(across >= 1 && down >= 1) || !std::isfinite(across) || !std::isfinite(down))
+            return false; // a page of no size, or numbers past any page
         placing.across_pt = across;
         placing.down_pt = down;
         const double cols = placing.transposed ? height : width, rows = placing.transposed ? width : height;

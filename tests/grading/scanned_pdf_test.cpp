@@ -258,6 +258,8 @@ TEST(ScannedPdf, APageThatIsMoreThanOneImageIsDrawnWhole) {
              p.content = "0 0 " + number(p.width_pt) + " " + number(p.height_pt) + " re W n " + p.content;
          }),
          true},
+        {"the image drawn at no size", with([](PdfPageParts &p) { p.content = "q 0 0 0 0 0 0 cm /Im Do Q"; }),
+         false},
         {"a decode array", with([](PdfPageParts &p) { p.image_dict += " /Decode [1 0]"; }), false},
         {"half transparent",
          with([](PdfPageParts &p) {
