@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "core/refused.h"
+#include "platform/gui_app.h"
 #include "platform/paths.h"
 #include "platform/program_fonts.h"
 
@@ -43,6 +44,7 @@ std::string no_display_message() {
 
 int run_window(int argc, char **argv) {
     QApplication application(argc, argv);
+    keep_numbers_with_a_point();
     QApplication::setApplicationName("varitask");
     WindowFolders folders;
     try {

@@ -139,8 +139,9 @@ Size image_size(const std::string &b, ScanKind kind) {
         break;
     case ScanKind::bmp:
         if (b.size() >= 26)
+            // (the height's sign tells the row order; taken in 64 bits, as -2^31 has no 32-bit opposite)
             s = Size{static_cast<std::int32_t>(le32(b, 18)),
-                     std::abs(static_cast<std::int32_t>(le32(b, 22)))};
+                     std::llabs(static_cast<std::int64_t>(static_cast<std::int32_t>(le32(b, 22))))};
         break;
     default:
         break;
@@ -195,7 +196,16 @@ std::map<int, std::string> oversized_images(const std::string &bytes, long long 
     };
     std::vector<Object> objects;
     std::string_view all(bytes);
-    for (std::size_t at = all.find(" obj"); at != std::string_view::npos; at = all.find(" obj", at + 4)) {
+    // One pass: the next "endobj" and "stream" are looked for again only once passed, and an object
+    // ends where the next begins at the latest, so a file of headers without ends costs its length,
+    // not its length squared.
+    std::size_t end = all.find("endobj"), stream = all.find("stream");
+    for (std::size_t at = all.find(" obj"), next = 0; at != std::string_view::npos; at = next) {
+        next = all.find(" obj", at + 4);
+        if (end < at)
+            end = all.find("endobj", at);
+        if (stream < at)
+            stream = all.find("stream", at);
         // "12 0 obj": the number is the first of the two before " obj".
         std::size_t gen_end = at, gen = all.find_last_not_of("0123456789", gen_end - 1);
         if (gen == std::string_view::npos || gen + 1 == gen_end || all[gen] != ' ')
@@ -204,9 +214,7 @@ std::map<int, std::string> oversized_images(const std::string &bytes, long long 
         num_start = num_start == std::string_view::npos ? 0 : num_start + 1;
         if (num_start == gen)
             continue;
-        std::size_t end = all.find("endobj", at);
-        std::size_t stream = all.find("stream", at);
-        std::size_t stop = std::min(end, stream);
+        std::size_t stop = std::min({end, stream, next});
         if (stop == std::string_view::npos)
             stop = all.size();
         objects.push_back({std::string(all.substr(num_start, gen - num_start)), all.substr(at, stop - at)});
@@ -414,31 +422,42 @@ std::vector<std::uint8_t> grey_table_of(const QColorSpace &space) {
 }
 
 /// The table of an image without a colour profile, made once, when the first colour page comes.
-const std::uint8_t *grey_of_colour() {
+const std::vector<std::uint8_t> &plain_grey_table() {
     static const std::vector<std::uint8_t> table = grey_table_of(QColorSpace());
-    return table.data();
+    return table;
 }
+
+const std::uint8_t *grey_of_colour() {
+    return plain_grey_table().data();
+}
+
+using GreyTable = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 /// The table of an image with the colour profile `profile` (ICC bytes), made when the first page
 /// with it comes and kept for the run (a class's scanners and phones each write one profile); a
-/// profile Qt cannot use gives the plain table, as Qt then ignores it. At most three profiles are
-/// kept: a page with a fourth gets none (nullptr) and goes to Qt's reader.
-const std::uint8_t *grey_of_colour(const std::string &profile) {
+/// profile Qt cannot use gives the plain table, as Qt then ignores it. Three profiles are kept; a
+/// page with yet another one gets a table made for it alone, so that a page reads the same
+/// whatever pages came before it.
+GreyTable grey_of_colour(const std::string &profile) {
     static std::mutex lock;
-    static std::map<std::string, std::vector<std::uint8_t>> tables;
-    const std::uint8_t *plain = grey_of_colour(); // made first, outside the lock
-    std::lock_guard<std::mutex> hold(lock);
-    auto known = tables.find(profile);
-    if (known == tables.end()) {
-        if (tables.size() >= 3)
-            return nullptr;
+    static std::map<std::string, GreyTable> tables;
+    const std::vector<std::uint8_t> &plain = plain_grey_table(); // made first, outside the lock
+    auto made_for = [&]() -> GreyTable {
         const QColorSpace space =
             QColorSpace::fromIccProfile(QByteArray(profile.data(), static_cast<qsizetype>(profile.size())));
         if (!space.isValid())
-            return plain;
-        known = tables.emplace(profile, grey_table_of(space)).first;
+            return GreyTable(GreyTable(), &plain); // the plain table lives for the run: not owned
+        return std::make_shared<const std::vector<std::uint8_t>>(grey_table_of(space));
+    };
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        auto known = tables.find(profile);
+        if (known != tables.end())
+            return known->second;
+        if (tables.size() < 3)
+            return tables.emplace(profile, made_for()).first->second;
     }
-    return known->second.data();
+    return made_for();
 }
 
 /// A row of 8-bit colour pixels (3 bytes each, red first; 4 with alpha) in grey as grey_of gives
@@ -742,8 +761,8 @@ void jpeg_warned(j_common_ptr c, int level) {
 struct JpegOut {
     cv::Mat grey;
     std::vector<std::uint8_t> row;
-    std::string profile;                 ///< the colour profile's bytes (ICC), if any
-    const std::uint8_t *table = nullptr; ///< Qt's grey of each colour in that profile
+    std::string profile; ///< the colour profile's bytes (ICC), if any
+    GreyTable table;     ///< Qt's grey of each colour in that profile
 };
 
 /// A grey or colour (YCbCr) JPEG decoded straight to the grey page by the system's JPEG library:
@@ -789,7 +808,8 @@ std::optional<cv::Mat> fast_jpeg(const std::string &b, int components = 0) {
     const bool colour = c.jpeg_color_space == JCS_YCbCr && c.num_components == 3 &&
                         (pieces == 0 || (pieces == 1 && !out->profile.empty()));
     if (colour)
-        out->table = out->profile.empty() ? grey_of_colour() : grey_of_colour(out->profile);
+        out->table =
+            out->profile.empty() ? GreyTable(GreyTable(), &plain_grey_table()) : grey_of_colour(out->profile);
     if (!grey && (!colour || out->table == nullptr)) {
         jpeg_destroy_decompress(&c);
         return std::nullopt;
@@ -813,7 +833,7 @@ std::optional<cv::Mat> fast_jpeg(const std::string &b, int components = 0) {
             return std::nullopt;
         }
         if (colour)
-            colour_row_to_grey(out->row.data(), c.output_width, 3, out->table,
+            colour_row_to_grey(out->row.data(), c.output_width, 3, out->table->data(),
                                out->grey.ptr<std::uint8_t>(y));
     }
     jpeg_finish_decompress(&c);
@@ -895,7 +915,12 @@ int image_count(const std::string &bytes, ScanKind kind) {
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    return std::max(1, reader.imageCount());
+    const int count = std::max(1, reader.imageCount());
+    if (count > max_tiff_pages)
+        throw Refused("is a TIFF of " + std::to_string(count) + " pages, more than the " +
+                      std::to_string(max_tiff_pages) +
+                      " read from one file (split the pile into smaller files)");
+    return count;
 }
 
 /// Image `i` of an image file in grey, decoded here for the usual forms of a scan (fast_png,

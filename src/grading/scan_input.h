@@ -16,6 +16,9 @@ namespace varitask {
 inline constexpr std::int64_t max_scan_pixels = 80'000'000;
 /// The largest scan file read.
 inline constexpr std::uintmax_t max_scan_bytes = 512ull << 20;
+/// The most pages a TIFF file is read for: a feeder's pile of a whole year's classes is far fewer,
+/// and each further page costs a walk through the pages before it.
+inline constexpr int max_tiff_pages = 2000;
 /// The largest image a PDF page may show: 320 million pixels (A4 at 1800 dpi). Drawing a page
 /// decodes its images whole whatever the resolution it is drawn at, so a larger one is refused
 /// from its declaration, before the page is drawn.

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -267,7 +268,11 @@ private:
         // Device units from the top-left corner to the PDF's points from the bottom-left one; the
         // page is as high as its whole points, as its media box says (A4: 842).
         double scale = 72.0 / canvas_.resolution_;
-        ops_ += std::to_string(scale).substr(0, 8) + " 0 0 -" + std::to_string(scale).substr(0, 8) + " 0 ";
+        char factor[32]; // with a point whatever the regional settings, as every number of a page
+        const auto written =
+            std::to_chars(factor, factor + sizeof factor, scale, std::chars_format::fixed, 6);
+        const std::string s = std::string(factor, written.ptr).substr(0, 8);
+        ops_ += s + " 0 0 -" + s + " 0 ";
         put(ops_, std::round(canvas_.size_.height() * scale));
         ops_ += " cm\nq\n";
         forget_state();

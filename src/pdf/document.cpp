@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -14,10 +15,12 @@ namespace {
 
 constexpr int catalog = 1, page_tree = 2, info = 3;
 
+// Numbers are written with a point whatever the regional settings (printf's "%f" would follow them
+// and write a Russian desktop's comma, which no PDF reader takes).
 std::string decimal(double v) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    std::string s = text;
+    const auto written = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2);
+    std::string s(text, written.ptr);
     while (s.back() == '0')
         s.pop_back();
     if (s.back() == '.')
@@ -113,13 +116,19 @@ void Document::add(Page page) {
     write(page.content);
     write("\nendstream\nendobj\n");
 
+    // A page's fonts in the order of their names: a font's number tells which thread met it first,
+    // and the objects of the fonts a page brings in must not follow that.
+    std::vector<std::pair<std::string, int>> by_name;
+    for (const auto &[font, glyphs] : page.glyphs)
+        by_name.emplace_back(fonts_.resource_name(font), font);
+    std::sort(by_name.begin(), by_name.end());
     std::vector<std::pair<int, int>> fonts; // its object, the font
-    for (auto &[font, glyphs] : page.glyphs) {
+    for (const auto &[name, font] : by_name) {
         auto found = font_objects_.find(font);
         if (found == font_objects_.end())
             found = font_objects_.emplace(font, reserve()).first;
         fonts.emplace_back(found->second, font);
-        glyphs_[font].merge(glyphs);
+        glyphs_[font].merge(page.glyphs[font]);
     }
     std::sort(fonts.begin(), fonts.end());
     std::string dict = "<< /Type /Page /Parent " + ref(page_tree) + " /MediaBox [0 0 " +

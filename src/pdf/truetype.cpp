@@ -89,6 +89,11 @@ TrueTypeFont::TrueTypeFont(std::map<std::string, std::string> tables) : tables_(
             throw Refused("the font's glyph offsets run outside its glyphs");
 
     std::string_view hmtx = table("hmtx");
+    // Each glyph has its width: the first metrics_ with a side bearing (4 bytes), the rest 2 bytes.
+    const std::size_t glyphs = static_cast<std::size_t>(glyph_count_),
+                      full = std::min(static_cast<std::size_t>(metrics_), glyphs);
+    if (hmtx.size() < 4 * full + 2 * (glyphs - full))
+        throw Refused("the font's widths ('hmtx') are fewer than its glyphs");
     advances_.resize(static_cast<std::size_t>(glyph_count_));
     for (int g = 0; g < glyph_count_; ++g) {
         int m = std::min(g, metrics_ - 1);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include <cerrno>
+#include <clocale>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,11 @@ void ensure_gui_application() {
     // Lives for the rest of the run; reachable through this pointer, so not a leak.
     static QGuiApplication *application = new QGuiApplication(argc, argv);
     (void)application;
+    keep_numbers_with_a_point();
+}
+
+void keep_numbers_with_a_point() {
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 } // namespace varitask

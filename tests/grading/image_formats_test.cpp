@@ -398,6 +398,52 @@ TEST(ImageFormats, AJpegFinerThanTheReadingNeedsIsDecodedSmaller) {
     EXPECT_EQ(only_page(jpeg_of(at_300, {})).size(), at_300.size());
 }
 
+// A page reads the same whatever pages came before it: a JPEG whose colour profile is the fifth
+// the run has met is decoded as the first one of its kind is (the same size, the same grey), not
+// left to another reader because the kept profiles are taken.
+TEST(ImageFormats, AColourProfileReadsAlikeWhateverProfilesCameFirst) {
+    ensure_gui_application();
+    cv::Mat rgb = colour_page(203, 157, 3);
+    cv::resize(rgb, rgb, cv::Size(7200, 160), 0, 0, cv::INTER_LINEAR); // fine enough to be decoded smaller
+    std::vector<std::string> pages;
+    for (QColorSpace::NamedColorSpace named :
+         {QColorSpace::AdobeRgb, QColorSpace::DisplayP3, QColorSpace::ProPhotoRgb, QColorSpace::SRgbLinear,
+          QColorSpace::SRgb}) {
+        const std::string icc = QColorSpace(named).iccProfile().toStdString();
+        pages.push_back(
+            jpeg_of(rgb, {.markers = {{JPEG_APP0 + 2, std::string("ICC_PROFILE\0\x01\x01", 14) + icc}}}));
+    }
+    std::vector<cv::Mat> first_round;
+    for (const std::string &bytes : pages) {
+        first_round.push_back(only_page(bytes));
+        EXPECT_EQ(first_round.back().size(), cv::Size(3600, 80));
+    }
+    for (std::size_t i = pages.size(); i-- > 0;) { // again, the other way round
+        SCOPED_TRACE("profile " + std::to_string(i));
+        const cv::Mat again = only_page(pages[i]);
+        ASSERT_EQ(again.size(), first_round[i].size());
+        EXPECT_EQ(cv::countNonZero(again != first_round[i]), 0);
+    }
+}
+
+// A TIFF claiming more pages than any pile is refused with how many it has, before a page is read
+// (each page of a TIFF is reached through the ones before it).
+TEST(ImageFormats, ATiffOfMorePagesThanAnyPileIsRefused) {
+    ensure_gui_application();
+    TempDir dir;
+    const std::vector<cv::Mat> pages(max_tiff_pages + 1, cv::Mat(1, 1, CV_8UC1, cv::Scalar(255)));
+    const std::string tiff = fax_tiff(pages, dir.path() / "pile.tif");
+    ASSERT_FALSE(tiff.empty());
+    try {
+        ScanPages scan(std::make_shared<const std::string>(tiff));
+        ADD_FAILURE() << "a TIFF of " << pages.size() << " pages was opened";
+    } catch (const Refused &refused) {
+        EXPECT_NE(std::string(refused.what()).find("is a TIFF of 2001 pages, more than the 2000"),
+                  std::string::npos)
+            << refused.what();
+    }
+}
+
 // A scan is known again by its content hash, which stores keep: SHA-256 in hex, whatever computes it.
 TEST(ImageFormats, TheContentHashIsTheStoredDigest) {
     const std::pair<std::string, const char *> cases[] = {

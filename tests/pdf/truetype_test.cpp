@@ -87,6 +87,7 @@ TEST(FontSubset, AFontWhoseTablesDoNotHoldTogetherIsRefused) {
         {"glyphs cut short", [](auto &t) { t["glyf"].resize(t["glyf"].size() / 2); }},
         {"offsets cut short", [](auto &t) { t["loca"].resize(8); }},
         {"metrics cut short", [](auto &t) { t["hmtx"].resize(4); }},
+        {"the last glyph's side bearing missing", [](auto &t) { t["hmtx"].resize(t["hmtx"].size() - 2); }},
         {"a header cut short", [](auto &t) { t["head"].resize(20); }},
     };
     for (const Case &c : cases) {
