@@ -90,7 +90,7 @@ public:
         image->width = width;
         image->height = height;
         image->components = map->getNumPixelComps();
-        if (!(map->getBits() == 8 && as_jpeg(str)) && !as_samples(str, map->getBits()))
+        if (!(map->getBits() == 8 && (as_jpeg(str) || as_deflated(str))) && !as_samples(str, map->getBits()))
             other = true;
     }
 
@@ -188,13 +188,63 @@ private:
         return true;
     }
 
+    /// The bytes of the stream under the image's only filter, as stored in the file (bounded by
+    /// the file's size); empty when the filter is not the only one or the bytes cannot be read.
+    std::string stored_bytes(Stream *str) const {
+        Stream *stored = str->getNextStream();
+        if (stored == nullptr || stored != str->getBaseStream())
+            return {};
+        std::string bytes;
+        stored->reset();
+        unsigned char chunk[1 << 16];
+        for (int got; (got = stored->doGetChars(sizeof chunk, chunk)) > 0;) {
+            if (static_cast<long long>(bytes.size()) + got > max_bytes_) {
+                bytes.clear();
+                break;
+            }
+            bytes.append(reinterpret_cast<const char *>(chunk), static_cast<std::size_t>(got));
+        }
+        stored->close();
+        return bytes;
+    }
+
+    /// 8-bit samples deflated as they are, or with a PNG predictor of the image's own rows: the
+    /// stream as stored. (A TIFF predictor, or parameters that do not fit the image, are left to
+    /// the library's filters.)
+    bool as_deflated(Stream *str) {
+        if (str->getKind() != strFlate || str->getDict() == nullptr)
+            return false;
+        bool png_rows = false;
+        for (const char *key : {"DecodeParms", "DP"}) {
+            Object parms = str->getDict()->lookup(key);
+            if (parms.isNull())
+                continue;
+            if (!parms.isDict())
+                return false;
+            auto entry = [&](const char *name, int fallback) {
+                Object value = parms.dictLookup(name);
+                return value.isNull() ? fallback : value.isInt() ? value.getInt() : -1;
+            };
+            const int predictor = entry("Predictor", 1);
+            if (predictor == 1)
+                continue;
+            if (predictor < 10 || predictor > 15 || entry("Colors", 1) != image->components ||
+                entry("BitsPerComponent", 8) != 8 || entry("Columns", 1) != image->width)
+                return false;
+            png_rows = true;
+        }
+        std::string bytes = stored_bytes(str);
+        if (bytes.empty())
+            return false;
+        image->deflated = std::move(bytes);
+        image->png_rows = png_rows;
+        return true;
+    }
+
     /// A JPEG stored as it is (the only filter of the image's stream, with no colour transform of
     /// the file's own): its bytes.
     bool as_jpeg(Stream *str) {
         if (str->getKind() != strDCT)
-            return false;
-        Stream *stored = str->getNextStream();
-        if (stored == nullptr || stored != str->getBaseStream())
             return false;
         if (Dict *dict = str->getDict()) {
             for (const char *key : {"DecodeParms", "DP"}) {
@@ -203,17 +253,7 @@ private:
                     return false;
             }
         }
-        std::string bytes;
-        stored->reset();
-        unsigned char chunk[1 << 16];
-        for (int got; (got = stored->doGetChars(sizeof chunk, chunk)) > 0;) {
-            if (static_cast<long long>(bytes.size()) + got > max_bytes_) {
-                stored->close();
-                return false;
-            }
-            bytes.append(reinterpret_cast<const char *>(chunk), static_cast<std::size_t>(got));
-        }
-        stored->close();
+        std::string bytes = stored_bytes(str);
         if (bytes.empty())
             return false;
         image->jpeg = std::move(bytes);

@@ -12,6 +12,10 @@ namespace varitask {
 struct PdfPageImage {
     /// The image's own JPEG bytes (empty when the image is not a JPEG alone).
     std::string jpeg;
+    /// Or its 8-bit samples deflated as stored (FlateDecode the only filter), each row led by its
+    /// PNG filter byte when `png_rows` (a PNG predictor): inflated by the caller.
+    std::string deflated;
+    bool png_rows = false;
     /// Otherwise its samples, decoded: 8 bits, one channel (grey) or three (red, green, blue); a
     /// 1-bit image comes as 0 and 255.
     cv::Mat samples;

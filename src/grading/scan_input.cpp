@@ -532,110 +532,21 @@ template <std::size_t N> void undo_pixels(int filter, std::uint8_t *row, const s
 }
 #endif
 
-/// What a thread's PNG decoding keeps from page to page: the image data joined and inflated. A
-/// page's tens of megabytes asked anew of the system each time cost it as much again as the
-/// inflating (each page of memory handed over fresh); kept, the next page reuses them. At most
-/// kept_scratch_bytes are kept past a page.
-struct PngScratch {
-    std::string data;
-    std::vector<std::uint8_t> raw;
-};
-constexpr std::size_t kept_scratch_bytes = std::size_t{64} << 20;
-
-PngScratch &png_scratch() {
-    thread_local PngScratch scratch;
-    return scratch;
-}
-
-/// Gives back what a page left in the scratch beyond kept_scratch_bytes.
-struct ScratchKept {
-    PngScratch &scratch;
-    explicit ScratchKept(PngScratch &s) : scratch(s) {}
-    ScratchKept(const ScratchKept &) = delete;
-    ScratchKept &operator=(const ScratchKept &) = delete;
-    ~ScratchKept() {
-        if (scratch.data.capacity() + scratch.raw.capacity() > kept_scratch_bytes) {
-            std::string().swap(scratch.data);
-            std::vector<std::uint8_t>().swap(scratch.raw);
-        }
-    }
-};
-
-/// A PNG of 8-bit grey, colour or colour-with-alpha pixels, not interlaced (what a scanner or a
-/// phone writes), decoded at once: the whole image data inflated in one go and each row's filter
-/// undone with the running values kept in registers, colour turned grey row by row. Several times
-/// as fast as the general reader, whose row-by-row filter loops and colour transform dominate the
-/// reading of a page. Anything else (palette, 16 bits, grey with alpha, interlaced, transparency
-/// by a tRNS chunk, a colour image with its own colour space or gamma, which Qt would honour), and
-/// any file that is not exactly sound (a chunk's checksum, the data's length), is left to the
-/// general reader: empty then, so that every other PNG reads, or is refused, as it always was.
-std::optional<cv::Mat> fast_png(const std::string &b) {
-    PngScratch &scratch = png_scratch();
-    const ScratchKept kept(scratch);
-    constexpr std::size_t signature = 8;
-    std::size_t at = signature;
-    std::uint32_t width = 0, height = 0;
-    int channels = 0;
-    std::string &data = scratch.data;
-    data.clear();
-    bool header = false, ended = false;
-    while (!ended) {
-        if (at + 12 > b.size())
-            return std::nullopt;
-        const std::uint32_t length = be32(b, at);
-        if (length > b.size() - at - 12)
-            return std::nullopt;
-        const std::string_view type(b.data() + at + 4, 4);
-        if (libdeflate_crc32(0, b.data() + at + 4, length + 4) != be32(b, at + 8 + length))
-            return std::nullopt;
-        const char *body = b.data() + at + 8;
-        if (!header) {
-            // Bit depth 8, colour type 0 (grey), 2 (colour) or 6 (colour and alpha), compression and
-            // filter 0, not interlaced.
-            if (type != "IHDR" || length != 13 || body[8] != 8 ||
-                (body[9] != 0 && body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 ||
-                body[12] != 0)
-                return std::nullopt;
-            width = be32(b, at + 8);
-            height = be32(b, at + 12);
-            channels = body[9] == 0 ? 1 : body[9] == 2 ? 3 : 4;
-            header = true;
-        } else if (type == "IDAT") {
-            data.append(body, length);
-        } else if (type == "IEND") {
-            ended = true;
-        } else if (type == "tRNS" || type == "IHDR" || type == "PLTE" || !(type[0] & 0x20)) {
-            return std::nullopt; // transparency, or a critical chunk this reading does not know
-        } else if (channels > 1 && (type == "iCCP" || type == "gAMA" || type == "cHRM")) {
-            return std::nullopt; // a colour space of its own: Qt's conversion follows it
-        }
-        at += 12 + length;
-    }
-    if (width == 0 || height == 0 || data.empty() ||
-        static_cast<std::uint64_t>(width) * height > static_cast<std::uint64_t>(max_scan_pixels))
-        return std::nullopt;
+/// The rows of a PNG's image data, inflated (each led by its filter byte; 4 more bytes readable
+/// after them), in grey: each row's filter undone with the running values kept in registers,
+/// colour turned grey row by row (colour rows are unfiltered in place). Empty for an unknown filter.
+std::optional<cv::Mat> grey_of_png_rows(std::uint8_t *raw_rows, std::uint32_t width, std::uint32_t height,
+                                        int channels) {
     const std::size_t bpp = static_cast<std::size_t>(channels), line = std::size_t{width} * bpp,
                       row = line + 1;
-    const std::size_t raw_size = row * height;
-    std::vector<std::uint8_t> &raw = scratch.raw; // with room for a 4-byte read at the last pixel
-    raw.resize(std::max(raw.size(), raw_size + 4));
-    std::fill_n(raw.data() + raw_size, 4, 0);
-    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
-        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    std::size_t got = 0;
-    if (!inflater ||
-        libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), raw.data(), raw_size, &got) !=
-            LIBDEFLATE_SUCCESS ||
-        got != raw_size)
-        return std::nullopt;
-
+    const std::uint8_t *const raw = raw_rows;
     cv::Mat grey(static_cast<int>(height), static_cast<int>(width), CV_8UC1);
     // Colour rows are unfiltered in place (each row's raw bytes become its pixels); grey ones
     // straight into the image.
     std::vector<std::uint8_t> zeros(line + 4, 0);
     const std::uint8_t *above = zeros.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint8_t *in = raw.data() + y * row + 1;
+        std::uint8_t *in = raw_rows + y * row + 1;
         std::uint8_t *out = channels == 1 ? grey.ptr<std::uint8_t>(static_cast<int>(y)) : in;
         const std::uint8_t filter = raw[y * row];
         if (channels == 1) {
@@ -735,6 +646,106 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
         above = out;
     }
     return grey;
+}
+
+/// What a thread's PNG decoding keeps from page to page: the image data joined and inflated. A
+/// page's tens of megabytes asked anew of the system each time cost it as much again as the
+/// inflating (each page of memory handed over fresh); kept, the next page reuses them. At most
+/// kept_scratch_bytes are kept past a page.
+struct PngScratch {
+    std::string data;
+    std::vector<std::uint8_t> raw;
+};
+constexpr std::size_t kept_scratch_bytes = std::size_t{64} << 20;
+
+PngScratch &png_scratch() {
+    thread_local PngScratch scratch;
+    return scratch;
+}
+
+/// Gives back what a page left in the scratch beyond kept_scratch_bytes.
+struct ScratchKept {
+    PngScratch &scratch;
+    explicit ScratchKept(PngScratch &s) : scratch(s) {}
+    ScratchKept(const ScratchKept &) = delete;
+    ScratchKept &operator=(const ScratchKept &) = delete;
+    ~ScratchKept() {
+        if (scratch.data.capacity() + scratch.raw.capacity() > kept_scratch_bytes) {
+            std::string().swap(scratch.data);
+            std::vector<std::uint8_t>().swap(scratch.raw);
+        }
+    }
+};
+
+/// A PNG of 8-bit grey, colour or colour-with-alpha pixels, not interlaced (what a scanner or a
+/// phone writes), decoded at once: the whole image data inflated in one go and each row's filter
+/// undone with the running values kept in registers, colour turned grey row by row. Several times
+/// as fast as the general reader, whose row-by-row filter loops and colour transform dominate the
+/// reading of a page. Anything else (palette, 16 bits, grey with alpha, interlaced, transparency
+/// by a tRNS chunk, a colour image with its own colour space or gamma, which Qt would honour), and
+/// any file that is not exactly sound (a chunk's checksum, the data's length), is left to the
+/// general reader: empty then, so that every other PNG reads, or is refused, as it always was.
+std::optional<cv::Mat> fast_png(const std::string &b) {
+    PngScratch &scratch = png_scratch();
+    const ScratchKept kept(scratch);
+    constexpr std::size_t signature = 8;
+    std::size_t at = signature;
+    std::uint32_t width = 0, height = 0;
+    int channels = 0;
+    std::string &data = scratch.data;
+    data.clear();
+    bool header = false, ended = false;
+    while (!ended) {
+        if (at + 12 > b.size())
+            return std::nullopt;
+        const std::uint32_t length = be32(b, at);
+        if (length > b.size() - at - 12)
+            return std::nullopt;
+        const std::string_view type(b.data() + at + 4, 4);
+        if (libdeflate_crc32(0, b.data() + at + 4, length + 4) != be32(b, at + 8 + length))
+            return std::nullopt;
+        const char *body = b.data() + at + 8;
+        if (!header) {
+            // Bit depth 8, colour type 0 (grey), 2 (colour) or 6 (colour and alpha), compression and
+            // filter 0, not interlaced.
+            if (type != "IHDR" || length != 13 || body[8] != 8 ||
+                (body[9] != 0 && body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 ||
+                body[12] != 0)
+                return std::nullopt;
+            width = be32(b, at + 8);
+            height = be32(b, at + 12);
+            channels = body[9] == 0 ? 1 : body[9] == 2 ? 3 : 4;
+            header = true;
+        } else if (type == "IDAT") {
+            data.append(body, length);
+        } else if (type == "IEND") {
+            ended = true;
+        } else if (type == "tRNS" || type == "IHDR" || type == "PLTE" || !(type[0] & 0x20)) {
+            return std::nullopt; // transparency, or a critical chunk this reading does not know
+        } else if (channels > 1 && (type == "iCCP" || type == "gAMA" || type == "cHRM")) {
+            return std::nullopt; // a colour space of its own: Qt's conversion follows it
+        }
+        at += 12 + length;
+    }
+    if (width == 0 || height == 0 || data.empty() ||
+        static_cast<std::uint64_t>(width) * height > static_cast<std::uint64_t>(max_scan_pixels))
+        return std::nullopt;
+    const std::size_t bpp = static_cast<std::size_t>(channels), line = std::size_t{width} * bpp,
+                      row = line + 1;
+    const std::size_t raw_size = row * height;
+    std::vector<std::uint8_t> &raw = scratch.raw; // with room for a 4-byte read at the last pixel
+    raw.resize(std::max(raw.size(), raw_size + 4));
+    std::fill_n(raw.data() + raw_size, 4, 0);
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    std::size_t got = 0;
+    if (!inflater ||
+        libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), raw.data(), raw_size, &got) !=
+            LIBDEFLATE_SUCCESS ||
+        got != raw_size)
+        return std::nullopt;
+
+    return grey_of_png_rows(raw.data(), width, height, channels);
 }
 
 /// A JPEG page decoded at most to this many pixels on its longer side where the decoder can make
@@ -851,6 +862,44 @@ std::optional<cv::Mat> page_of_image(const PdfPageImage &image) {
         if (!decoded)
             return std::nullopt;
         grey = std::move(*decoded);
+    } else if (!image.deflated.empty()) {
+        // Inflated here, as a PNG's data is; a stream the inflater finds any fault with, or of
+        // another length than the image's, is left to the library's drawing.
+        const std::size_t n = static_cast<std::size_t>(image.components), line = std::size_t(image.width) * n,
+                          row = line + (image.png_rows ? 1 : 0), size = row * static_cast<std::size_t>(image.height);
+        if (n != 1 && n != 3)
+            return std::nullopt;
+        PngScratch &scratch = png_scratch();
+        const ScratchKept kept(scratch);
+        std::vector<std::uint8_t> &raw = scratch.raw;
+        raw.resize(std::max(raw.size(), size + 4));
+        std::fill_n(raw.data() + size, 4, 0);
+        std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
+            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+        std::size_t got = 0;
+        if (!inflater ||
+            libdeflate_zlib_decompress(inflater.get(), image.deflated.data(), image.deflated.size(), raw.data(),
+                                       size, &got) != LIBDEFLATE_SUCCESS ||
+            got != size)
+            return std::nullopt;
+        if (image.png_rows) {
+            std::optional<cv::Mat> rows = grey_of_png_rows(raw.data(), static_cast<std::uint32_t>(image.width),
+                                                           static_cast<std::uint32_t>(image.height),
+                                                           static_cast<int>(n));
+            if (!rows)
+                return std::nullopt;
+            grey = std::move(*rows);
+        } else {
+            grey.create(image.height, image.width, CV_8UC1);
+            const std::uint8_t *table = grey_of_colour();
+            for (int y = 0; y < grey.rows; ++y) {
+                const std::uint8_t *in = raw.data() + static_cast<std::size_t>(y) * line;
+                if (n == 1)
+                    std::copy_n(in, line, grey.ptr<std::uint8_t>(y));
+                else
+                    colour_row_to_grey(in, static_cast<std::size_t>(grey.cols), 3, table, grey.ptr<std::uint8_t>(y));
+            }
+        }
     } else if (image.samples.channels() == 1) {
         grey = image.samples;
     } else if (image.samples.channels() == 3) {

@@ -25,7 +25,30 @@ namespace {
 enum class Lying { plain, upside_down, mirrored, half_turned, quarter_turned, page_turned };
 
 /// How the image is coded in the file.
-enum class Coding { grey_jpeg, colour_jpeg, grey_flate, colour_flate, bits_flate };
+enum class Coding { grey_jpeg, colour_jpeg, grey_flate, colour_flate, grey_predicted, colour_predicted, bits_flate };
+
+/// The rows of samples (`channels` bytes a pixel) each led by a PNG filter byte, the filter
+/// changing from row to row (none, left, above, their mean, the nearest of the three).
+std::string png_rows(const std::string &samples, int width, int height, int channels) {
+    const std::size_t line = static_cast<std::size_t>(width * channels);
+    std::string rows;
+    for (int y = 0; y < height; ++y) {
+        const int filter = y % 5;
+        rows += static_cast<char>(filter);
+        const auto *row = reinterpret_cast<const std::uint8_t *>(samples.data()) + y * line;
+        const std::uint8_t *above = y > 0 ? row - line : nullptr;
+        for (std::size_t x = 0; x < line; ++x) {
+            const int left = x >= static_cast<std::size_t>(channels) ? row[x - channels] : 0, up = above ? above[x] : 0,
+                      corner = x >= static_cast<std::size_t>(channels) && above ? above[x - channels] : 0;
+            const int guess = left + up - corner, to_left = std::abs(guess - left), to_up = std::abs(guess - up),
+                      to_corner = std::abs(guess - corner);
+            const int nearest = to_left <= to_up && to_left <= to_corner ? left : to_up <= to_corner ? up : corner;
+            const int predicted[] = {0, left, up, (left + up) / 2, nearest};
+            rows += static_cast<char>((row[x] - predicted[filter]) & 0xFF);
+        }
+    }
+    return rows;
+}
 
 std::string jpeg(const cv::Mat &image) {
     std::vector<uchar> bytes;
@@ -72,6 +95,18 @@ void code(const cv::Mat &stored, Coding coding, PdfPageParts &page) {
         page.image = flate(raw);
         page.image_dict = size + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode";
         return;
+    case Coding::grey_predicted:
+    case Coding::colour_predicted: {
+        const int n = coding == Coding::grey_predicted ? 1 : 3;
+        for (int y = 0; y < stored.rows; ++y)
+            for (int x = 0; x < stored.cols; ++x)
+                raw.append(static_cast<std::size_t>(n), static_cast<char>(stored.at<uchar>(y, x)));
+        page.image = flate(png_rows(raw, stored.cols, stored.rows, n));
+        page.image_dict = size + (n == 1 ? " /ColorSpace /DeviceGray" : " /ColorSpace /DeviceRGB") +
+                          " /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " +
+                          std::to_string(n) + " /Columns " + std::to_string(stored.cols) + " >>";
+        return;
+    }
     case Coding::bits_flate:
         for (int y = 0; y < stored.rows; ++y) {
             std::string row(static_cast<std::size_t>(stored.cols + 7) / 8, '\0');
@@ -189,6 +224,7 @@ TEST(ScannedPdf, APageThatIsOneImageReadsAsThatImageTurnedAsShown) {
     const std::pair<Coding, const char *> codings[] = {
         {Coding::grey_jpeg, "grey JPEG"},     {Coding::colour_jpeg, "colour JPEG"},
         {Coding::grey_flate, "grey samples"}, {Coding::colour_flate, "colour samples"},
+        {Coding::grey_predicted, "grey samples, PNG rows"}, {Coding::colour_predicted, "colour samples, PNG rows"},
         {Coding::bits_flate, "1-bit samples"},
     };
     cv::Mat flipped;
@@ -269,6 +305,16 @@ TEST(ScannedPdf, APageThatIsMoreThanOneImageIsDrawnWhole) {
          false},
         {"a coarse image (100 dpi)", page_showing(small, 120, Lying::plain, Coding::grey_jpeg), false},
         {"a JPEG cut short", with([&](PdfPageParts &p) { p.image = broken; }), false},
+        {"deflated samples cut short", with([&](PdfPageParts &p) {
+             p = page_showing(upright, 300, Lying::plain, Coding::grey_predicted);
+             p.image.resize(p.image.size() * 2 / 3);
+         }),
+         false},
+        {"deflated samples with a TIFF predictor (the library's filters)", with([&](PdfPageParts &p) {
+             p = page_showing(upright, 300, Lying::plain, Coding::grey_flate);
+             p.image_dict += " /DecodeParms << /Predictor 2 /Colors 1 /Columns " + std::to_string(upright.cols) + " >>";
+         }),
+         true},
         {"a stretched image", with([](PdfPageParts &p) { p.height_pt *= 1.1; p.content = "q " + number(p.width_pt) + " 0 0 " + number(p.height_pt) + " 0 0 cm /Im Do Q"; }), false},
     };
     for (const Case &c : cases) {
