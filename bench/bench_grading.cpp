@@ -655,8 +655,8 @@ std::string encoded_as(const cv::Mat &grey, Form form) {
             raw.append(grey.ptr<char>(y), static_cast<std::size_t>(grey.cols));
         std::string packed(compressBound(static_cast<uLong>(raw.size())), '\0');
         uLongf size = static_cast<uLongf>(packed.size());
-        compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(raw.data()),
-                  static_cast<uLong>(raw.size()), 6);
+        compress2(reinterpret_cast<Bytef *>(packed.data()), &size,
+                  reinterpret_cast<const Bytef *>(raw.data()), static_cast<uLong>(raw.size()), 6);
         packed.resize(size);
         PdfPageParts page;
         page.width_pt = grey.cols * 72.0 / 300;
@@ -745,9 +745,9 @@ void run_grade(benchmark::State &state, const FormInfo &info, const Set &set) {
     const char *ext = info.form == Form::pdf_jpeg_grey || info.form == Form::pdf_jpeg_colour ||
                               info.form == Form::pdf_flate_grey
                           ? ".pdf"
-                      : info.form == Form::tiff_grey_lzw || info.form == Form::tiff_fax      ? ".tif"
-                      : info.form == Form::png_grey || info.form == Form::png_colour         ? ".png"
-                                                                                             : ".jpg";
+                      : info.form == Form::tiff_grey_lzw || info.form == Form::tiff_fax ? ".tif"
+                      : info.form == Form::png_grey || info.form == Form::png_colour    ? ".png"
+                                                                                        : ".jpg";
     for (std::size_t i = 0; i < set.scans.size(); ++i) {
         scans.push_back(dir.path() / ("scan" + std::to_string(100 + i) + ext));
         std::ofstream(scans.back(), std::ios::binary) << set.scans[i].bytes;

@@ -1,9 +1,10 @@
 #pragma once
 
 // The scan decoders on a file's bytes: PNG and JPEG decoded here, the rest by Qt's readers and
-// poppler, a PDF page that is one image as that image (its JPEG, or its samples); the pages of a file asked in any order, as the grading threads ask them. Whatever the
-// bytes, every page decodes to a grey image of its stated size or comes with its error, or the
-// file is refused; nothing crashes or claims more memory than a page of the stated size.
+// poppler, a PDF page that is one image as that image (its JPEG, or its samples); the pages of a file asked
+// in any order, as the grading threads ask them. Whatever the bytes, every page decodes to a grey image of
+// its stated size or comes with its error, or the file is refused; nothing crashes or claims more memory than
+// a page of the stated size.
 #include "core/refused.h"
 #include "grading/scan_input.h"
 

@@ -48,8 +48,8 @@ public:
     void clip(GfxState *state) override { clip_to(state); }
     void eoClip(GfxState *state) override { clip_to(state); }
     void clipToStrokePath(GfxState *) override { other = true; }
-    void drawChar(GfxState *state, double, double, double, double, double, double, CharCode, int, const Unicode *,
-                  int) override {
+    void drawChar(GfxState *state, double, double, double, double, double, double, CharCode, int,
+                  const Unicode *, int) override {
         if (state->getRender() != 3) // 3: neither filled nor stroked nor clipped by
             other = true;
     }
@@ -57,12 +57,12 @@ public:
     void setSoftMaskFromImageMask(GfxState *, Object *, Stream *, int, int, bool, bool, double *) override {
         other = true;
     }
-    void drawMaskedImage(GfxState *, Object *, Stream *, int, int, GfxImageColorMap *, bool, Stream *, int, int, bool,
-                         bool) override {
+    void drawMaskedImage(GfxState *, Object *, Stream *, int, int, GfxImageColorMap *, bool, Stream *, int,
+                         int, bool, bool) override {
         other = true;
     }
-    void drawSoftMaskedImage(GfxState *, Object *, Stream *, int, int, GfxImageColorMap *, bool, Stream *, int, int,
-                             GfxImageColorMap *, bool) override {
+    void drawSoftMaskedImage(GfxState *, Object *, Stream *, int, int, GfxImageColorMap *, bool, Stream *,
+                             int, int, GfxImageColorMap *, bool) override {
         other = true;
     }
     void beginTransparencyGroup(GfxState *, const double *, GfxColorSpace *, bool, bool, bool) override {

@@ -2,9 +2,9 @@
 // of an image checked from its header before it is decoded.
 #include "grading/scan_input.h"
 
-#include "grading/pdf_page_image.h"
 #include "core/files.h"
 #include "core/refused.h"
+#include "grading/pdf_page_image.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -368,9 +368,11 @@ struct PdfPages {
         }
         if (!doc.images)
             doc.images = std::make_unique<PdfImagePages>(*bytes);
-        if (std::optional<PdfPageImage> image = doc.images->sole_image(page.page - 1, max_scan_pixels, min_image_dpi))
+        if (std::optional<PdfPageImage> image =
+                doc.images->sole_image(page.page - 1, max_scan_pixels, min_image_dpi))
             if (std::optional<cv::Mat> grey = page_of_image(*image)) {
-                page.dpi = std::sqrt(grey->cols * 72.0 / image->across_pt * (grey->rows * 72.0 / image->down_pt));
+                page.dpi =
+                    std::sqrt(grey->cols * 72.0 / image->across_pt * (grey->rows * 72.0 / image->down_pt));
                 page.grey = std::move(*grey);
                 return;
             }
@@ -490,7 +492,8 @@ template <std::size_t N> void undo_left(std::uint8_t *row, std::size_t line) {
 /// side by side in one register: the left (1), mean (3) and nearest (4) filters, whose every pixel
 /// waits for the one before it. Reads 4 bytes at each pixel of the row and of `above`, so one
 /// byte past a row of 3-byte pixels must be readable in both.
-template <std::size_t N> void undo_pixels(int filter, std::uint8_t *row, const std::uint8_t *above, std::size_t line) {
+template <std::size_t N>
+void undo_pixels(int filter, std::uint8_t *row, const std::uint8_t *above, std::size_t line) {
     const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
     auto load = [&](const std::uint8_t *at) {
         std::int32_t v;
@@ -631,8 +634,8 @@ std::optional<cv::Mat> grey_of_png_rows(std::uint8_t *raw_rows, std::uint32_t wi
                     const int to_left = std::abs(guess - left), to_up = std::abs(guess - up),
                               to_corner = std::abs(guess - corner);
                     const int nearest = to_left <= to_up && to_left <= to_corner ? left
-                                        : to_up <= to_corner                     ? up
-                                                                                 : corner;
+                                        : to_up <= to_corner ? up
+                                                             : corner;
                     out[x] = static_cast<std::uint8_t>(in[x] + nearest);
                 }
                 break;
@@ -866,7 +869,8 @@ std::optional<cv::Mat> page_of_image(const PdfPageImage &image) {
         // Inflated here, as a PNG's data is; a stream the inflater finds any fault with, or of
         // another length than the image's, is left to the library's drawing.
         const std::size_t n = static_cast<std::size_t>(image.components), line = std::size_t(image.width) * n,
-                          row = line + (image.png_rows ? 1 : 0), size = row * static_cast<std::size_t>(image.height);
+                          row = line + (image.png_rows ? 1 : 0),
+                          size = row * static_cast<std::size_t>(image.height);
         if (n != 1 && n != 3)
             return std::nullopt;
         PngScratch &scratch = png_scratch();
@@ -878,14 +882,14 @@ std::optional<cv::Mat> page_of_image(const PdfPageImage &image) {
             libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
         std::size_t got = 0;
         if (!inflater ||
-            libdeflate_zlib_decompress(inflater.get(), image.deflated.data(), image.deflated.size(), raw.data(),
-                                       size, &got) != LIBDEFLATE_SUCCESS ||
+            libdeflate_zlib_decompress(inflater.get(), image.deflated.data(), image.deflated.size(),
+                                       raw.data(), size, &got) != LIBDEFLATE_SUCCESS ||
             got != size)
             return std::nullopt;
         if (image.png_rows) {
-            std::optional<cv::Mat> rows = grey_of_png_rows(raw.data(), static_cast<std::uint32_t>(image.width),
-                                                           static_cast<std::uint32_t>(image.height),
-                                                           static_cast<int>(n));
+            std::optional<cv::Mat> rows =
+                grey_of_png_rows(raw.data(), static_cast<std::uint32_t>(image.width),
+                                 static_cast<std::uint32_t>(image.height), static_cast<int>(n));
             if (!rows)
                 return std::nullopt;
             grey = std::move(*rows);
@@ -897,7 +901,8 @@ std::optional<cv::Mat> page_of_image(const PdfPageImage &image) {
                 if (n == 1)
                     std::copy_n(in, line, grey.ptr<std::uint8_t>(y));
                 else
-                    colour_row_to_grey(in, static_cast<std::size_t>(grey.cols), 3, table, grey.ptr<std::uint8_t>(y));
+                    colour_row_to_grey(in, static_cast<std::size_t>(grey.cols), 3, table,
+                                       grey.ptr<std::uint8_t>(y));
             }
         }
     } else if (image.samples.channels() == 1) {
@@ -906,8 +911,8 @@ std::optional<cv::Mat> page_of_image(const PdfPageImage &image) {
         grey.create(image.samples.rows, image.samples.cols, CV_8UC1);
         const std::uint8_t *table = grey_of_colour();
         for (int y = 0; y < grey.rows; ++y)
-            colour_row_to_grey(image.samples.ptr<std::uint8_t>(y), static_cast<std::size_t>(grey.cols), 3, table,
-                               grey.ptr<std::uint8_t>(y));
+            colour_row_to_grey(image.samples.ptr<std::uint8_t>(y), static_cast<std::size_t>(grey.cols), 3,
+                               table, grey.ptr<std::uint8_t>(y));
     } else {
         return std::nullopt;
     }

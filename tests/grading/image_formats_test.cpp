@@ -389,7 +389,7 @@ TEST(ImageFormats, PagesDecodedOneAfterAnotherReadAsEachAlone) {
     damaged.resize(damaged.size() - 40);
     damaged += std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
     const std::string pages[] = {
-        png_of(large, [](int y) { return 4 - y % 5; }), png_of(grey, [](int y) { return y % 5; }), damaged,
+        png_of(large, [](int y) { return 4 - y % 5; }),   png_of(grey, [](int y) { return y % 5; }), damaged,
         png_of(other, [](int y) { return (y + 2) % 5; }), png_of(large, [](int) { return 1; }),
     };
     for (std::size_t i = 0; i < std::size(pages); ++i) {

@@ -67,11 +67,11 @@ inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages, bool colou
 /// One page of a hand-written PDF: its box, what it draws, and the one image it may name (/Im).
 struct PdfPageParts {
     double width_pt = 0, height_pt = 0;
-    std::string content;     ///< the page's drawing, e.g. "q 595 0 0 842 0 0 cm /Im Do Q"
-    std::string page_extra;  ///< more of the page's dictionary, e.g. "/Rotate 90"
-    std::string resources;   ///< more of its resources, e.g. "/ExtGState << /Half << /ca 0.5 >> >>"
-    std::string image_dict;  ///< the image's dictionary but its length, e.g. "/Width 10 /Height 10 ..."
-    std::string image;       ///< the image's stream as stored
+    std::string content;    ///< the page's drawing, e.g. "q 595 0 0 842 0 0 cm /Im Do Q"
+    std::string page_extra; ///< more of the page's dictionary, e.g. "/Rotate 90"
+    std::string resources;  ///< more of its resources, e.g. "/ExtGState << /Half << /ca 0.5 >> >>"
+    std::string image_dict; ///< the image's dictionary but its length, e.g. "/Width 10 /Height 10 ..."
+    std::string image;      ///< the image's stream as stored
 };
 
 /// A PDF of the pages, each with the standard font /F1 among its resources for text.
@@ -94,11 +94,12 @@ inline std::string pdf_of_pages(const std::vector<PdfPageParts> &pages) {
         char box[64];
         std::snprintf(box, sizeof box, "%.3f %.3f", p.width_pt, p.height_pt);
         object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::string(box) + "] " + p.page_extra +
-               " /Resources << " + p.resources + " /Font << /F1 3 0 R >> /XObject << /Im " + std::to_string(n + 2) +
-               " 0 R >> >> /Contents " + std::to_string(n + 1) + " 0 R >>");
-        object("<< /Length " + std::to_string(p.content.size()) + " >>\nstream\n" + p.content + "\nendstream");
-        object("<< /Type /XObject /Subtype /Image " + p.image_dict + " /Length " + std::to_string(p.image.size()) +
-               " >>\nstream\n" + p.image + "\nendstream");
+               " /Resources << " + p.resources + " /Font << /F1 3 0 R >> /XObject << /Im " +
+               std::to_string(n + 2) + " 0 R >> >> /Contents " + std::to_string(n + 1) + " 0 R >>");
+        object("<< /Length " + std::to_string(p.content.size()) + " >>\nstream\n" + p.content +
+               "\nendstream");
+        object("<< /Type /XObject /Subtype /Image " + p.image_dict + " /Length " +
+               std::to_string(p.image.size()) + " >>\nstream\n" + p.image + "\nendstream");
     }
     const std::size_t xref = pdf.size();
     pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";

@@ -25,7 +25,15 @@ namespace {
 enum class Lying { plain, upside_down, mirrored, half_turned, quarter_turned, page_turned };
 
 /// How the image is coded in the file.
-enum class Coding { grey_jpeg, colour_jpeg, grey_flate, colour_flate, grey_predicted, colour_predicted, bits_flate };
+enum class Coding {
+    grey_jpeg,
+    colour_jpeg,
+    grey_flate,
+    colour_flate,
+    grey_predicted,
+    colour_predicted,
+    bits_flate
+};
 
 /// The rows of samples (`channels` bytes a pixel) each led by a PNG filter byte, the filter
 /// changing from row to row (none, left, above, their mean, the nearest of the three).
@@ -38,11 +46,14 @@ std::string png_rows(const std::string &samples, int width, int height, int chan
         const auto *row = reinterpret_cast<const std::uint8_t *>(samples.data()) + y * line;
         const std::uint8_t *above = y > 0 ? row - line : nullptr;
         for (std::size_t x = 0; x < line; ++x) {
-            const int left = x >= static_cast<std::size_t>(channels) ? row[x - channels] : 0, up = above ? above[x] : 0,
+            const int left = x >= static_cast<std::size_t>(channels) ? row[x - channels] : 0,
+                      up = above ? above[x] : 0,
                       corner = x >= static_cast<std::size_t>(channels) && above ? above[x - channels] : 0;
-            const int guess = left + up - corner, to_left = std::abs(guess - left), to_up = std::abs(guess - up),
-                      to_corner = std::abs(guess - corner);
-            const int nearest = to_left <= to_up && to_left <= to_corner ? left : to_up <= to_corner ? up : corner;
+            const int guess = left + up - corner, to_left = std::abs(guess - left),
+                      to_up = std::abs(guess - up), to_corner = std::abs(guess - corner);
+            const int nearest = to_left <= to_up && to_left <= to_corner ? left
+                                : to_up <= to_corner                     ? up
+                                                                         : corner;
             const int predicted[] = {0, left, up, (left + up) / 2, nearest};
             rows += static_cast<char>((row[x] - predicted[filter]) & 0xFF);
         }
@@ -59,8 +70,8 @@ std::string jpeg(const cv::Mat &image) {
 std::string flate(const std::string &raw) {
     std::string packed(compressBound(static_cast<uLong>(raw.size())), '\0');
     uLongf size = static_cast<uLongf>(packed.size());
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(packed.data()), &size, reinterpret_cast<const Bytef *>(raw.data()),
-                        static_cast<uLong>(raw.size()), 6),
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(packed.data()), &size,
+                        reinterpret_cast<const Bytef *>(raw.data()), static_cast<uLong>(raw.size()), 6),
               Z_OK);
     packed.resize(size);
     return packed;
@@ -68,7 +79,8 @@ std::string flate(const std::string &raw) {
 
 /// The image's dictionary entries and stream for `stored` (grey) in the coding.
 void code(const cv::Mat &stored, Coding coding, PdfPageParts &page) {
-    const std::string size = "/Width " + std::to_string(stored.cols) + " /Height " + std::to_string(stored.rows);
+    const std::string size =
+        "/Width " + std::to_string(stored.cols) + " /Height " + std::to_string(stored.rows);
     std::string raw;
     switch (coding) {
     case Coding::grey_jpeg:
@@ -222,9 +234,12 @@ TEST(ScannedPdf, APageThatIsOneImageReadsAsThatImageTurnedAsShown) {
         {Lying::page_turned, "the page turned a quarter"},
     };
     const std::pair<Coding, const char *> codings[] = {
-        {Coding::grey_jpeg, "grey JPEG"},     {Coding::colour_jpeg, "colour JPEG"},
-        {Coding::grey_flate, "grey samples"}, {Coding::colour_flate, "colour samples"},
-        {Coding::grey_predicted, "grey samples, PNG rows"}, {Coding::colour_predicted, "colour samples, PNG rows"},
+        {Coding::grey_jpeg, "grey JPEG"},
+        {Coding::colour_jpeg, "colour JPEG"},
+        {Coding::grey_flate, "grey samples"},
+        {Coding::colour_flate, "colour samples"},
+        {Coding::grey_predicted, "grey samples, PNG rows"},
+        {Coding::colour_predicted, "colour samples, PNG rows"},
         {Coding::bits_flate, "1-bit samples"},
     };
     cv::Mat flipped;
@@ -275,15 +290,15 @@ TEST(ScannedPdf, APageThatIsMoreThanOneImageIsDrawnWhole) {
         PdfPageParts page;
         bool as_image;
     } cases[] = {
-        {"text over the image", with([](PdfPageParts &p) { p.content += " BT /F1 12 Tf 5 5 Td (Ivanov) Tj ET"; }),
-         false},
+        {"text over the image",
+         with([](PdfPageParts &p) { p.content += " BT /F1 12 Tf 5 5 Td (Ivanov) Tj ET"; }), false},
         {"invisible text over the image",
          with([](PdfPageParts &p) { p.content += " BT 3 Tr /F1 12 Tf 5 5 Td (Ivanov) Tj ET"; }), true},
         {"a line over the image", with([](PdfPageParts &p) { p.content += " 0 0 m 20 20 l S"; }), false},
-        {"a white speck over the image", with([](PdfPageParts &p) { p.content += " 1 g 0 0 1 1 re f"; }), false},
+        {"a white speck over the image", with([](PdfPageParts &p) { p.content += " 1 g 0 0 1 1 re f"; }),
+         false},
         {"the image drawn twice", with([](PdfPageParts &p) { p.content += " " + p.content; }), false},
-        {"the image short of the page's edge",
-         with([](PdfPageParts &p) {
+        {"the image short of the page's edge", with([](PdfPageParts &p) {
              p.width_pt += 10;
              p.height_pt += 10;
          }),
@@ -297,8 +312,7 @@ TEST(ScannedPdf, APageThatIsMoreThanOneImageIsDrawnWhole) {
         {"the image drawn at no size", with([](PdfPageParts &p) { p.content = "q 0 0 0 0 0 0 cm /Im Do Q"; }),
          false},
         {"a decode array", with([](PdfPageParts &p) { p.image_dict += " /Decode [1 0]"; }), false},
-        {"half transparent",
-         with([](PdfPageParts &p) {
+        {"half transparent", with([](PdfPageParts &p) {
              p.resources = "/ExtGState << /Half << /ca 0.5 >> >>";
              p.content = "/Half gs " + p.content;
          }),
@@ -312,10 +326,15 @@ TEST(ScannedPdf, APageThatIsMoreThanOneImageIsDrawnWhole) {
          false},
         {"deflated samples with a TIFF predictor (the library's filters)", with([&](PdfPageParts &p) {
              p = page_showing(upright, 300, Lying::plain, Coding::grey_flate);
-             p.image_dict += " /DecodeParms << /Predictor 2 /Colors 1 /Columns " + std::to_string(upright.cols) + " >>";
+             p.image_dict +=
+                 " /DecodeParms << /Predictor 2 /Colors 1 /Columns " + std::to_string(upright.cols) + " >>";
          }),
          true},
-        {"a stretched image", with([](PdfPageParts &p) { p.height_pt *= 1.1; p.content = "q " + number(p.width_pt) + " 0 0 " + number(p.height_pt) + " 0 0 cm /Im Do Q"; }), false},
+        {"a stretched image", with([](PdfPageParts &p) {
+             p.height_pt *= 1.1;
+             p.content = "q " + number(p.width_pt) + " 0 0 " + number(p.height_pt) + " 0 0 cm /Im Do Q";
+         }),
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
