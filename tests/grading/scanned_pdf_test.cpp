@@ -311,6 +311,11 @@ TEST(ScannedPdf, APageThatIsMoreThanOneImageIsDrawnWhole) {
          true},
         {"the image drawn at no size", with([](PdfPageParts &p) { p.content = "q 0 0 0 0 0 0 cm /Im Do Q"; }),
          false},
+        {"an image mask (drawn in the fill colour)", with([&](PdfPageParts &p) {
+             p = page_showing(upright, 300, Lying::plain, Coding::bits_flate);
+             p.image_dict.replace(p.image_dict.find("/ColorSpace /DeviceGray"), 23, "/ImageMask true");
+         }),
+         false},
         {"a decode array", with([](PdfPageParts &p) { p.image_dict += " /Decode [1 0]"; }), false},
         {"half transparent", with([](PdfPageParts &p) {
              p.resources = "/ExtGState << /Half << /ca 0.5 >> >>";
