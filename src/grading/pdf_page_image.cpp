@@ -315,7 +315,8 @@ PdfImagePages::PdfImagePages(const std::string &bytes) : parts_(std::make_unique
 
 PdfImagePages::~PdfImagePages() = default;
 
-std::optional<PdfPageImage> PdfImagePages::sole_image(int index, long long max_pixels, double min_dpi) {
+std::optional<PdfPageImage> PdfImagePages::sole_image(int index, long long max_pixels, double min_dpi,
+                                                      double max_dpi) {
     PDFDoc &doc = *parts_->doc;
     if (!doc.isOk() || index < 0 || index >= doc.getNumPages())
         return std::nullopt;
@@ -327,7 +328,8 @@ std::optional<PdfPageImage> PdfImagePages::sole_image(int index, long long max_p
         return std::nullopt;
     PdfPageImage &image = *device.image;
     const double cols = image.transposed ? image.height : image.width;
-    if (cols / image.across_pt * 72 < min_dpi)
+    const double dpi = cols / image.across_pt * 72;
+    if (dpi < min_dpi || dpi > max_dpi)
         return std::nullopt;
     return std::move(device.image);
 }

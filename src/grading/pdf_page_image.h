@@ -41,9 +41,9 @@ public:
     /// of it, placed square to the page (turned by quarters or flipped at most), grey or colour
     /// (8 bits, or 1 bit of grey), without a mask, a decode array, transparency or anything over
     /// it (text drawn invisibly, as a scanner's recognised text is, draws nothing), at most
-    /// `max_pixels`, and its own resolution at least `min_dpi`. Empty for any other page, which
-    /// is then drawn as a whole.
-    std::optional<PdfPageImage> sole_image(int index, long long max_pixels, double min_dpi);
+    /// `max_pixels`, and its own resolution from `min_dpi` to `max_dpi`. Empty for any other page,
+    /// which is then drawn as a whole.
+    std::optional<PdfPageImage> sole_image(int index, long long max_pixels, double min_dpi, double max_dpi);
 
 private:
     struct Parts;

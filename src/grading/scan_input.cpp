@@ -286,6 +286,9 @@ std::optional<cv::Mat> page_of_image(const PdfPageImage &image);
 /// scanner's "150 dpi" page may be a little less in its points); a coarser one is drawn at
 /// pdf_render_dpi.
 constexpr double min_image_dpi = 145;
+/// The finest resolution of a PDF page's own image taken as it is: a scan's finest (a page of a
+/// few points showing millions of pixels is no scanned sheet, and is drawn at pdf_render_dpi).
+constexpr double max_image_dpi = 1200;
 
 /// A scanned PDF opened for one thread: the document that draws its pages and the one that looks
 /// at what a page draws (made when first asked).
@@ -369,7 +372,7 @@ struct PdfPages {
         if (!doc.images)
             doc.images = std::make_unique<PdfImagePages>(*bytes);
         if (std::optional<PdfPageImage> image =
-                doc.images->sole_image(page.page - 1, max_scan_pixels, min_image_dpi))
+                doc.images->sole_image(page.page - 1, max_scan_pixels, min_image_dpi, max_image_dpi))
             if (std::optional<cv::Mat> grey = page_of_image(*image)) {
                 page.dpi =
                     std::sqrt(grey->cols * 72.0 / image->across_pt * (grey->rows * 72.0 / image->down_pt));

@@ -322,7 +322,9 @@ TEST(ScannedPdf, APageThatIsMoreThanOneImageIsDrawnWhole) {
              p.content = "/Half gs " + p.content;
          }),
          false},
-        {"a coarse image (100 dpi)", page_showing(small, 120, Lying::plain, Coding::grey_jpeg), false},
+        {"a coarse image (120 dpi)", page_showing(small, 120, Lying::plain, Coding::grey_jpeg), false},
+        {"a tiny page of a large image (3000 dpi)",
+         page_showing(upright, 3000, Lying::plain, Coding::grey_jpeg), false},
         {"a JPEG cut short", with([&](PdfPageParts &p) { p.image = broken; }), false},
         {"deflated samples cut short", with([&](PdfPageParts &p) {
              p = page_showing(upright, 300, Lying::plain, Coding::grey_predicted);
