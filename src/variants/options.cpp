@@ -258,10 +258,11 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws,
     const bool pairs = s.kl_sXY == 1;
     s.kl_sXY = 0;
 
-    // Repeats. The correct option and, with two letters in the key, the second answer's option keep
-    // their texts; of two equal options the other one is drawn again.
+    // Repeats. The correct option and the second answer's option, where the key names it (a second
+    // letter, or the number after "!" without options), keep their texts; of two equal options the
+    // other one is drawn again.
     auto kept = [&](int k) {
-        return k == o.correct || (option_mode == OptionMode::two_letters && k == o.second);
+        return k == o.correct || (option_mode != OptionMode::one_letter && k == o.second);
     };
     // Under rule "p" (a positive answer: a length, a price, a time) a distractor drawn again stays
     // positive, as the distractors drawn for it are.
@@ -277,7 +278,7 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws,
                 break;
             }
     for (int k = 1; k <= n; ++k)
-        if (k != o.correct && o.correct > 0 && o.texts[k - 1] == o.texts[o.correct - 1])
+        if (!kept(k) && o.correct > 0 && o.texts[k - 1] == o.texts[o.correct - 1])
             redraw(k);
     if (!pairs)
         share_the_sign(o, drawn, kept, redraw);

@@ -77,6 +77,30 @@ TEST_F(OptionsTest, ModeTwoKeyIsTheAnswerAndTheSecondAsANumber) {
     EXPECT_EQ(o.key, " 3! 1.5");
 }
 
+// The second answer keeps its option whatever the distractors drawn: with two letters it is the
+// key's second letter, without options the number after "!"; where it reads as the answer itself,
+// one letter is the key (two options may not read the same) and the "!" part is that number.
+TEST_F(OptionsTest, TheSecondAnswerKeepsItsOptionWhateverIsDrawn) {
+    s.answer_precision = "c";
+    for (int seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        draws.set_seed(static_cast<std::uint64_t>(seed));
+        EXPECT_EQ(build({"пр", "пр2", "a", "a"}, " 4", "-4", 2).key, " 4!-4");
+        draws.set_seed(static_cast<std::uint64_t>(seed));
+        Options two = build({"пр", "пр2", "a", "a"}, " 4", "-4", 1);
+        ASSERT_EQ(two.key.size(), 2u);
+        EXPECT_EQ(two.texts[static_cast<std::size_t>(letter_index(two.key[0]))], " 4");
+        EXPECT_EQ(two.texts[static_cast<std::size_t>(letter_index(two.key[1]))], "-4");
+        draws.set_seed(static_cast<std::uint64_t>(seed));
+        EXPECT_EQ(build({"пр", "пр2", "a", "a"}, " 4", " 4", 2).key, " 4! 4");
+        draws.set_seed(static_cast<std::uint64_t>(seed));
+        Options same = build({"пр", "пр2", "a", "a"}, " 4", " 4", 1);
+        ASSERT_EQ(same.key.size(), 1u);
+        EXPECT_EQ(same.texts[static_cast<std::size_t>(letter_index(same.key[0]))], " 4");
+        EXPECT_EQ(std::count(same.texts.begin(), same.texts.end(), " 4"), 1);
+    }
+}
+
 TEST_F(OptionsTest, TableEntriesAndFixedTexts) {
     s.coef_A0[3] = 12;
     s.coef_A1[2] = -4;
