@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/number_text.h"
 #include "core/refused.h"
+#include "exports/plain_text.h"
 #include "tasks/block_reader.h"
 #include "tasks/field_reader.h"
 #include "tasks/task_kinds.h"
@@ -72,7 +73,10 @@ TaskReport check_task(const std::string &file, int task, int runs, bool restrict
         report.attempts += t.attempts;
         if (report.sample.empty())
             report.sample = t.answer;
-        for (std::string &fault : checks::instance_faults(t))
+        std::vector<std::string> options_read;
+        for (const Content &option : t.content.options)
+            options_read.push_back(plain_text(option, v));
+        for (std::string &fault : checks::instance_faults(t, options_read))
             report.faults.push_back(std::move(fault));
         report.quality.add(t, v.pictures);
         if (std::string wrong = check_shown_answer(t, restricted); !wrong.empty())

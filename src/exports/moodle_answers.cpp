@@ -27,10 +27,11 @@ std::string plain_decimal(double value) {
     return out;
 }
 
-/// True when the value is a decimal of at most `places` places (within floating noise).
+/// True when the value is a decimal of at most `places` places (within floating noise: a billionth
+/// of it, far below what tells a root from a short decimal, as sqrt(1407) from 37.51).
 bool terminates(double value, int places) {
     double scaled = value * std::pow(10.0, places);
-    return std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, std::fabs(scaled));
+    return std::fabs(scaled - std::round(scaled)) < 1e-9 * std::max(1.0, std::fabs(scaled));
 }
 
 std::string trimmed(const std::string &text) {

@@ -1,6 +1,7 @@
 #include "variants/build_variant.h"
 
 #include "core/cp1251.h"
+#include "core/drawing.h"
 #include "core/files.h"
 #include "core/number.h"
 #include "core/number_text.h"
@@ -13,6 +14,8 @@
 #include "variants/asked_answer.h"
 #include "variants/attempts.h"
 #include "variants/options.h"
+
+#include <optional>
 
 namespace varitask {
 namespace {
@@ -113,49 +116,75 @@ void VariantBuilder::task(FieldReader &reader, int block, int t) {
         return;
     }
 
-    AcceptedTask accepted;
-    try {
-        accepted =
-            run_attempts(s_, drawing_, draws_, out.keyword, record.type.shuffle, option_mode, memory_, where);
-    } catch (const Refused &refused) {
-        // An engine's refusal names the template; the teacher also needs the block and the task.
-        std::string why = refused.what();
-        throw Refused(why.rfind(where, 0) == 0 ? why : where + ": " + why);
-    }
-    out.written = true;
-    out.attempts = accepted.attempts;
-    out.display_mode = s_.display_mode;
-    x_text(s_, drawing_, draws_, 1);
-    if (accepted.root_start) {
-        out.root_start = true;
-        // A question with placeholders shows them filled, as a plain task's does.
-        out.question = s_.display_mode == "o" ? s_.question_text : accepted.root_question;
-        out.expression = accepted.root_html;
-    } else {
-        out.question = tochka(s_.question_text);
-        out.expression_cell = s_.display_mode != "o";
-        if (out.expression_cell)
-            out.expression = tochka(accepted.html);
-    }
-    out.pair_answer = s_.kl_sXY == 1;
-    out.options_width = out.pair_answer ? 200 : s_.answer_rule == "v" ? 360 : 150;
+    // Fraction options are fixed forms of the drawn numbers: where two of them draw alike (c/a and
+    // a/c with a = c), no redraw of an option changes that, and the task is drawn again, from the
+    // state, pictures and memory it started from.
+    auto *recording = dynamic_cast<RecordingCanvas *>(drawing_.canvas);
+    const bool fixed_forms = s_.answer_rule == "v" && option_mode != OptionMode::none && recording != nullptr;
+    constexpr int max_rounds = 20;
+    struct Start {
+        ProgramState state;
+        RecordingCanvas canvas;
+        PressMemory memory;
+        VariantTask out;
+    };
+    std::optional<Start> start;
+    if (fixed_forms)
+        start.emplace(Start{s_, *recording, memory_, out});
+    for (int round = 0;; ++round) {
+        if (round > 0) {
+            s_ = start->state;
+            *recording = start->canvas;
+            memory_ = start->memory;
+            out = start->out;
+        }
+        AcceptedTask accepted;
+        try {
+            accepted = run_attempts(s_, drawing_, draws_, out.keyword, record.type.shuffle, option_mode,
+                                    memory_, where);
+        } catch (const Refused &refused) {
+            // An engine's refusal names the template; the teacher also needs the block and the task.
+            std::string why = refused.what();
+            throw Refused(why.rfind(where, 0) == 0 ? why : where + ": " + why);
+        }
+        out.written = true;
+        out.attempts = accepted.attempts;
+        out.display_mode = s_.display_mode;
+        x_text(s_, drawing_, draws_, 1);
+        if (accepted.root_start) {
+            out.root_start = true;
+            // A question with placeholders shows them filled, as a plain task's does.
+            out.question = s_.display_mode == "o" ? s_.question_text : accepted.root_question;
+            out.expression = accepted.root_html;
+        } else {
+            out.question = tochka(s_.question_text);
+            out.expression_cell = s_.display_mode != "o";
+            if (out.expression_cell)
+                out.expression = tochka(accepted.html);
+        }
+        out.pair_answer = s_.kl_sXY == 1;
+        out.options_width = out.pair_answer ? 200 : s_.answer_rule == "v" ? 360 : 150;
 
-    draws_.reseed_from_clock();
-    Options options = build_options(s_, drawing_, draws_, record.options, accepted.answer.answer,
-                                    accepted.answer.second, option_mode, accepted.roots, where);
-    s_.answer_keys[counter] = options.key;
-    out.options = options.texts;
-    out.option_rules = options.rules;
-    out.key = options.key;
-    out.answer = accepted.answer.answer;
-    out.second_answer = accepted.answer.second;
-    out.asked = asked_answer(
-        {record.type.answer, record.type.precision, accepted.answer, accepted.roots, out.question});
-    if (option_mode != OptionMode::none && options.correct > 0) {
-        out.keyed_options.push_back(static_cast<std::size_t>(options.correct - 1));
-        if (option_mode == OptionMode::two_letters && options.second > 0)
-            out.keyed_options.push_back(static_cast<std::size_t>(options.second - 1));
-        out.keyed_in_order = out.keyed_options.size() == 2 && out.asked.kind == AskedAnswer::Kind::ordered;
+        draws_.reseed_from_clock();
+        Options options = build_options(s_, drawing_, draws_, record.options, accepted.answer.answer,
+                                        accepted.answer.second, option_mode, accepted.roots, where);
+        s_.answer_keys[counter] = options.key;
+        out.options = options.texts;
+        out.option_rules = options.rules;
+        out.key = options.key;
+        out.answer = accepted.answer.answer;
+        out.second_answer = accepted.answer.second;
+        out.asked = asked_answer(
+            {record.type.answer, record.type.precision, accepted.answer, accepted.roots, out.question});
+        if (option_mode != OptionMode::none && options.correct > 0) {
+            out.keyed_options.push_back(static_cast<std::size_t>(options.correct - 1));
+            if (option_mode == OptionMode::two_letters && options.second > 0)
+                out.keyed_options.push_back(static_cast<std::size_t>(options.second - 1));
+            out.keyed_in_order =
+                out.keyed_options.size() == 2 && out.asked.kind == AskedAnswer::Kind::ordered;
+        }
+        if (!options.drawn_alike || !fixed_forms || round == max_rounds)
+            break;
     }
     v.tasks.push_back(out);
 }

@@ -1,6 +1,7 @@
 #include "variants/options.h"
 
 #include "core/cp1251.h"
+#include "core/drawing.h"
 #include "core/number.h"
 #include "core/number_text.h"
 #include "core/random_stream.h"
@@ -168,9 +169,63 @@ void share_the_sign(Options &o, const std::vector<bool> &drawn, Kept kept, Redra
     o.texts[victim - 1] = before;
 }
 
+/// The pictures an option shows ("<img src='ImageF/www 4.bmp' ...>"), in order, and its text
+/// without them.
+std::pair<std::vector<std::string>, std::string> pictures_shown(const std::string &text) {
+    std::vector<std::string> names;
+    std::string rest;
+    std::size_t at = 0;
+    for (std::size_t tag; (tag = text.find("<img src='", at)) != std::string::npos;) {
+        const std::size_t from = tag + 10, to = text.find('\'', from), end = text.find('>', from);
+        if (to == std::string::npos || end == std::string::npos)
+            break;
+        rest += text.substr(at, tag - at);
+        names.push_back(text.substr(from, to - from));
+        at = end + 1;
+    }
+    rest += text.substr(at);
+    return {names, as_read(rest)};
+}
+
+bool same_ops(const Drawing &a, const Drawing &b) {
+    return std::equal(a.ops.begin(), a.ops.end(), b.ops.begin(), b.ops.end(),
+                      [](const DrawOp &x, const DrawOp &y) {
+                          return x.kind == y.kind && x.x1 == y.x1 && x.y1 == y.y1 && x.x2 == y.x2 &&
+                                 x.y2 == y.y2 && x.on == y.on && x.text == y.text;
+                      });
+}
+
+/// Two options that show pictures drawn alike and the same text beside them: the pupil reads one
+/// formula twice, though the files differ.
+bool drawn_alike(const std::string &a, const std::string &b, const RecordingCanvas &canvas) {
+    const auto [pictures_a, rest_a] = pictures_shown(a);
+    const auto [pictures_b, rest_b] = pictures_shown(b);
+    if (pictures_a.empty() || pictures_a.size() != pictures_b.size() || rest_a != rest_b)
+        return false;
+    for (std::size_t i = 0; i < pictures_a.size(); ++i) {
+        const PictureFile *x = canvas.find(pictures_a[i]), *y = canvas.find(pictures_b[i]);
+        if (x == nullptr || y == nullptr || !same_ops(x->drawing, y->drawing))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool reads_alike(const std::string &a, const std::string &b) {
+    // A system's solutions, "{ 4; 16};{ 5; 25};", are a set: in the other order they are the same.
+    auto solutions = [](const std::string &text) {
+        std::vector<std::string> each;
+        const std::string read = as_read(text);
+        std::size_t at = 0;
+        for (std::size_t end; (end = read.find("};", at)) != std::string::npos; at = end + 2)
+            each.push_back(read.substr(at, end + 2 - at));
+        std::sort(each.begin(), each.end());
+        each.push_back(read.substr(at)); // whatever follows the last one, in its place
+        return each;
+    };
+    if (a.find("};") != std::string::npos && b.find("};") != std::string::npos)
+        return solutions(a) == solutions(b);
     return as_read(a) == as_read(b);
 }
 
@@ -235,6 +290,11 @@ Options build_options(ProgramState &s, Services &services, RandomStream &draws,
             o.texts[k - 1] = otv_drob(s, services, draws, text, 1);
         }
         s.display_mode = display;
+        if (const auto *canvas = dynamic_cast<const RecordingCanvas *>(services.canvas);
+            canvas != nullptr && option_mode != OptionMode::none)
+            for (int k = 1; k <= n && !o.drawn_alike; ++k)
+                for (int j = 1; j < k && !o.drawn_alike; ++j)
+                    o.drawn_alike = drawn_alike(o.texts[k - 1], o.texts[j - 1], *canvas);
     }
     if (n > 0 && o.correct == 0 && option_mode != OptionMode::none)
         throw Refused(task + ": none of its answer options is the correct answer (an option line \"#пр\")");

@@ -22,9 +22,13 @@ struct Options {
     int correct = 0;                ///< position (1-based) of the correct option, 0 for none
     int second = 0;                 ///< position of the option that holds the second answer
     std::string key;                ///< the answer key entry
+    /// Two options draw the same formula: fraction options (rule "v") are fixed forms of the
+    /// drawn numbers, which no redraw of an option changes; the task's numbers are drawn again.
+    bool drawn_alike = false;
 };
 
-/// Two option texts a pupil reads alike: blanks do not tell them apart ("- 2" and "-2").
+/// Two option texts a pupil reads alike: blanks do not tell them apart ("- 2" and "-2"), nor the
+/// order of a system's solutions ("{ 4; 16};{ 5; 25};" and "{ 5; 25};{ 4; 16};").
 bool reads_alike(const std::string &a, const std::string &b);
 
 /// Builds the options of an accepted task from its option lines (texts after "#"): shuffled,

@@ -60,5 +60,17 @@ TEST(InstanceFaults, TableOfInstances) {
         EXPECT_EQ(instance_faults(c.t), c.faults) << c.what;
 }
 
+// Options shown as pictures are told apart by how they read, not by their files' names.
+TEST(InstanceFaults, PicturesOfOneFractionAreARepeat) {
+    VariantTask t =
+        task({"<img src='ImageF/www 4.bmp'>", "<img src='ImageF/www 5.bmp'>", "<img src='ImageF/www 6.bmp'>"},
+             "A", "-1");
+    t.answer_rule = "v";
+    EXPECT_EQ(instance_faults(t, {"-2/2", "2/2", "2/2"}),
+              std::vector<std::string>{"two options read \"2/2\""});
+    EXPECT_EQ(instance_faults(t, {"-2/2", "2/2", "2/3"}), std::vector<std::string>{});
+    EXPECT_EQ(instance_faults(t), std::vector<std::string>{}); // the names alone tell nothing
+}
+
 } // namespace
 } // namespace varitask::checks

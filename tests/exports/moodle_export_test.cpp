@@ -170,6 +170,8 @@ TEST(MoodleTolerance, FollowsThePrecisionFlag) {
         {"3", " 1.25", "numerical", "1.25", "0.000500001"},            // of the third
         {"n", " 2.5", "numerical", "2.5", "0.000005001"},              // a short decimal: as it is
         {"n", " .66666", "numerical", "0.66666", "0.005000001", true}, // no short decimal: to hundredths
+        // sqrt(1407), a hair from 37.51: no short decimal either
+        {"n", " 37.5099986670221", "numerical", "37.5099986670221", "0.005000001", true},
         {"n", cp("любое число"), "shortanswer", "любое число", ""},
     };
     for (const Case &c : cases) {

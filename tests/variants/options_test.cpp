@@ -197,6 +197,28 @@ TEST_F(OptionsTest, PairAnswerOfASystem) {
     }
 }
 
+// A system's solutions are a set: two options of the same solutions in the other order are one
+// option twice; a pair is ordered (x; y) within itself.
+TEST(ReadsAlike, BlanksAndTheOrderOfASystemsSolutions) {
+    struct Case {
+        const char *a, *b;
+        bool alike;
+    } cases[] = {
+        {"- 2", "-2", true},
+        {" 2", "-2", false},
+        {"{ 4; 16};{ 5; 25};", "{ 5; 25};{ 4; 16};", true},
+        {"{ 5; 25};{ 4; 25};", "{ 4; 25};{ 5; 25};", true},
+        {"{ 4; 16};", "{ 16; 4};", false},
+        {"{ 4; 16};{ 5; 25};", "{ 4; 16};", false},
+        {"{ 4; 16};{ 5; 25};", "{ 4; 16};{ 5; 16};", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(reads_alike(c.a, c.b), c.alike);
+        EXPECT_EQ(reads_alike(c.b, c.a), c.alike);
+    }
+}
+
 TEST_F(OptionsTest, FractionOptionsGoThroughTheAnswerFormatter) {
     s.answer_rule = "v";
     s.coef_A0[1] = 3;
