@@ -1,6 +1,7 @@
 // Presses of a series of the reference block (every task of it, one of each kind) from a fixed
 // seed, as "Генерировать варианты" with the series panel runs them: 50 and 500 variants of HTML
-// documents and pictures, and the series of 50 with the PDF, Moodle and CSV exports fed beside
+// documents and pictures (also as the command line presses them: the documents put in place on a
+// thread of their own), and the series of 50 with the PDF, Moodle and CSV exports fed beside
 // the press, in its thread and each on a thread of its own; each on 1, 4 (the default, jobs 0,
 // on a machine of four cores or more) and one thread per core building the variants. The PDF of
 // a kept series drawn in 1, 2 and 4 parts on as many threads shows what drawing its pages on
@@ -269,6 +270,41 @@ void run_press(benchmark::State &state, Exports how) {
 void press_html(benchmark::State &state) {
     run_press(state, Exports::none);
 }
+/// The HTML press as `varitask build` makes it: the documents written and put in place on a thread
+/// of their own while the press's thread goes on, each variant counted once its files are in place.
+void press_html_command_line(benchmark::State &state) {
+    ensure_gui_application();
+    PressRequest request = window_press_request(reference_project(static_cast<int>(state.range(0))), true);
+    request.seed = seed;
+    request.jobs = static_cast<int>(state.range(1));
+    Folder work("work");
+    std::filesystem::create_directories(work.path() / "ImageF");
+    QtCanvas canvas;
+    reset_peak_memory();
+    PressOutcome last;
+    std::vector<fs::path> written;
+    for (auto _ : state) {
+        {
+            HtmlDocuments html(work.path(), canvas);
+            html.write_on_own_thread();
+            PressHooks hooks;
+            hooks.pictures = [] { return std::make_unique<QtCanvas>(); };
+            last = press_series(request, work.path(), {&html}, hooks);
+            written = html.take_written();
+        }
+        if (!last.refusal.empty()) {
+            state.SkipWithError(last.refusal.c_str());
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * last.variants_written);
+    std::uintmax_t bytes = 0;
+    for (const fs::path &file : written)
+        bytes += size_of(file);
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kDefaults,
+                                                 benchmark::Counter::kIs1024);
+    state.counters["peak_MiB"] = peak_memory_mib();
+}
 void press_html_and_exports(benchmark::State &state) {
     run_press(state, Exports::inline_);
 }
@@ -454,6 +490,11 @@ BENCHMARK(pdf_in_parts)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(press_html)
+    ->ArgsProduct({{50, 500}, {1, 4, all_cores}})
+    ->ArgNames({"variants", "jobs"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(press_html_command_line)
     ->ArgsProduct({{50, 500}, {1, 4, all_cores}})
     ->ArgNames({"variants", "jobs"})
     ->Unit(benchmark::kMillisecond)

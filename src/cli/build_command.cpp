@@ -122,6 +122,10 @@ int build(const BuildArgs &args) {
     PressOutputs outputs(asked, request, plan);
     int stale = outputs.stale_removed();
     HtmlDocuments html(workdir, canvas);
+    // The files of a variant go in place while the next is made; a store waits for every
+    // variant's files before it keeps the variant, so with one nothing would go on meanwhile.
+    if (args.series.empty())
+        html.write_on_own_thread();
     std::vector<SeriesSink *> sinks{&html};
     for (SeriesSink *sink : outputs.sinks())
         sinks.push_back(sink);

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -36,11 +37,13 @@ mode_t new_file_mode() {
     return mode;
 }
 
-/// Closes, on a thread of its own, the files that commits renamed over. Held open until then, a
+/// Closes, on threads of their own, the files that commits renamed over. Held open until then, a
 /// replaced file is freed there and not inside the rename: a file system that frees the blocks
 /// of a removed file at once (and discards them on the device, waiting for it) spends most of a
-/// rename's time so. The object is never destroyed: its thread may still run when the process ends,
-/// and what is left open then is closed by the kernel.
+/// rename's time so. Several close at once, since each mostly waits for the device: one alone
+/// would leave hundreds of files of a press to free when the process ends, one after another,
+/// which the process waits for. The object is never destroyed: its threads may still run when the
+/// process ends, and what is left open then is closed by the kernel.
 class ReplacedFiles {
 public:
     static ReplacedFiles &instance() {
@@ -66,22 +69,23 @@ public:
 
 private:
     static constexpr std::size_t most_waiting = 256;
+    static constexpr int closers = 4;
 
     ReplacedFiles() {
-        std::thread([this] { run(); }).detach();
+        for (int i = 0; i < closers; ++i)
+            std::thread([this] { run(); }).detach();
     }
 
     [[noreturn]] void run() {
-        std::vector<int> closing;
         for (;;) {
+            int fd = -1;
             {
                 std::unique_lock lock(mutex_);
                 queued_.wait(lock, [&] { return !waiting_.empty(); });
-                closing.swap(waiting_);
+                fd = waiting_.back();
+                waiting_.pop_back();
             }
-            for (int fd : closing)
-                ::close(fd);
-            closing.clear();
+            ::close(fd);
         }
     }
 
@@ -96,12 +100,48 @@ void give_new_file_mode(int fd) {
     ::fchmod(fd, new_file_mode());
 }
 
+namespace {
+
+/// The name of a temporary folder: ".pictures." and the six characters mkdtemp puts in place of
+/// XXXXXX.
+constexpr std::string_view folder_prefix = ".pictures.";
+
+bool is_temporary_folder_name(const std::string &name) {
+    return name.size() == folder_prefix.size() + 6 &&
+           name.compare(0, folder_prefix.size(), folder_prefix) == 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(folder_prefix.size()), name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+} // namespace
+
+TemporaryFolder::TemporaryFolder(const std::filesystem::path &in) {
+    std::string name = (in / (std::string(folder_prefix) + "XXXXXX")).string();
+    if (::mkdtemp(name.data()) == nullptr)
+        throw Refused("the folder " + shown(in) + " takes no temporary folder: " + std::strerror(errno));
+    path_ = name;
+    lock_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_ >= 0)
+        ::flock(lock_, LOCK_EX | LOCK_NB);
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    // Empty by now: every file made in it held it until renamed or removed.
+    ::rmdir(path_.c_str());
+    if (lock_ >= 0)
+        ::close(lock_);
+}
+
 PendingFile::PendingFile(std::filesystem::path target, bool durable)
-    : target_(std::move(target)), durable_(durable) {
+    : PendingFile(std::move(target), durable, nullptr) {}
+
+PendingFile::PendingFile(std::filesystem::path target, bool durable,
+                         std::shared_ptr<TemporaryFolder> folder_held)
+    : target_(std::move(target)), folder_(std::move(folder_held)), durable_(durable) {
     std::error_code ec;
     if (std::filesystem::is_directory(target_, ec))
         throw Refused("the file " + shown(target_) + " cannot be written: it is a folder");
-    std::filesystem::path folder = target_.parent_path();
+    std::filesystem::path folder = folder_ ? folder_->path() : target_.parent_path();
     if (folder.empty())
         folder = ".";
     temp_ = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
@@ -179,6 +219,15 @@ void PendingFile::close() {
     check();
 }
 
+void PendingFile::start_writing_out() {
+    check();
+    if (fd_ < 0)
+        return;
+    if (!flush())
+        check();
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void PendingFile::commit_as(std::filesystem::path target) {
     if (target.parent_path() != target_.parent_path())
         throw Refused("the file " + shown(target) + " cannot be written: it is not where " + shown(target_) +
@@ -206,6 +255,7 @@ void PendingFile::commit() {
     if (lock_ >= 0)
         ::close(lock_);
     lock_ = -1;
+    folder_.reset(); // the file is out of it
 }
 
 void PendingFiles::add(const std::filesystem::path &path, std::string_view content) {
@@ -228,6 +278,89 @@ std::vector<std::filesystem::path> PendingFiles::commit() {
     }
     files_.clear();
     return written;
+}
+
+FilesInOrder::~FilesInOrder() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void FilesInOrder::hand(Group group) {
+    if (!own_thread_) {
+        std::vector<std::filesystem::path> placed = group();
+        std::lock_guard lock(mutex_);
+        placed_.insert(placed_.end(), placed.begin(), placed.end());
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !failure_.empty() || waiting_.size() < most_waiting_; });
+    if (!failure_.empty())
+        throw Refused(failure_);
+    waiting_.push_back(std::move(group));
+    if (!thread_.joinable())
+        thread_ = std::thread([this] { run(); });
+    lock.unlock();
+    changed_.notify_all();
+}
+
+std::size_t FilesInOrder::behind() const {
+    std::lock_guard lock(mutex_);
+    return waiting_.size() + (running_ ? 1 : 0) + lost_;
+}
+
+void FilesInOrder::settle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !failure_.empty() || (waiting_.empty() && !running_); });
+    if (!failure_.empty())
+        throw Refused(failure_);
+}
+
+std::vector<std::filesystem::path> FilesInOrder::take_placed() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(placed_, {});
+}
+
+void FilesInOrder::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        // A dropped lane still puts in place what was handed to it.
+        changed_.wait(lock, [&] { return !waiting_.empty() || stopping_; });
+        if (waiting_.empty())
+            return;
+        Group group = std::move(waiting_.front());
+        waiting_.pop_front();
+        running_ = true;
+        lock.unlock();
+        std::vector<std::filesystem::path> placed;
+        std::string failure;
+        try {
+            placed = group();
+        } catch (const Refused &refused) {
+            failure = refused.what();
+        } catch (const std::exception &e) {
+            failure = std::string("the files cannot be written: ") + e.what();
+        }
+        group = nullptr; // what it held (temporary files of a failed group) goes before the lock
+        lock.lock();
+        running_ = false;
+        placed_.insert(placed_.end(), placed.begin(), placed.end());
+        if (!failure.empty()) {
+            failure_ = failure;
+            // Nothing after a failed group is put in place; it and those count as behind.
+            lost_ = 1 + waiting_.size();
+            std::deque<Group> dropped = std::move(waiting_);
+            waiting_.clear();
+            lock.unlock();
+            dropped.clear();
+            lock.lock();
+        }
+        changed_.notify_all();
+    }
 }
 
 std::string temporary_target(std::string_view file_name) {
@@ -282,6 +415,22 @@ int remove_stale_temporaries_of(const std::filesystem::path &file, const std::st
     if (!busy.empty())
         throw Refused(what + " " + file.string() +
                       " is being written by another run now: run this one when it ends");
+    return removed;
+}
+
+int remove_stale_temporary_folders(const std::filesystem::path &folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code file_ec;
+        if (!is_temporary_folder_name(it->path().filename().string()) || it->is_symlink(file_ec) ||
+            !it->is_directory(file_ec) || held_by_a_run(it->path()))
+            continue;
+        for (std::filesystem::directory_iterator in(it->path(), file_ec), none; !file_ec && in != none;
+             in.increment(file_ec))
+            removed += in->is_regular_file(file_ec) && !in->is_symlink(file_ec) ? 1 : 0;
+        std::filesystem::remove_all(it->path(), file_ec);
+    }
     return removed;
 }
 

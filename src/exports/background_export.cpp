@@ -43,6 +43,9 @@ public:
         changed_.notify_all();
     }
 
+    /// The export is written from the variant alone, on its own thread.
+    bool follows_files() const override { return false; }
+
     void begin_complete() override {
         {
             std::lock_guard<std::mutex> lock(mutex_);

@@ -43,7 +43,7 @@ struct QtCanvas::Impl {
 QtCanvas::QtCanvas() {
     ensure_gui_application();
     impl_ = std::make_unique<Impl>();
-    impl_->font = program_font(program_fonts().serif);
+    impl_->font = program_font(formula_family());
     impl_->font.setBold(true);
     impl_->font.setItalic(true);
     impl_->font.setPointSizeF(12);

@@ -8,8 +8,8 @@
 #include <QStringList>
 
 #include <atomic>
+#include <iterator>
 #include <mutex>
-#include <optional>
 #include <system_error>
 
 namespace varitask {
@@ -33,24 +33,41 @@ constexpr FontFile font_files[] = {
     {"LiberationSans-Bold.ttf", &ProgramFonts::sans},
 };
 
-ProgramFonts load_fonts() {
-    ensure_gui_application();
-    std::vector<std::filesystem::path> folders = font_folders();
+/// The formula pictures draw in this one face alone.
+constexpr std::size_t formula_face = 3;
+
+/// The faces loaded so far, and their families.
+struct LoadedFonts {
+    std::mutex mutex;
     ProgramFonts fonts;
-    for (const FontFile &f : font_files) {
-        std::filesystem::path file = font_file(f.name, folders);
-        int id = QFontDatabase::addApplicationFont(QString::fromStdString(file.string()));
-        QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty())
-            throw Refused("the font file " + file.string() + " cannot be loaded: it is not a font");
-        QString &family = fonts.*f.family;
-        if (family.isEmpty())
-            family = families.front();
-        else if (family != families.front())
-            throw Refused("the font file " + file.string() + " holds the family \"" +
-                          families.front().toStdString() + "\", not \"" + family.toStdString() + "\"");
-    }
+    bool loaded[std::size(font_files)] = {};
+    std::atomic<bool> all{false};     // every face is loaded
+    std::atomic<bool> formula{false}; // the formula face is loaded
+};
+
+LoadedFonts &loaded_fonts() {
+    static LoadedFonts fonts;
     return fonts;
+}
+
+/// Loads face `i` (the caller holds the mutex); refused, naming the file, as program_fonts().
+void load_face(LoadedFonts &l, std::size_t i) {
+    if (l.loaded[i])
+        return;
+    ensure_gui_application();
+    const FontFile &f = font_files[i];
+    std::filesystem::path file = font_file(f.name, font_folders());
+    int id = QFontDatabase::addApplicationFont(QString::fromStdString(file.string()));
+    QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty())
+        throw Refused("the font file " + file.string() + " cannot be loaded: it is not a font");
+    QString &family = l.fonts.*f.family;
+    if (family.isEmpty())
+        family = families.front();
+    else if (family != families.front())
+        throw Refused("the font file " + file.string() + " holds the family \"" +
+                      families.front().toStdString() + "\", not \"" + family.toStdString() + "\"");
+    l.loaded[i] = true;
 }
 
 } // namespace
@@ -74,17 +91,24 @@ std::filesystem::path font_file(const std::string &name, const std::vector<std::
 
 const ProgramFonts &program_fonts() {
     // A failed load is refused again on every call, not remembered as empty families.
-    static std::atomic<const ProgramFonts *> ready{nullptr};
-    if (const ProgramFonts *fonts = ready.load(std::memory_order_acquire))
-        return *fonts;
-    static std::mutex mutex;
-    static std::optional<ProgramFonts> loaded;
-    std::lock_guard lock(mutex);
-    if (!loaded) {
-        loaded = load_fonts();
-        ready.store(&*loaded, std::memory_order_release);
-    }
-    return *loaded;
+    LoadedFonts &l = loaded_fonts();
+    if (l.all.load(std::memory_order_acquire))
+        return l.fonts;
+    std::lock_guard lock(l.mutex);
+    for (std::size_t i = 0; i < std::size(font_files); ++i)
+        load_face(l, i);
+    l.all.store(true, std::memory_order_release);
+    return l.fonts;
+}
+
+const QString &formula_family() {
+    LoadedFonts &l = loaded_fonts();
+    if (l.formula.load(std::memory_order_acquire) || l.all.load(std::memory_order_acquire))
+        return l.fonts.serif;
+    std::lock_guard lock(l.mutex);
+    load_face(l, formula_face);
+    l.formula.store(true, std::memory_order_release);
+    return l.fonts.serif;
 }
 
 QFont program_font(const QString &family) {

@@ -28,6 +28,11 @@ std::filesystem::path font_file(const std::string &name, const std::vector<std::
 /// runs). Refused, naming the file, when a font file is missing or cannot be loaded.
 const ProgramFonts &program_fonts();
 
+/// The serif family with its bold italic face loaded, the one face the formula pictures draw in:
+/// the other faces are loaded when something asks for them (program_fonts()). Refused as
+/// program_fonts() is, naming the file.
+const QString &formula_family();
+
 /// A font of `family` with what the text rendering may otherwise take from the machine's font
 /// configuration (hinting, sub-pixel rendering) fixed, so that pictures come out the same.
 QFont program_font(const QString &family);

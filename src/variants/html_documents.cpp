@@ -9,6 +9,7 @@
 #include "variants/documents.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -74,7 +75,8 @@ void renumber_pictures(Variant &v, double base) {
 }
 
 HtmlDocuments::HtmlDocuments(std::filesystem::path workdir, Canvas &canvas, std::string answers_so_far)
-    : workdir_(std::move(workdir)), canvas_(canvas), answers_(std::move(answers_so_far)) {}
+    : workdir_(std::move(workdir)), canvas_(canvas), answers_(std::move(answers_so_far)),
+      placed_answers_(answers_) {}
 
 bool shown_in_documents(const Variant &v, const std::string &picture_name) {
     const std::string tagged = "'" + picture_name + "'";
@@ -90,7 +92,12 @@ bool shown_in_documents(const Variant &v, const std::string &picture_name) {
 }
 
 HtmlDocuments::~HtmlDocuments() {
-    // A press refused or stopped still leaves its last drawing, as one that ends does.
+    // What was added goes in place first; a press refused or stopped still leaves its last
+    // drawing, as one that ends does.
+    try {
+        files_.settle();
+    } catch (const Refused &) {
+    }
     try {
         write_last_drawings();
     } catch (const Refused &) {
@@ -98,7 +105,20 @@ HtmlDocuments::~HtmlDocuments() {
 }
 
 void HtmlDocuments::complete() {
+    files_.settle();
     write_last_drawings();
+}
+
+std::vector<std::filesystem::path> HtmlDocuments::take_written() {
+    std::vector<std::filesystem::path> files = files_.take_placed();
+    files.insert(files.end(), written_.begin(), written_.end());
+    written_.clear();
+    return files;
+}
+
+std::string HtmlDocuments::answers_document() const {
+    std::lock_guard lock(placed_mutex_);
+    return placed_answers_;
 }
 
 void HtmlDocuments::write_last_drawings() {
@@ -117,8 +137,19 @@ void HtmlDocuments::keep_answers(const Variant &v) {
         answers_ += document_text(answers_part(v));
 }
 
+namespace {
+
+/// One file of a variant as the documents hand it on: written ahead by a builder, or its bytes.
+struct VariantFile {
+    std::filesystem::path file;
+    std::shared_ptr<PendingFile> written;
+    std::string bytes;
+};
+
+} // namespace
+
 void HtmlDocuments::add(const Variant &v) {
-    PendingFiles files;
+    auto files = std::make_shared<std::vector<VariantFile>>();
     // Pictures first: a document is put in place only after what it shows.
     for (const PictureFile &picture : v.pictures) {
         if (!shown_in_documents(v, picture.name)) {
@@ -132,24 +163,39 @@ void HtmlDocuments::add(const Variant &v) {
         }
         const std::filesystem::path file = workdir_ / fs_path(picture.name);
         if (picture.file && picture.file->target().parent_path() == file.parent_path()) {
-            files.add_written(picture.file, file);
+            files->push_back({file, picture.file, {}});
             continue;
         }
         if (!picture.bytes.empty()) {
-            files.add(file, picture.bytes);
+            files->push_back({file, nullptr, picture.bytes});
             continue;
         }
         replay(picture.drawing, canvas_);
-        files.add(file, canvas_.bmp_bytes(picture.width, picture.height));
+        files->push_back({file, nullptr, canvas_.bmp_bytes(picture.width, picture.height)});
     }
-    files.add(workdir_ / ("kro" + v.number_text + ".html"), document_text(variant_document(v)));
+    files->push_back(
+        {workdir_ / ("kro" + v.number_text + ".html"), nullptr, document_text(variant_document(v))});
     std::string answers;
     if (v.answers_separate) {
         answers = answers_ + document_text(answers_part(v));
-        files.add(workdir_ / "kro_otv.html", answers);
+        files->push_back({workdir_ / "kro_otv.html", nullptr, answers});
     }
-    std::vector<std::filesystem::path> written = files.commit();
-    written_.insert(written_.end(), written.begin(), written.end());
+    bool with_answers = v.answers_separate;
+    files_.hand([this, files, with_answers] {
+        PendingFiles pending;
+        for (VariantFile &f : *files) {
+            if (f.written)
+                pending.add_written(f.written, f.file);
+            else
+                pending.add(f.file, f.bytes);
+        }
+        std::vector<std::filesystem::path> placed = pending.commit();
+        if (with_answers) {
+            std::lock_guard lock(placed_mutex_);
+            placed_answers_ = std::move(files->back().bytes);
+        }
+        return placed;
+    });
     if (v.answers_separate)
         answers_ = std::move(answers);
 }

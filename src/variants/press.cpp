@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -28,13 +29,20 @@ struct Slot {
     bool done = false;
 };
 
-/// The picture's file written under a temporary name on this thread, for the documents to put in
-/// place; none when it cannot be written here (the documents write it again and say why).
-std::shared_ptr<PendingFile> written_ahead(const std::filesystem::path &file, const std::string &bytes) {
+/// The picture's file written under a temporary name on this thread, in `folder` (made on first
+/// use beside the file's place), for the documents to put in place; none when it cannot be written
+/// here (the documents write it again and say why).
+std::shared_ptr<PendingFile> written_ahead(const std::filesystem::path &file, const std::string &bytes,
+                                           std::shared_ptr<TemporaryFolder> &folder) {
     try {
-        auto pending = std::make_shared<PendingFile>(file, false);
+        if (!folder)
+            folder = std::make_shared<TemporaryFolder>(file.parent_path());
+        auto pending = std::make_shared<PendingFile>(file, false, folder);
         if (!pending->write(bytes))
             return nullptr;
+        // On its way to the disk before the rename, which would otherwise start it while it
+        // holds the folder the pictures go to.
+        pending->start_writing_out();
         pending->close();
         return pending;
     } catch (const Refused &) {
@@ -42,11 +50,18 @@ std::shared_ptr<PendingFile> written_ahead(const std::filesystem::path &file, co
     }
 }
 
-/// Builds variant `number`, and with `pictures` draws its pictures' files on `canvas` (made on
-/// first use) and writes them ahead in `workdir`.
+/// What a thread draws and writes the pictures' files with, each made on first use.
+struct PictureTools {
+    std::unique_ptr<Canvas> canvas;
+    std::shared_ptr<TemporaryFolder> folder; // the temporary files of the pictures this thread writes
+};
+
+/// Builds variant `number`, and with `pictures` draws its pictures' files on the thread's canvas
+/// and writes them ahead in `workdir`.
 Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
                 const std::filesystem::path &workdir, const BlockTexts &blocks, const CanvasMaker &pictures,
-                std::unique_ptr<Canvas> &canvas) {
+                PictureTools &tools) {
+    std::unique_ptr<Canvas> &canvas = tools.canvas;
     Slot built;
     try {
         Variant v = build_variant(request, seed, number, workdir, &blocks);
@@ -58,7 +73,7 @@ Slot build_slot(const PressRequest &request, std::uint64_t seed, int number,
                     continue; // the last drawing of the press only: drawn once, at its end
                 replay(p.drawing, *canvas);
                 p.bytes = canvas->bmp_bytes(p.width, p.height);
-                p.file = written_ahead(workdir / fs_path(p.name), p.bytes);
+                p.file = written_ahead(workdir / fs_path(p.name), p.bytes, tools.folder);
             }
         }
         built.variant = std::move(v);
@@ -123,10 +138,10 @@ private:
     void work() {
         // The pictures' surface and its font are set up before the first variant is asked for;
         // a surface refused here is refused again, and reported, with the variant.
-        std::unique_ptr<Canvas> canvas;
+        PictureTools tools;
         try {
             if (pictures_)
-                canvas = warmed(pictures_);
+                tools.canvas = warmed(pictures_);
         } catch (const Refused &) {
         }
         for (;;) {
@@ -141,8 +156,7 @@ private:
                     return;
                 i = next_++;
             }
-            Slot built =
-                build_slot(request_, seed_, request_.first + i, workdir_, blocks_, pictures_, canvas);
+            Slot built = build_slot(request_, seed_, request_.first + i, workdir_, blocks_, pictures_, tools);
             {
                 std::lock_guard lock(mutex_);
                 slots_[static_cast<std::size_t>(i) % window_] = std::move(built);
@@ -205,7 +219,8 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
         return outcome;
     }
     outcome.stale_removed = remove_stale_temporaries(workdir, is_document_or_picture) +
-                            remove_stale_temporaries(workdir / "ImageF", is_numbered_picture);
+                            remove_stale_temporaries(workdir / "ImageF", is_numbered_picture) +
+                            remove_stale_temporary_folders(workdir / "ImageF");
     const CanvasMaker &pictures = hooks.pictures;
     double numbered = request.picture_base;
     BlockTexts blocks;
@@ -217,6 +232,44 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
     }
     auto stopped = [&] { return hooks.stop != nullptr && hooks.stop->load(); };
 
+    // The variants handed on whose files are not all in place yet (a sink puts them in place on
+    // a thread of its own): each is reported written, in order, once they are.
+    std::deque<Variant> placing;
+    auto report_placed = [&] {
+        std::size_t behind = 0;
+        for (SeriesSink *sink : sinks)
+            behind = std::max(behind, sink->behind());
+        while (placing.size() > behind) {
+            Variant v = std::move(placing.front());
+            placing.pop_front();
+            ++outcome.variants_written;
+            if (v.holds_no_task() && outcome.warnings.empty())
+                outcome.warnings.push_back(
+                    "variant " + v.number_text +
+                    " holds no task: every selected task is of a kind variants skip (" +
+                    skipped_kinds_text() + " are shown in the preview only)");
+            if (hooks.progress)
+                hooks.progress(v, outcome.variants_written, request.count);
+            outcome.last = std::move(v);
+        }
+    };
+    // Waits until what was handed on is in place, and reports it; false when a file could not be
+    // written (the refusal in `outcome`, unless the press was refused already).
+    auto settle_all = [&] {
+        bool settled = true;
+        for (SeriesSink *sink : sinks) {
+            try {
+                sink->settle();
+            } catch (const Refused &refused) {
+                if (outcome.refusal.empty())
+                    outcome.refusal = refused.what();
+                settled = false;
+            }
+        }
+        report_placed();
+        return settled;
+    };
+
     // Hands the variants of `range` on in series order; false when the press stops (refused or
     // interrupted, as `outcome` says).
     auto hand_on = [&](const PressRequest &range, const std::vector<SeriesSink *> &to, bool again,
@@ -225,7 +278,7 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
         std::optional<Builders> builders;
         if (jobs > 1)
             builders.emplace(range, outcome.seed, workdir, blocks, jobs, drawn);
-        std::unique_ptr<Canvas> canvas; // the pictures' surface of a press on one thread
+        PictureTools tools; // the pictures' surface and folder of a press on one thread
         for (int i = 0; i < range.count; ++i) {
             Slot slot;
             if (stopped()) {
@@ -235,7 +288,7 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
             if (builders)
                 slot = builders->take(i, stopped);
             else
-                slot = build_slot(range, outcome.seed, range.first + i, workdir, blocks, drawn, canvas);
+                slot = build_slot(range, outcome.seed, range.first + i, workdir, blocks, drawn, tools);
             if (!slot.done) { // stopped while the variant was being built
                 outcome.interrupted = true;
                 return false;
@@ -252,8 +305,14 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
                 } else {
                     renumber_pictures(v, numbered);
                 }
-                for (SeriesSink *sink : to)
-                    sink->add(v);
+                for (std::size_t k = 0; k < to.size(); ++k) {
+                    // A sink that keeps what is written (the store) gets the variant once the
+                    // files of the sinks before it are in place.
+                    if (k > 0 && to[k]->follows_files())
+                        for (std::size_t j = 0; j < k; ++j)
+                            to[j]->settle();
+                    to[k]->add(v);
+                }
             } catch (const Refused &refused) {
                 outcome.refusal = refused.what();
                 return false;
@@ -262,15 +321,8 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
                 continue;
             numbered += v.pictures_counted;
             outcome.pictures_counted += v.pictures_counted;
-            ++outcome.variants_written;
-            if (v.holds_no_task() && outcome.warnings.empty())
-                outcome.warnings.push_back(
-                    "variant " + v.number_text +
-                    " holds no task: every selected task is of a kind variants skip (" +
-                    skipped_kinds_text() + " are shown in the preview only)");
-            if (hooks.progress)
-                hooks.progress(v, outcome.variants_written, request.count);
-            outcome.last = std::move(v);
+            placing.push_back(std::move(v));
+            report_placed();
         }
         return true;
     };
@@ -282,7 +334,8 @@ PressOutcome press_series(const PressRequest &request, const std::filesystem::pa
         if (!hand_on(earlier, hooks.earlier_sinks, true, {}))
             return outcome;
     }
-    if (!hand_on(request, sinks, false, pictures))
+    bool handed = hand_on(request, sinks, false, pictures);
+    if (!settle_all() || !handed)
         return outcome;
     if (stopped()) { // the sinks are dropped unfinished
         outcome.interrupted = true;

@@ -30,7 +30,8 @@ struct PressOutcome {
     Variant last;        ///< the last variant handed on (its keys go to the window's answer_keys)
 };
 
-/// Called after each variant has gone to every sink, in series order.
+/// Called after each variant has gone to every sink and its files are in place (a sink that puts
+/// them in place on a thread of its own may have done so for later variants too), in series order.
 using PressProgress = std::function<void(const Variant &v, int done, int total)>;
 
 /// Makes a picture surface for a thread that draws the pictures' files ahead of the writers.
@@ -38,7 +39,7 @@ using CanvasMaker = std::function<std::unique_ptr<Canvas>()>;
 
 /// What a press's caller may hand it besides the request.
 struct PressHooks {
-    PressProgress progress; ///< after each variant has gone to every sink
+    PressProgress progress; ///< after each variant has gone to every sink and is in place
     /// With it, the threads that build the variants also draw their pictures' files
     /// (PictureFile::bytes), each on a surface of its own.
     CanvasMaker pictures;
@@ -58,7 +59,8 @@ struct PressHooks {
 /// The press: the request's variants built on a pool of threads (a bounded number in flight)
 /// and handed to every sink in series order, their pictures numbered in that order. A refusal
 /// (a task that cannot be built, a sink that cannot write) stops the press: the variants handed
-/// on before stay as the sinks wrote them, and the sinks are neither completed nor committed
+/// on before stay as the sinks wrote them (a sink that writes on a thread of its own is waited
+/// for first), and the sinks are neither completed nor committed
 /// (dropping them removes what they hold). When every variant is handed on, every sink is
 /// completed, then every sink committed. The working folder is locked for the press (FolderLock),
 /// and the temporary files a killed press left there are removed first.

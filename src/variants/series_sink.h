@@ -2,6 +2,7 @@
 
 #include "variants/variant.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -31,6 +32,20 @@ public:
     /// its own, so that every sink of a press completes (and waits for its disk) at once;
     /// complete() then waits for it. Does nothing for a sink that writes in the caller's thread.
     virtual void begin_complete() {}
+
+    /// False for a sink whose add() depends on nothing the sinks before it write (an export that
+    /// writes on a thread of its own); the press then hands it a variant without waiting for the
+    /// files of the sinks before to be in place. True by default: the series store holds only
+    /// variants whose documents are written.
+    virtual bool follows_files() const { return true; }
+
+    /// The variants added last whose files are not in place yet, for a sink that puts them in
+    /// place on a thread of its own (or never will, after a failure). None by default.
+    virtual std::size_t behind() const { return 0; }
+
+    /// Waits until the files of every variant added are in place; refused, naming the file, when
+    /// one could not be written. Nothing by default.
+    virtual void settle() {}
 
     /// Renames the completed files into place and returns them.
     virtual std::vector<std::filesystem::path> commit() = 0;

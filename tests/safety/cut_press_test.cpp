@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <vector>
 
 namespace varitask::testing {
 namespace {
@@ -55,6 +57,26 @@ bool is_temporary(const std::string &relative) {
     return std::filesystem::path(relative).filename().string().rfind(".", 0) == 0;
 }
 
+/// The folders under `folder` whose names start with "." (the press's temporary folders).
+std::vector<std::string> hidden_folders(const std::filesystem::path &folder) {
+    std::vector<std::string> found;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_directory() && entry.path().filename().string().rfind(".", 0) == 0)
+            found.push_back(entry.path().lexically_relative(folder).string());
+    return found;
+}
+
+/// The pictures a document shows: "ImageF/www 3.bmp" for every image tag naming one.
+std::set<std::string> pictures_shown(const std::string &document) {
+    std::set<std::string> shown;
+    for (std::size_t at = 0; (at = document.find("ImageF/www", at)) != std::string::npos; ++at) {
+        std::size_t end = document.find(".bmp", at);
+        if (end != std::string::npos)
+            shown.insert(document.substr(at, end + 4 - at));
+    }
+    return shown;
+}
+
 TEST(CutPress, LeavesEachFileAsThisPressOrTheEarlierOneWroteIt) {
     TempDir dir;
     ASSERT_EQ(run_program(dir.path(), press("old", "3")).status, 0);
@@ -77,6 +99,7 @@ TEST(CutPress, LeavesEachFileAsThisPressOrTheEarlierOneWroteIt) {
                               std::string("true; ( sleep 0.15; kill -") + c.signal + " $$ ) &");
         std::map<std::string, std::string> left = files_of(dir.path() / "work");
         int renewed = 0;
+        std::set<std::string> renewed_pictures, shown_by_renewed;
         for (const auto &[name, bytes] : left) {
             if (is_temporary(name)) {
                 EXPECT_FALSE(c.stopped) << "a press that stopped left " << name;
@@ -88,6 +111,19 @@ TEST(CutPress, LeavesEachFileAsThisPressOrTheEarlierOneWroteIt) {
             bool as_new = new_files.count(name) != 0 && new_files.at(name) == bytes;
             EXPECT_TRUE(as_old || as_new) << name << " is neither the old file nor the new one";
             renewed += !as_old && as_new;
+            if (!as_old && as_new) {
+                if (name.rfind("ImageF/", 0) == 0)
+                    renewed_pictures.insert(name);
+                else
+                    shown_by_renewed.merge(pictures_shown(bytes));
+            }
+        }
+        if (c.stopped) {
+            // A stop waits for the variants handed on: no new picture stands without its document.
+            for (const std::string &picture : renewed_pictures)
+                EXPECT_EQ(shown_by_renewed.count(picture), 1u)
+                    << picture << " is renewed, its document is not";
+            EXPECT_EQ(hidden_folders(dir.path() / "work"), std::vector<std::string>{});
         }
         if (cut.status == 0) // the machine was quicker than the signal: the whole series is new
             expect_files(left, new_files, old_files);
@@ -98,6 +134,7 @@ TEST(CutPress, LeavesEachFileAsThisPressOrTheEarlierOneWroteIt) {
         expect_files(after, new_files, old_files);
         for (const auto &[name, bytes] : after)
             EXPECT_FALSE(is_temporary(name)) << name << " is left after the next press";
+        EXPECT_EQ(hidden_folders(dir.path() / "work"), std::vector<std::string>{});
         // How far the press came before the cut, in the test's report.
         RecordProperty(std::string(c.name) + "_files_renewed", renewed);
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,84 @@ TEST_F(PressSeries, OneThreadAndEightGiveTheSameFiles) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(eight.count(name) == 1 && eight.at(name) == bytes);
     }
+}
+
+/// A press whose documents go in place on their own thread, the builders drawing the pictures.
+struct OwnThreadPress {
+    OwnThreadPress(const std::filesystem::path &work, QtCanvas &canvas) : html(work, canvas) {
+        html.write_on_own_thread();
+        hooks.pictures = [] { return std::make_unique<QtCanvas>(); };
+        hooks.progress = [this, work](const Variant &v, int done, int) {
+            reported.push_back(done);
+            // A variant is reported once its files are in place.
+            if (!std::filesystem::exists(work / ("kro" + v.number_text + ".html")))
+                ADD_FAILURE() << "variant " << done << " is reported before its document is in place";
+        };
+    }
+    HtmlDocuments html;
+    Keep keep; // a sink that keeps what is written, as the store does
+    PressHooks hooks;
+    std::vector<int> reported;
+};
+
+/// Names under the folder that start with "." (temporary files and folders).
+std::vector<std::string> hidden_names(const std::filesystem::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".", 0) == 0)
+            names.push_back(entry.path().string());
+    return names;
+}
+
+TEST_F(PressSeries, DocumentsPutInPlaceOnTheirOwnThreadAreTheSameFilesEachReportedOnceInPlace) {
+    const std::map<std::string, std::string> plain = pressed(reference_request(12, 4), "plain");
+    for (int jobs : {1, 4}) {
+        SCOPED_TRACE(jobs);
+        std::filesystem::path work = dir.path() / ("own" + std::to_string(jobs));
+        std::filesystem::create_directories(work / "ImageF");
+        PressOutcome outcome;
+        std::vector<int> reported;
+        {
+            OwnThreadPress press(work, canvas);
+            outcome =
+                press_series(reference_request(12, jobs), work, {&press.html, &press.keep}, press.hooks);
+            EXPECT_EQ(press.keep.variants.size(), 12u);
+            reported = press.reported;
+        }
+        EXPECT_EQ(outcome.refusal, "");
+        EXPECT_EQ(outcome.variants_written, 12);
+        EXPECT_EQ(reported, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+        EXPECT_TRUE(files_of(work) == plain);
+        EXPECT_EQ(hidden_names(work), std::vector<std::string>{});
+    }
+}
+
+TEST_F(PressSeries, ADocumentTheFilesThreadCannotWriteStopsThePressAfterTheVariantsBeforeIt) {
+    const std::map<std::string, std::string> plain = pressed(reference_request(12, 4), "plain");
+    std::filesystem::path work = dir.path() / "refused";
+    std::filesystem::create_directories(work / "ImageF");
+    std::filesystem::create_directory(work / "kro5.html"); // a folder stands in its place
+    PressOutcome outcome;
+    {
+        OwnThreadPress press(work, canvas);
+        outcome = press_series(reference_request(12, 4), work, {&press.html, &press.keep}, press.hooks);
+        EXPECT_EQ(press.keep.variants.size(), 4u) << "the keeping sink holds only variants in place";
+        EXPECT_EQ(press.reported, (std::vector<int>{1, 2, 3, 4}));
+    }
+    EXPECT_NE(outcome.refusal.find("kro5.html cannot be written"), std::string::npos) << outcome.refusal;
+    EXPECT_EQ(outcome.variants_written, 4);
+    // The variants before stay whole with every picture, nothing after them is written.
+    for (const auto &[name, bytes] : files_of(work)) {
+        SCOPED_TRACE(name);
+        if (name.rfind("www_", 0) == 0)
+            continue; // the last drawing, of whichever variant came last
+        EXPECT_TRUE(plain.count(name) == 1 && plain.at(name) == bytes);
+    }
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_TRUE(std::filesystem::exists(work / ("kro" + std::to_string(n) + ".html"))) << n;
+    for (int n = 6; n <= 12; ++n)
+        EXPECT_FALSE(std::filesystem::exists(work / ("kro" + std::to_string(n) + ".html"))) << n;
+    EXPECT_EQ(hidden_names(work), std::vector<std::string>{});
 }
 
 TEST_F(PressSeries, VariantKAloneIsVariantKOfTheSeries) {
