@@ -8,7 +8,8 @@ packages=(cmake g++ ninja-build pkg-config qt6-base-dev qt6-qpa-plugins libgl-de
           libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libcli11-dev
           poppler-utils python3-sympy chromium clang-format libsqlite3-dev sqlite3
           libqrencode-dev libzxing-dev libopencv-dev libpoppler-cpp-dev qt6-image-formats-plugins
-          libdeflate-dev zlib1g-dev libssl-dev libjpeg62-turbo-dev libtiff-dev locales)
+          libdeflate-dev zlib1g-dev libssl-dev libjpeg62-turbo-dev libtiff-dev locales
+          libpoppler-private-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

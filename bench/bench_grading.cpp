@@ -43,6 +43,8 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -556,6 +558,7 @@ enum class Form {
     phone_jpeg,
     pdf_jpeg_grey,
     pdf_jpeg_colour,
+    pdf_flate_grey,
     tiff_grey_lzw,
     tiff_fax
 };
@@ -576,6 +579,7 @@ const FormInfo forms[] = {{"png_grey_300", Form::png_grey, 300},
                           {"phone_jpeg", Form::phone_jpeg, 0},
                           {"pdf_jpeg_grey_300", Form::pdf_jpeg_grey, 300},
                           {"pdf_jpeg_colour_300", Form::pdf_jpeg_colour, 300},
+                          {"pdf_flate_grey_300", Form::pdf_flate_grey, 300},
                           {"tiff_grey_lzw_300", Form::tiff_grey_lzw, 300},
                           {"tiff_g4_fax_200", Form::tiff_fax, 200}};
 
@@ -643,6 +647,27 @@ std::string encoded_as(const cv::Mat &grey, Form form) {
     case Form::pdf_jpeg_colour:
         cv::imencode(".jpg", tinted(grey), bytes, {cv::IMWRITE_JPEG_QUALITY, 80});
         return scanned_pdf({{str(), grey.cols, grey.rows}}, true);
+    case Form::pdf_flate_grey: {
+        // A scanner's lossless PDF: the page the image's size at its resolution, the samples
+        // deflated.
+        std::string raw;
+        for (int y = 0; y < grey.rows; ++y)
+            raw.append(grey.ptr<char>(y), static_cast<std::size_t>(grey.cols));
+        std::string packed(compressBound(static_cast<uLong>(raw.size())), '\0');
+        uLongf size = static_cast<uLongf>(packed.size());
+        compress2(reinterpret_cast<Bytef *>(packed.data()), &size,
+                  reinterpret_cast<const Bytef *>(raw.data()), static_cast<uLong>(raw.size()), 6);
+        packed.resize(size);
+        PdfPageParts page;
+        page.width_pt = grey.cols * 72.0 / 300;
+        page.height_pt = grey.rows * 72.0 / 300;
+        page.content = "q " + std::to_string(page.width_pt) + " 0 0 " + std::to_string(page.height_pt) +
+                       " 0 0 cm /Im Do Q";
+        page.image_dict = "/Width " + std::to_string(grey.cols) + " /Height " + std::to_string(grey.rows) +
+                          " /ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode";
+        page.image = std::move(packed);
+        return pdf_of_pages({page});
+    }
     case Form::tiff_grey_lzw: {
         QImage image(grey.data, grey.cols, grey.rows, static_cast<qsizetype>(grey.step),
                      QImage::Format_Grayscale8);
@@ -717,10 +742,12 @@ void run_grade(benchmark::State &state, const FormInfo &info, const Set &set) {
     const std::filesystem::path file = dir.path() / "graded.vtseries";
     std::filesystem::copy_file(bench_store().file, file);
     std::vector<std::filesystem::path> scans;
-    const char *ext = info.form == Form::pdf_jpeg_grey || info.form == Form::pdf_jpeg_colour ? ".pdf"
-                      : info.form == Form::tiff_grey_lzw || info.form == Form::tiff_fax      ? ".tif"
-                      : info.form == Form::png_grey || info.form == Form::png_colour         ? ".png"
-                                                                                             : ".jpg";
+    const char *ext = info.form == Form::pdf_jpeg_grey || info.form == Form::pdf_jpeg_colour ||
+                              info.form == Form::pdf_flate_grey
+                          ? ".pdf"
+                      : info.form == Form::tiff_grey_lzw || info.form == Form::tiff_fax ? ".tif"
+                      : info.form == Form::png_grey || info.form == Form::png_colour    ? ".png"
+                                                                                        : ".jpg";
     for (std::size_t i = 0; i < set.scans.size(); ++i) {
         scans.push_back(dir.path() / ("scan" + std::to_string(100 + i) + ext));
         std::ofstream(scans.back(), std::ios::binary) << set.scans[i].bytes;

@@ -25,7 +25,7 @@ add_library(varitask_grading MODULE
 target_include_directories(varitask_grading PRIVATE ${src})
 target_include_directories(varitask_grading SYSTEM PRIVATE ${OpenCV_INCLUDE_DIRS})
 target_link_libraries(varitask_grading PRIVATE varitask_warnings opencv_core opencv_imgproc opencv_calib3d
-                      PkgConfig::ZXING PkgConfig::POPPLER_CPP PkgConfig::DEFLATE PkgConfig::CRYPTO ZLIB::ZLIB Qt6::Widgets
+                      PkgConfig::ZXING PkgConfig::POPPLER_CPP PkgConfig::POPPLER PkgConfig::DEFLATE PkgConfig::CRYPTO ZLIB::ZLIB Qt6::Widgets
                       CLI11::CLI11 nlohmann_json::nlohmann_json)
 target_compile_definitions(varitask_grading PRIVATE ZX_USE_UTF8)
 # Beside the program in the build folder; under lib/varitask when installed.

@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "core/refused.h"
+#include "grading/pdf_page_image.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -13,6 +14,9 @@
 #include <QImageReader>
 
 #include <jpeglib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <libdeflate.h>
 #include <openssl/evp.h>
 
@@ -21,6 +25,8 @@
 #include <poppler/cpp/poppler-image.h>
 #include <poppler/cpp/poppler-page-renderer.h>
 #include <poppler/cpp/poppler-page.h>
+
+#include <opencv2/core.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -272,6 +278,25 @@ std::map<int, std::string> oversized_images(const std::string &bytes, long long 
     return found;
 }
 
+/// The page a PDF page's one image gives (decoded here, turned as it lies on the page), or empty
+/// when the image is not one the decoders here take.
+std::optional<cv::Mat> page_of_image(const PdfPageImage &image);
+
+/// The least resolution of a PDF page's own image taken as it is (the reading needs 150 dpi; a
+/// scanner's "150 dpi" page may be a little less in its points); a coarser one is drawn at
+/// pdf_render_dpi.
+constexpr double min_image_dpi = 145;
+/// The finest resolution of a PDF page's own image taken as it is: a scan's finest (a page of a
+/// few points showing millions of pixels is no scanned sheet, and is drawn at pdf_render_dpi).
+constexpr double max_image_dpi = 1200;
+
+/// A scanned PDF opened for one thread: the document that draws its pages and the one that looks
+/// at what a page draws (made when first asked).
+struct PdfDocument {
+    std::unique_ptr<poppler::document> shown;
+    std::unique_ptr<PdfImagePages> images; // destroyed first: it lives on the library `shown` keeps set up
+};
+
 /// A scanned PDF opened: one document for each thread that renders a page at the time, the pages
 /// that show too large an image known from the start.
 struct PdfPages {
@@ -279,11 +304,12 @@ struct PdfPages {
     int count = 0;
     std::map<int, std::string> oversized;
     std::mutex lock;
-    std::vector<std::unique_ptr<poppler::document>> idle; ///< documents no thread is rendering with
+    std::vector<PdfDocument> idle; ///< documents no thread is rendering with
 
-    std::unique_ptr<poppler::document> load() const {
-        return std::unique_ptr<poppler::document>(
-            poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size())));
+    PdfDocument load() const {
+        return {std::unique_ptr<poppler::document>(
+                    poppler::document::load_from_raw_data(bytes->data(), static_cast<int>(bytes->size()))),
+                nullptr};
     }
 
     explicit PdfPages(std::shared_ptr<const std::string> b) : bytes(std::move(b)) {
@@ -291,12 +317,12 @@ struct PdfPages {
         (void)quiet;
         if (bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
             throw Refused("is too large a PDF");
-        std::unique_ptr<poppler::document> doc = load();
-        if (!doc)
+        PdfDocument doc = load();
+        if (!doc.shown)
             throw Refused("is a PDF that cannot be read (damaged or truncated)");
-        if (doc->is_locked())
+        if (doc.shown->is_locked())
             throw Refused("is a PDF locked with a password");
-        count = doc->pages();
+        count = doc.shown->pages();
         if (count <= 0)
             throw Refused("is a PDF with no pages");
         oversized = oversized_images(*bytes, max_pdf_image_pixels);
@@ -308,7 +334,7 @@ struct PdfPages {
     }
 
     ScanPage page(int i) {
-        std::unique_ptr<poppler::document> doc;
+        PdfDocument doc;
         {
             std::lock_guard<std::mutex> hold(lock);
             if (!idle.empty()) {
@@ -316,22 +342,24 @@ struct PdfPages {
                 idle.pop_back();
             }
         }
-        if (!doc)
+        if (!doc.shown)
             doc = load();
         ScanPage page;
         page.page = i + 1;
-        if (doc)
-            render(*doc, page);
+        if (doc.shown)
+            render(doc, page);
         else
             page.error = "cannot be read";
         std::lock_guard<std::mutex> hold(lock);
-        if (doc)
+        if (doc.shown)
             idle.push_back(std::move(doc));
         return page;
     }
 
-    void render(poppler::document &doc, ScanPage &page) const {
-        std::unique_ptr<poppler::page> p(doc.create_page(page.page - 1));
+    /// The page in grey: a page that is one scanned image is that image, decoded here at its own
+    /// resolution; any other is drawn by the library at pdf_render_dpi.
+    void render(PdfDocument &doc, ScanPage &page) const {
+        std::unique_ptr<poppler::page> p(doc.shown->create_page(page.page - 1));
         if (!p) {
             page.error = "cannot be read";
             return;
@@ -341,6 +369,16 @@ struct PdfPages {
                          std::to_string(max_pdf_image_pixels / 1'000'000) + " million a scanned page has";
             return;
         }
+        if (!doc.images)
+            doc.images = std::make_unique<PdfImagePages>(*bytes);
+        if (std::optional<PdfPageImage> image =
+                doc.images->sole_image(page.page - 1, max_scan_pixels, min_image_dpi, max_image_dpi))
+            if (std::optional<cv::Mat> grey = page_of_image(*image)) {
+                page.dpi =
+                    std::sqrt(grey->cols * 72.0 / image->across_pt * (grey->rows * 72.0 / image->down_pt));
+                page.grey = std::move(*grey);
+                return;
+            }
         poppler::rectf box = p->page_rect();
         double dpi = pdf_render_dpi;
         double pixels = box.width() * box.height() / (72.0 * 72.0) * dpi * dpi;
@@ -452,76 +490,69 @@ template <std::size_t N> void undo_left(std::uint8_t *row, std::size_t line) {
             row[x + k] = left[k] = static_cast<std::uint8_t>(row[x + k] + left[k]);
 }
 
-/// A PNG of 8-bit grey, colour or colour-with-alpha pixels, not interlaced (what a scanner or a
-/// phone writes), decoded at once: the whole image data inflated in one go and each row's filter
-/// undone with the running values kept in registers, colour turned grey row by row. Several times
-/// as fast as the general reader, whose row-by-row filter loops and colour transform dominate the
-/// reading of a page. Anything else (palette, 16 bits, grey with alpha, interlaced, transparency
-/// by a tRNS chunk, a colour image with its own colour space or gamma, which Qt would honour), and
-/// any file that is not exactly sound (a chunk's checksum, the data's length), is left to the
-/// general reader: empty then, so that every other PNG reads, or is refused, as it always was.
-std::optional<cv::Mat> fast_png(const std::string &b) {
-    constexpr std::size_t signature = 8;
-    std::size_t at = signature;
-    std::uint32_t width = 0, height = 0;
-    int channels = 0;
-    std::string data;
-    bool header = false, ended = false;
-    while (!ended) {
-        if (at + 12 > b.size())
-            return std::nullopt;
-        const std::uint32_t length = be32(b, at);
-        if (length > b.size() - at - 12)
-            return std::nullopt;
-        const std::string_view type(b.data() + at + 4, 4);
-        if (libdeflate_crc32(0, b.data() + at + 4, length + 4) != be32(b, at + 8 + length))
-            return std::nullopt;
-        const char *body = b.data() + at + 8;
-        if (!header) {
-            // Bit depth 8, colour type 0 (grey), 2 (colour) or 6 (colour and alpha), compression and
-            // filter 0, not interlaced.
-            if (type != "IHDR" || length != 13 || body[8] != 8 ||
-                (body[9] != 0 && body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 ||
-                body[12] != 0)
-                return std::nullopt;
-            width = be32(b, at + 8);
-            height = be32(b, at + 12);
-            channels = body[9] == 0 ? 1 : body[9] == 2 ? 3 : 4;
-            header = true;
-        } else if (type == "IDAT") {
-            data.append(body, length);
-        } else if (type == "IEND") {
-            ended = true;
-        } else if (type == "tRNS" || type == "IHDR" || type == "PLTE" || !(type[0] & 0x20)) {
-            return std::nullopt; // transparency, or a critical chunk this reading does not know
-        } else if (channels > 1 && (type == "iCCP" || type == "gAMA" || type == "cHRM")) {
-            return std::nullopt; // a colour space of its own: Qt's conversion follows it
+#if defined(__SSE2__)
+/// A row of colour pixels (N = 3 or 4 bytes) unfiltered in place a pixel at a time, its channels
+/// side by side in one register: the left (1), mean (3) and nearest (4) filters, whose every pixel
+/// waits for the one before it. Reads 4 bytes at each pixel of the row and of `above`, so one
+/// byte past a row of 3-byte pixels must be readable in both.
+template <std::size_t N>
+void undo_pixels(int filter, std::uint8_t *row, const std::uint8_t *above, std::size_t line) {
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+    auto load = [&](const std::uint8_t *at) {
+        std::int32_t v;
+        std::memcpy(&v, at, 4);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), zero);
+    };
+    auto store = [](std::uint8_t *at, __m128i v) {
+        const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(v, v));
+        std::memcpy(at, &bytes, N);
+    };
+    __m128i left = zero, corner = zero;
+    for (std::size_t x = 0; x < line; x += N) {
+        const __m128i raw = load(row + x);
+        __m128i predicted;
+        if (filter == 1) {
+            predicted = left;
+        } else {
+            const __m128i up = load(above + x);
+            if (filter == 3) {
+                predicted = _mm_srli_epi16(_mm_add_epi16(left, up), 1);
+            } else {
+                // Distances of the guess left + up - corner to each: |up - corner|, |left - corner|
+                // and |up + left - 2 corner|; the nearest wins, left before up before corner.
+                const __m128i to_left_s = _mm_sub_epi16(up, corner), to_up_s = _mm_sub_epi16(left, corner);
+                auto magnitude = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+                const __m128i to_left = magnitude(to_left_s), to_up = magnitude(to_up_s),
+                              to_corner = magnitude(_mm_add_epi16(to_left_s, to_up_s));
+                const __m128i nearest = _mm_min_epi16(to_corner, _mm_min_epi16(to_left, to_up));
+                const __m128i is_left = _mm_cmpeq_epi16(nearest, to_left),
+                              is_up = _mm_cmpeq_epi16(nearest, to_up);
+                predicted = _mm_or_si128(_mm_and_si128(is_up, up), _mm_andnot_si128(is_up, corner));
+                predicted = _mm_or_si128(_mm_and_si128(is_left, left), _mm_andnot_si128(is_left, predicted));
+            }
+            corner = up;
         }
-        at += 12 + length;
+        left = _mm_and_si128(_mm_add_epi16(raw, predicted), low);
+        store(row + x, left);
     }
-    if (width == 0 || height == 0 || data.empty() ||
-        static_cast<std::uint64_t>(width) * height > static_cast<std::uint64_t>(max_scan_pixels))
-        return std::nullopt;
+}
+#endif
+
+/// The rows of a PNG's image data, inflated (each led by its filter byte; 4 more bytes readable
+/// after them), in grey: each row's filter undone with the running values kept in registers,
+/// colour turned grey row by row (colour rows are unfiltered in place). Empty for an unknown filter.
+std::optional<cv::Mat> grey_of_png_rows(std::uint8_t *raw_rows, std::uint32_t width, std::uint32_t height,
+                                        int channels) {
     const std::size_t bpp = static_cast<std::size_t>(channels), line = std::size_t{width} * bpp,
                       row = line + 1;
-    std::vector<std::uint8_t> raw(row * height);
-    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
-        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    std::size_t got = 0;
-    if (!inflater ||
-        libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), raw.data(), raw.size(), &got) !=
-            LIBDEFLATE_SUCCESS ||
-        got != raw.size())
-        return std::nullopt;
-    std::string().swap(data);
-
+    const std::uint8_t *const raw = raw_rows;
     cv::Mat grey(static_cast<int>(height), static_cast<int>(width), CV_8UC1);
     // Colour rows are unfiltered in place (each row's raw bytes become its pixels); grey ones
     // straight into the image.
-    std::vector<std::uint8_t> zeros(line, 0);
+    std::vector<std::uint8_t> zeros(line + 4, 0);
     const std::uint8_t *above = zeros.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint8_t *in = raw.data() + y * row + 1;
+        std::uint8_t *in = raw_rows + y * row + 1;
         std::uint8_t *out = channels == 1 ? grey.ptr<std::uint8_t>(static_cast<int>(y)) : in;
         const std::uint8_t filter = raw[y * row];
         if (channels == 1) {
@@ -569,15 +600,31 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
             case 0:
                 break;
             case 1:
+#if defined(__SSE2__)
+                if (bpp == 3)
+                    undo_pixels<3>(filter, out, above, line);
+                else
+                    undo_pixels<4>(filter, out, above, line);
+#else
                 if (bpp == 3)
                     undo_left<3>(out, line);
                 else
                     undo_left<4>(out, line);
+#endif
                 break;
             case 2:
                 for (std::size_t x = 0; x < line; ++x)
                     out[x] = static_cast<std::uint8_t>(in[x] + above[x]);
                 break;
+#if defined(__SSE2__)
+            case 3:
+            case 4:
+                if (bpp == 3)
+                    undo_pixels<3>(filter, out, above, line);
+                else
+                    undo_pixels<4>(filter, out, above, line);
+                break;
+#else
             case 3:
                 for (std::size_t x = 0; x < line; ++x)
                     out[x] =
@@ -590,11 +637,12 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
                     const int to_left = std::abs(guess - left), to_up = std::abs(guess - up),
                               to_corner = std::abs(guess - corner);
                     const int nearest = to_left <= to_up && to_left <= to_corner ? left
-                                        : to_up <= to_corner                     ? up
-                                                                                 : corner;
+                                        : to_up <= to_corner ? up
+                                                             : corner;
                     out[x] = static_cast<std::uint8_t>(in[x] + nearest);
                 }
                 break;
+#endif
             default:
                 return std::nullopt;
             }
@@ -604,6 +652,106 @@ std::optional<cv::Mat> fast_png(const std::string &b) {
         above = out;
     }
     return grey;
+}
+
+/// What a thread's PNG decoding keeps from page to page: the image data joined and inflated. A
+/// page's tens of megabytes asked anew of the system each time cost it as much again as the
+/// inflating (each page of memory handed over fresh); kept, the next page reuses them. At most
+/// kept_scratch_bytes are kept past a page.
+struct PngScratch {
+    std::string data;
+    std::vector<std::uint8_t> raw;
+};
+constexpr std::size_t kept_scratch_bytes = std::size_t{64} << 20;
+
+PngScratch &png_scratch() {
+    thread_local PngScratch scratch;
+    return scratch;
+}
+
+/// Gives back what a page left in the scratch beyond kept_scratch_bytes.
+struct ScratchKept {
+    PngScratch &scratch;
+    explicit ScratchKept(PngScratch &s) : scratch(s) {}
+    ScratchKept(const ScratchKept &) = delete;
+    ScratchKept &operator=(const ScratchKept &) = delete;
+    ~ScratchKept() {
+        if (scratch.data.capacity() + scratch.raw.capacity() > kept_scratch_bytes) {
+            std::string().swap(scratch.data);
+            std::vector<std::uint8_t>().swap(scratch.raw);
+        }
+    }
+};
+
+/// A PNG of 8-bit grey, colour or colour-with-alpha pixels, not interlaced (what a scanner or a
+/// phone writes), decoded at once: the whole image data inflated in one go and each row's filter
+/// undone with the running values kept in registers, colour turned grey row by row. Several times
+/// as fast as the general reader, whose row-by-row filter loops and colour transform dominate the
+/// reading of a page. Anything else (palette, 16 bits, grey with alpha, interlaced, transparency
+/// by a tRNS chunk, a colour image with its own colour space or gamma, which Qt would honour), and
+/// any file that is not exactly sound (a chunk's checksum, the data's length), is left to the
+/// general reader: empty then, so that every other PNG reads, or is refused, as it always was.
+std::optional<cv::Mat> fast_png(const std::string &b) {
+    PngScratch &scratch = png_scratch();
+    const ScratchKept kept(scratch);
+    constexpr std::size_t signature = 8;
+    std::size_t at = signature;
+    std::uint32_t width = 0, height = 0;
+    int channels = 0;
+    std::string &data = scratch.data;
+    data.clear();
+    bool header = false, ended = false;
+    while (!ended) {
+        if (at + 12 > b.size())
+            return std::nullopt;
+        const std::uint32_t length = be32(b, at);
+        if (length > b.size() - at - 12)
+            return std::nullopt;
+        const std::string_view type(b.data() + at + 4, 4);
+        if (libdeflate_crc32(0, b.data() + at + 4, length + 4) != be32(b, at + 8 + length))
+            return std::nullopt;
+        const char *body = b.data() + at + 8;
+        if (!header) {
+            // Bit depth 8, colour type 0 (grey), 2 (colour) or 6 (colour and alpha), compression and
+            // filter 0, not interlaced.
+            if (type != "IHDR" || length != 13 || body[8] != 8 ||
+                (body[9] != 0 && body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 ||
+                body[12] != 0)
+                return std::nullopt;
+            width = be32(b, at + 8);
+            height = be32(b, at + 12);
+            channels = body[9] == 0 ? 1 : body[9] == 2 ? 3 : 4;
+            header = true;
+        } else if (type == "IDAT") {
+            data.append(body, length);
+        } else if (type == "IEND") {
+            ended = true;
+        } else if (type == "tRNS" || type == "IHDR" || type == "PLTE" || !(type[0] & 0x20)) {
+            return std::nullopt; // transparency, or a critical chunk this reading does not know
+        } else if (channels > 1 && (type == "iCCP" || type == "gAMA" || type == "cHRM")) {
+            return std::nullopt; // a colour space of its own: Qt's conversion follows it
+        }
+        at += 12 + length;
+    }
+    if (width == 0 || height == 0 || data.empty() ||
+        static_cast<std::uint64_t>(width) * height > static_cast<std::uint64_t>(max_scan_pixels))
+        return std::nullopt;
+    const std::size_t bpp = static_cast<std::size_t>(channels), line = std::size_t{width} * bpp,
+                      row = line + 1;
+    const std::size_t raw_size = row * height;
+    std::vector<std::uint8_t> &raw = scratch.raw; // with room for a 4-byte read at the last pixel
+    raw.resize(std::max(raw.size(), raw_size + 4));
+    std::fill_n(raw.data() + raw_size, 4, 0);
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    std::size_t got = 0;
+    if (!inflater ||
+        libdeflate_zlib_decompress(inflater.get(), data.data(), data.size(), raw.data(), raw_size, &got) !=
+            LIBDEFLATE_SUCCESS ||
+        got != raw_size)
+        return std::nullopt;
+
+    return grey_of_png_rows(raw.data(), width, height, channels);
 }
 
 /// A JPEG page decoded at most to this many pixels on its longer side where the decoder can make
@@ -640,8 +788,9 @@ struct JpegOut {
 /// the reading needs is scaled down by the decoder (finest_jpeg_side). Empty for anything else
 /// (CMYK, an RGB-coded or Adobe file, a colour profile in several pieces) and for any file the
 /// decoder finds fault with, even one it would guess its way through: those go to Qt's reader as
-/// before. Qt's reader leaves the EXIF orientation alone, and so does this.
-std::optional<cv::Mat> fast_jpeg(const std::string &b) {
+/// before. Qt's reader leaves the EXIF orientation alone, and so does this. With `components`,
+/// empty too for a JPEG of another number of components (an image whose container says what it is).
+std::optional<cv::Mat> fast_jpeg(const std::string &b, int components = 0) {
     jpeg_decompress_struct c;
     JpegFailure failure;
     c.err = jpeg_std_error(&failure.manager);
@@ -658,7 +807,8 @@ std::optional<cv::Mat> fast_jpeg(const std::string &b) {
     jpeg_save_markers(&c, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(&c, TRUE) != JPEG_HEADER_OK ||
         static_cast<std::uint64_t>(c.image_width) * c.image_height >
-            static_cast<std::uint64_t>(max_scan_pixels)) {
+            static_cast<std::uint64_t>(max_scan_pixels) ||
+        (components != 0 && c.num_components != components)) {
         jpeg_destroy_decompress(&c);
         return std::nullopt;
     }
@@ -706,6 +856,77 @@ std::optional<cv::Mat> fast_jpeg(const std::string &b) {
     jpeg_finish_decompress(&c);
     jpeg_destroy_decompress(&c);
     return std::move(out->grey);
+}
+
+std::optional<cv::Mat> page_of_image(const PdfPageImage &image) {
+    cv::Mat grey;
+    if (!image.jpeg.empty()) {
+        const std::optional<Size> size = jpeg_size(image.jpeg);
+        if (!size || size->width != image.width || size->height != image.height)
+            return std::nullopt;
+        std::optional<cv::Mat> decoded = fast_jpeg(image.jpeg, image.components);
+        if (!decoded)
+            return std::nullopt;
+        grey = std::move(*decoded);
+    } else if (!image.deflated.empty()) {
+        // Inflated here, as a PNG's data is; a stream the inflater finds any fault with, or of
+        // another length than the image's, is left to the library's drawing.
+        const std::size_t n = static_cast<std::size_t>(image.components), line = std::size_t(image.width) * n,
+                          row = line + (image.png_rows ? 1 : 0),
+                          size = row * static_cast<std::size_t>(image.height);
+        if (n != 1 && n != 3)
+            return std::nullopt;
+        PngScratch &scratch = png_scratch();
+        const ScratchKept kept(scratch);
+        std::vector<std::uint8_t> &raw = scratch.raw;
+        raw.resize(std::max(raw.size(), size + 4));
+        std::fill_n(raw.data() + size, 4, 0);
+        std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor *)> inflater(
+            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+        std::size_t got = 0;
+        if (!inflater ||
+            libdeflate_zlib_decompress(inflater.get(), image.deflated.data(), image.deflated.size(),
+                                       raw.data(), size, &got) != LIBDEFLATE_SUCCESS ||
+            got != size)
+            return std::nullopt;
+        if (image.png_rows) {
+            std::optional<cv::Mat> rows =
+                grey_of_png_rows(raw.data(), static_cast<std::uint32_t>(image.width),
+                                 static_cast<std::uint32_t>(image.height), static_cast<int>(n));
+            if (!rows)
+                return std::nullopt;
+            grey = std::move(*rows);
+        } else {
+            grey.create(image.height, image.width, CV_8UC1);
+            const std::uint8_t *table = grey_of_colour();
+            for (int y = 0; y < grey.rows; ++y) {
+                const std::uint8_t *in = raw.data() + static_cast<std::size_t>(y) * line;
+                if (n == 1)
+                    std::copy_n(in, line, grey.ptr<std::uint8_t>(y));
+                else
+                    colour_row_to_grey(in, static_cast<std::size_t>(grey.cols), 3, table,
+                                       grey.ptr<std::uint8_t>(y));
+            }
+        }
+    } else if (image.samples.channels() == 1) {
+        grey = image.samples;
+    } else if (image.samples.channels() == 3) {
+        grey.create(image.samples.rows, image.samples.cols, CV_8UC1);
+        const std::uint8_t *table = grey_of_colour();
+        for (int y = 0; y < grey.rows; ++y)
+            colour_row_to_grey(image.samples.ptr<std::uint8_t>(y), static_cast<std::size_t>(grey.cols), 3,
+                               table, grey.ptr<std::uint8_t>(y));
+    } else {
+        return std::nullopt;
+    }
+    if (image.transposed) {
+        cv::Mat turned;
+        cv::transpose(grey, turned);
+        grey = std::move(turned);
+    }
+    if (image.flip_rows || image.flip_cols)
+        cv::flip(grey, grey, image.flip_rows && image.flip_cols ? -1 : image.flip_rows ? 0 : 1);
+    return grey;
 }
 
 /// An image in grey; transparent parts read as the white paper under them.

@@ -378,6 +378,33 @@ TEST(ImageFormats, EveryDecoderGivesQtsGreyPage) {
     EXPECT_GT(cv::countNonZero(qt_grey(cases[15].second) != qt_grey(cases[10].second)), 0);
 }
 
+// A thread decodes page after page with the buffers the page before left: each page reads as it
+// does alone, whatever came before it (larger, smaller, colour or grey, damaged).
+TEST(ImageFormats, PagesDecodedOneAfterAnotherReadAsEachAlone) {
+    ensure_gui_application();
+    const cv::Mat large = colour_page(411, 297, 3), other = colour_page(411, 297, 4);
+    cv::Mat grey;
+    cv::cvtColor(colour_page(97, 61, 3), grey, cv::COLOR_RGB2GRAY);
+    std::string damaged = png_of(large, [](int y) { return y % 5; });
+    damaged.resize(damaged.size() - 40);
+    damaged += std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    const std::string pages[] = {
+        png_of(large, [](int y) { return 4 - y % 5; }),   png_of(grey, [](int y) { return y % 5; }), damaged,
+        png_of(other, [](int y) { return (y + 2) % 5; }), png_of(large, [](int) { return 1; }),
+    };
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        const cv::Mat expected = qt_grey(pages[i]);
+        if (expected.empty()) {
+            EXPECT_THROW(only_page(pages[i]), Refused);
+            continue;
+        }
+        const cv::Mat read = only_page(pages[i]);
+        ASSERT_EQ(read.size(), expected.size());
+        EXPECT_EQ(cv::countNonZero(read != expected), 0);
+    }
+}
+
 // A JPEG much finer than the reading needs (a 600 dpi scan) comes at half its size, the page
 // Qt's reader gives averaged two by two but for the decoder's rounding; a 300 dpi one as it is.
 TEST(ImageFormats, AJpegFinerThanTheReadingNeedsIsDecodedSmaller) {

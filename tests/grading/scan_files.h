@@ -64,6 +64,55 @@ inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages, bool colou
     return pdf;
 }
 
+/// One page of a hand-written PDF: its box, what it draws, and the one image it may name (/Im).
+struct PdfPageParts {
+    double width_pt = 0, height_pt = 0;
+    std::string content;    ///< the page's drawing, e.g. "q 595 0 0 842 0 0 cm /Im Do Q"
+    std::string page_extra; ///< more of the page's dictionary, e.g. "/Rotate 90"
+    std::string resources;  ///< more of its resources, e.g. "/ExtGState << /Half << /ca 0.5 >> >>"
+    std::string image_dict; ///< the image's dictionary but its length, e.g. "/Width 10 /Height 10 ..."
+    std::string image;      ///< the image's stream as stored
+};
+
+/// A PDF of the pages, each with the standard font /F1 among its resources for text.
+inline std::string pdf_of_pages(const std::vector<PdfPageParts> &pages) {
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    auto object = [&](const std::string &body) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    std::string kids;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        kids += std::to_string(4 + 3 * i) + " 0 R ";
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+    object("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const PdfPageParts &p = pages[i];
+        const std::size_t n = 4 + 3 * i;
+        char box[64];
+        std::snprintf(box, sizeof box, "%.3f %.3f", p.width_pt, p.height_pt);
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::string(box) + "] " + p.page_extra +
+               " /Resources << " + p.resources + " /Font << /F1 3 0 R >> /XObject << /Im " +
+               std::to_string(n + 2) + " 0 R >> >> /Contents " + std::to_string(n + 1) + " 0 R >>");
+        object("<< /Length " + std::to_string(p.content.size()) + " >>\nstream\n" + p.content +
+               "\nendstream");
+        object("<< /Type /XObject /Subtype /Image " + p.image_dict + " /Length " +
+               std::to_string(p.image.size()) + " >>\nstream\n" + p.image + "\nendstream");
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t o : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+        pdf += line;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 /// The grey pages in black and white (below 128 black) as one TIFF of 1-bit pages at 200 dpi,
 /// compressed as a fax machine does (CCITT group 4, black the ones), written through `file`.
 inline std::string fax_tiff(const std::vector<cv::Mat> &pages, const std::filesystem::path &file) {
