@@ -174,6 +174,7 @@ SeriesStore::PageReading read_sheet(const SheetLookup &sheets, const std::string
 void grade_scans(SeriesStore &store, const std::vector<std::filesystem::path> &scans,
                  const std::function<void(const PageOutcome &)> &each, const std::atomic<bool> *stop,
                  int jobs, const Assignments &assignments) {
+    prepare_image_readers();
     const SheetLayout frame_of = frame_layout(store);
     const std::string series = store.summary().id;
     store.ensure_grading_tables();

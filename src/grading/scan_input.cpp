@@ -1141,6 +1141,10 @@ void read_scan_pages(const std::string &bytes, const std::function<void(ScanPage
     }
 }
 
+void prepare_image_readers() {
+    (void)QImageReader::supportedImageFormats();
+}
+
 std::string content_hash(const std::string &bytes) {
     // The library's digest uses the processor's SHA instructions where it has them: a few times
     // as fast as Qt's, the same digest (stores keep it, and a scan is known again by it).

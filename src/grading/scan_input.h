@@ -73,6 +73,12 @@ private:
     std::unique_ptr<Parts> parts_;
 };
 
+/// Readies Qt's image readers on the calling thread, before any worker decodes a page: Qt takes the
+/// first thread that asks it for anything as its main thread and keeps its image plugins there to
+/// the end of the process, so a worker that asked first would leave them with a thread long gone
+/// (the exit then freed its data twice now and then: "corrupted double-linked list").
+void prepare_image_readers();
+
 /// The content hash of a scan's bytes (SHA-256, hex): the same scan under another name is the
 /// same scan.
 std::string content_hash(const std::string &bytes);
