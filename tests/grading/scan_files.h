@@ -14,56 +14,6 @@
 
 namespace varitask::testing {
 
-/// One page of a scanned PDF: the JPEG bytes of its image and the image's size in pixels.
-struct PdfScanPage {
-    std::string jpeg;
-    int width = 0, height = 0;
-};
-
-/// A PDF whose pages are A4 (or the images' shape) each showing its image over the whole page;
-/// `colour`: the images are colour JPEGs (three components), not grey ones.
-inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages, bool colour = false) {
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<std::size_t> offsets;
-    auto object = [&](const std::string &body) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-    };
-    std::string kids;
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        kids += std::to_string(3 + 3 * i) + " 0 R ";
-    object("<< /Type /Catalog /Pages 2 0 R >>");
-    object("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const PdfScanPage &p = pages[i];
-        const bool landscape = p.width > p.height;
-        const double w = landscape ? 841.89 : 595.28, h = landscape ? 595.28 : 841.89;
-        char box[64];
-        std::snprintf(box, sizeof box, "%.2f %.2f", w, h);
-        std::string content =
-            "q " + std::string(box).replace(std::string(box).find(' '), 1, " 0 0 ") + " 0 0 cm /Im Do Q";
-        const std::size_t n = 3 + 3 * i;
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::string(box) +
-               "] /Resources << /XObject << /Im " + std::to_string(n + 2) + " 0 R >> >> /Contents " +
-               std::to_string(n + 1) + " 0 R >>");
-        object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
-        object("<< /Type /XObject /Subtype /Image /Width " + std::to_string(p.width) + " /Height " +
-               std::to_string(p.height) + " /ColorSpace " + (colour ? "/DeviceRGB" : "/DeviceGray") +
-               " /BitsPerComponent 8 /Filter /DCTDecode /Length " + std::to_string(p.jpeg.size()) +
-               " >>\nstream\n" + p.jpeg + "\nendstream");
-    }
-    const std::size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t o : offsets) {
-        char line[24];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-        pdf += line;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
-}
-
 /// One page of a hand-written PDF: its box, what it draws, and the one image it may name (/Im).
 struct PdfPageParts {
     double width_pt = 0, height_pt = 0;
@@ -111,6 +61,30 @@ inline std::string pdf_of_pages(const std::vector<PdfPageParts> &pages) {
     pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
            std::to_string(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+/// One page of a scanned PDF: the JPEG bytes of its image and the image's size in pixels.
+struct PdfScanPage {
+    std::string jpeg;
+    int width = 0, height = 0;
+};
+
+/// A PDF whose pages are A4 (or the images' shape) each showing its image over the whole page;
+/// `colour`: the images are colour JPEGs (three components), not grey ones.
+inline std::string scanned_pdf(const std::vector<PdfScanPage> &pages, bool colour = false) {
+    std::vector<PdfPageParts> parts;
+    for (const PdfScanPage &p : pages) {
+        const bool landscape = p.width > p.height;
+        const double w = landscape ? 841.89 : 595.28, h = landscape ? 595.28 : 841.89;
+        char place[64];
+        std::snprintf(place, sizeof place, "q %.2f 0 0 %.2f 0 0 cm /Im Do Q", w, h);
+        parts.push_back({w, h, place, "", "",
+                         "/Width " + std::to_string(p.width) + " /Height " + std::to_string(p.height) +
+                             " /ColorSpace " + (colour ? "/DeviceRGB" : "/DeviceGray") +
+                             " /BitsPerComponent 8 /Filter /DCTDecode",
+                         p.jpeg});
+    }
+    return pdf_of_pages(parts);
 }
 
 /// The grey pages in black and white (below 128 black) as one TIFF of 1-bit pages at 200 dpi,
