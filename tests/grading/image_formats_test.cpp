@@ -121,25 +121,10 @@ std::string png_of(const cv::Mat &image, const std::function<int(int)> &filter_o
                be32(static_cast<std::uint32_t>(
                    crc32(0, reinterpret_cast<const Bytef *>(typed.data()), static_cast<uInt>(typed.size()))));
     };
-    const int bpp = image.channels(), line = image.cols * bpp;
-    std::string rows;
-    for (int y = 0; y < image.rows; ++y) {
-        const int filter = filter_of(y);
-        rows += static_cast<char>(filter);
-        const std::uint8_t *row = image.ptr<std::uint8_t>(y),
-                           *above = y > 0 ? image.ptr<std::uint8_t>(y - 1) : nullptr;
-        for (int x = 0; x < line; ++x) {
-            const int left = x >= bpp ? row[x - bpp] : 0, up = above ? above[x] : 0,
-                      corner = x >= bpp && above ? above[x - bpp] : 0;
-            const int guess = left + up - corner, to_left = std::abs(guess - left),
-                      to_up = std::abs(guess - up), to_corner = std::abs(guess - corner);
-            const int nearest = to_left <= to_up && to_left <= to_corner ? left
-                                : to_up <= to_corner                     ? up
-                                                                         : corner;
-            const int predicted[] = {0, left, up, (left + up) / 2, nearest};
-            rows += static_cast<char>((row[x] - predicted[filter]) & 0xFF);
-        }
-    }
+    const int bpp = image.channels();
+    const cv::Mat whole = image.isContinuous() ? image : image.clone();
+    const std::string rows = png_filtered_rows(whole.ptr<std::uint8_t>(0), whole.rows,
+                                               static_cast<std::size_t>(whole.cols * bpp), bpp, filter_of);
     std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
     uLongf packed_size = static_cast<uLongf>(packed.size());
     EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(packed.data()), &packed_size,

@@ -5,14 +5,44 @@
 #include <opencv2/core.hpp>
 #include <tiffio.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace varitask::testing {
+
+/// Rows of samples (`line` bytes each, `bpp` bytes a pixel) as a PNG stores them: each led by its
+/// filter `filter_of(row)` and filtered by it (0 none, 1 left, 2 above, 3 their mean, 4 the nearest
+/// of left, above and above-left).
+inline std::string png_filtered_rows(const std::uint8_t *samples, int height, std::size_t line, int bpp,
+                                     const std::function<int(int)> &filter_of) {
+    const std::size_t pixel = static_cast<std::size_t>(bpp);
+    std::string rows;
+    for (int y = 0; y < height; ++y) {
+        const int filter = filter_of(y);
+        rows += static_cast<char>(filter);
+        const std::uint8_t *row = samples + static_cast<std::size_t>(y) * line;
+        const std::uint8_t *above = y > 0 ? row - line : nullptr;
+        for (std::size_t x = 0; x < line; ++x) {
+            const int left = x >= pixel ? row[x - pixel] : 0, up = above ? above[x] : 0,
+                      corner = x >= pixel && above ? above[x - pixel] : 0;
+            const int guess = left + up - corner, to_left = std::abs(guess - left),
+                      to_up = std::abs(guess - up), to_corner = std::abs(guess - corner);
+            const int nearest = to_left <= to_up && to_left <= to_corner ? left
+                                : to_up <= to_corner                     ? up
+                                                                         : corner;
+            const int predicted[] = {0, left, up, (left + up) / 2, nearest};
+            rows += static_cast<char>((row[x] - predicted[filter]) & 0xFF);
+        }
+    }
+    return rows;
+}
 
 /// One page of a hand-written PDF: its box, what it draws, and the one image it may name (/Im).
 struct PdfPageParts {

@@ -38,27 +38,9 @@ enum class Coding {
 /// The rows of samples (`channels` bytes a pixel) each led by a PNG filter byte, the filter
 /// changing from row to row (none, left, above, their mean, the nearest of the three).
 std::string png_rows(const std::string &samples, int width, int height, int channels) {
-    const std::size_t line = static_cast<std::size_t>(width * channels);
-    std::string rows;
-    for (int y = 0; y < height; ++y) {
-        const int filter = y % 5;
-        rows += static_cast<char>(filter);
-        const auto *row = reinterpret_cast<const std::uint8_t *>(samples.data()) + y * line;
-        const std::uint8_t *above = y > 0 ? row - line : nullptr;
-        for (std::size_t x = 0; x < line; ++x) {
-            const int left = x >= static_cast<std::size_t>(channels) ? row[x - channels] : 0,
-                      up = above ? above[x] : 0,
-                      corner = x >= static_cast<std::size_t>(channels) && above ? above[x - channels] : 0;
-            const int guess = left + up - corner, to_left = std::abs(guess - left),
-                      to_up = std::abs(guess - up), to_corner = std::abs(guess - corner);
-            const int nearest = to_left <= to_up && to_left <= to_corner ? left
-                                : to_up <= to_corner                     ? up
-                                                                         : corner;
-            const int predicted[] = {0, left, up, (left + up) / 2, nearest};
-            rows += static_cast<char>((row[x] - predicted[filter]) & 0xFF);
-        }
-    }
-    return rows;
+    return png_filtered_rows(reinterpret_cast<const std::uint8_t *>(samples.data()), height,
+                             static_cast<std::size_t>(width * channels), channels,
+                             [](int y) { return y % 5; });
 }
 
 std::string jpeg(const cv::Mat &image) {
