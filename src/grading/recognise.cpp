@@ -600,6 +600,17 @@ std::vector<bool> read_code_boxes(const cv::Mat &grey, const SheetFrame &frame,
 
 namespace {
 
+/// The box and `margin` points around it at `k` pixels a point, straight from the scan.
+cv::Mat box_patch(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, double margin, double k) {
+    const int w = static_cast<int>(std::ceil((box.width() + 2 * margin) * k));
+    const int h = static_cast<int>(std::ceil((box.height() + 2 * margin) * k));
+    const cv::Matx33d to_page(1 / k, 0, box.x0 - margin, 0, 1 / k, box.y0 - margin, 0, 0, 1);
+    cv::Mat patch;
+    cv::warpPerspective(grey, patch, cv::Mat(frame.page_to_image * to_page), cv::Size(w, h),
+                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    return patch;
+}
+
 /// Whether strokes leave at least three corners of the box diagonally, beyond its outline, while
 /// the paper outside the middle of every side is clean: the arms of a cross drawn over the box (a
 /// fill that spills over an edge darkens that edge's middle too; a tick leaves by one corner).
@@ -609,12 +620,8 @@ namespace {
 bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, double paper,
                      double range, int &near_arms, double &near_sides, int &far_arms) {
     constexpr double k = 2, margin = 7, gap = 1.2, reach = 4.5;
-    const int w = static_cast<int>(std::ceil((box.width() + 2 * margin) * k));
-    const int h = static_cast<int>(std::ceil((box.height() + 2 * margin) * k));
-    const cv::Matx33d to_page(1 / k, 0, box.x0 - margin, 0, 1 / k, box.y0 - margin, 0, 0, 1);
-    cv::Mat patch;
-    cv::warpPerspective(grey, patch, cv::Mat(frame.page_to_image * to_page), cv::Size(w, h),
-                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    const cv::Mat patch = box_patch(grey, frame, box, margin, k);
+    const int w = patch.cols, h = patch.rows;
     auto dark_share = [&](double x0, double y0, double x1, double y1) {
         const cv::Rect r =
             cv::Rect(
@@ -668,12 +675,8 @@ bool arms_at_corners(const cv::Mat &grey, const SheetFrame &frame, const RectPt 
 BoxMeasure measure_box(const cv::Mat &grey, const SheetFrame &frame, const RectPt &box, bool has_letter) {
     // The box and a margin around it, at two pixels a point, straight from the scan.
     constexpr double k = 2, margin = 3;
-    const int w = static_cast<int>(std::ceil((box.width() + 2 * margin) * k));
-    const int h = static_cast<int>(std::ceil((box.height() + 2 * margin) * k));
-    const cv::Matx33d to_page(1 / k, 0, box.x0 - margin, 0, 1 / k, box.y0 - margin, 0, 0, 1);
-    cv::Mat patch;
-    cv::warpPerspective(grey, patch, cv::Mat(frame.page_to_image * to_page), cv::Size(w, h),
-                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    const cv::Mat patch = box_patch(grey, frame, box, margin, k);
+    const int w = patch.cols, h = patch.rows;
 
     auto px = [&](double pt) { return static_cast<int>(std::lround(pt * k)); };
     // Paper: the light part of the ring outside the outline (a mark may spill into it).
